@@ -1,0 +1,13 @@
+# Flags every target of the tree shares. Frame pointers are kept everywhere: the run-time
+# error report walks the chain of frame records.
+add_compile_options(-Wall -Wextra -Wpedantic -Werror -fno-omit-frame-pointer)
+
+if(GRIDSMOOTH_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(WIN32)
+  # A fixed image base keeps the addresses in the report the same on every run.
+  add_link_options(-static -Wl,--disable-dynamicbase)
+endif()

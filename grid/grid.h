@@ -1,0 +1,31 @@
+// The periodic grid and its four-neighbour mean.
+#pragma once
+
+#include <cstdint>
+
+namespace gridsmooth {
+
+inline constexpr std::int32_t GRID_SIDE = 1024;
+inline constexpr std::int32_t GRID_CELLS = GRID_SIDE * GRID_SIDE;
+inline constexpr std::int32_t GRID_BYTES = GRID_CELLS * 2;
+
+// Row-major samples: element row * GRID_SIDE + column.
+struct Grid {
+  std::int16_t cells[GRID_CELLS];
+};
+
+static_assert(sizeof(Grid) == GRID_BYTES);
+
+// The two grids of the run: the input as read, and the smoothed result.
+extern Grid source_grid;
+extern Grid result_grid;
+
+// Periodic addressing, column first: any column and row wrap onto the grid.
+constexpr std::int32_t cell_index(std::int32_t column, std::int32_t row) {
+  return (column & (GRID_SIDE - 1)) + (row & (GRID_SIDE - 1)) * GRID_SIDE;
+}
+
+// The mean of the four direct neighbours of a cell of `source_grid`, truncated toward zero.
+std::int32_t neighbour_mean(std::int32_t column, std::int32_t row);
+
+}  // namespace gridsmooth

@@ -1,0 +1,11 @@
+// The whole smoothing pass: every cell of `result` from the four neighbours in `source`.
+#pragma once
+
+#include "grid/grid.h"
+
+namespace gridsmooth {
+
+// Gives exactly what `neighbour_mean` gives for every cell. The grids must not overlap.
+void smooth_pass(const Grid& source, Grid& result);
+
+}  // namespace gridsmooth

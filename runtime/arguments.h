@@ -1,0 +1,22 @@
+// The command line split into arguments by the tool's own quoting rules.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace gridsmooth {
+
+inline constexpr std::uint32_t MODULE_NAME_BUFFER_SIZE = 256;
+
+// Tokens found on the command line, the program's own token included.
+extern std::int32_t argument_count;
+// `argument_count` + 1 entries; entry 0 is the executable's file name.
+extern char** argument_table;
+
+// Splits `system_calls.command_line()` into `argument_table`. Called once by start-up.
+void split_command_line();
+
+// The n-th argument as a new string; empty when n is out of range.
+std::string command_argument(std::int32_t n);
+
+}  // namespace gridsmooth

@@ -1,0 +1,1 @@
+#include "runtime/back_trace.h"

@@ -1,0 +1,1 @@
+#include "runtime/block_file.h"

@@ -1,0 +1,1 @@
+#include "runtime/exception_filter.h"

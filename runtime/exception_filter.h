@@ -1,0 +1,30 @@
+// Processor exceptions as run-time errors: the system-independent decisions of the exception
+// filter and of `fault_resume`. The platform layer feeds them the faulting context.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/frame_record.h"
+
+namespace gridsmooth {
+
+struct FaultEntry {
+  std::uintptr_t fault_address;
+  std::uint8_t fault_error;
+  std::uint8_t fpu_reset;
+};
+
+inline constexpr int FAULT_STACK_SIZE = 16;
+extern FaultEntry fault_stack[FAULT_STACK_SIZE];
+extern std::uint8_t fault_depth;
+
+// Filter steps 2 to 5: looks the exception code up, checks the frame and the depth, and pushes
+// the fault. False means the filter declines (the system's own handling applies).
+bool record_fault(std::uint32_t exception_code, std::uintptr_t fault_address,
+                  const FrameRecord* frame);
+
+// `fault_resume`: pops the recorded fault, resets the FPU when its entry says so, and raises it
+// as a run-time error with the faulting routine's frame record.
+[[noreturn]] void raise_recorded_fault(const FrameRecord* frame);
+
+}  // namespace gridsmooth

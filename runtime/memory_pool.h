@@ -1,0 +1,12 @@
+// The run-time's storage pool: what start-up builds (the argument table and its strings) comes
+// from here and is never released before the process ends.
+#pragma once
+
+#include <cstddef>
+
+namespace gridsmooth {
+
+void prepare_memory_pool();
+void* pool_allocate(std::size_t bytes, std::size_t alignment);
+
+}  // namespace gridsmooth

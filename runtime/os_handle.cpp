@@ -1,0 +1,78 @@
+// The OS level: system-independent code only; the system itself is reached through
+// `system_calls`.
+#include "runtime/os_handle.h"
+
+#include "runtime/io_status.h"
+#include "runtime/platform/path_rules.h"
+
+namespace gridsmooth {
+namespace {
+
+void capture_last_error() {
+  last_os_error = system_calls.last_error();
+  map_os_error();
+}
+
+}  // namespace
+
+void open_handle(BlockFile& file, char* name, std::uint32_t flags) {
+  to_backslashes(name);
+  switch (file.state) {
+    case FILE_CLOSED: break;
+    case FILE_INPUT:
+    case FILE_OUTPUT:
+    case FILE_INOUT: close_handle(file.handle); break;
+    default: io_status = 102; return;
+  }
+  file.handle = NO_HANDLE;
+  std::uint32_t access = 0;
+  switch (flags & OPEN_ACCESS) {
+    case 0: file.state = FILE_INPUT; access = OS_GENERIC_READ; break;
+    case 1: file.state = FILE_OUTPUT; access = OS_GENERIC_WRITE; break;
+    default: file.state = FILE_INOUT; access = OS_GENERIC_READ | OS_GENERIC_WRITE; break;
+  }
+  const std::uint32_t disposition = (flags & OPEN_CREATE) ? OS_CREATE_ALWAYS : OS_OPEN_EXISTING;
+  file.handle = system_calls.create_file(name, access, disposition);
+  if (file.handle == 0 || file.handle == INVALID_OS_HANDLE) capture_last_error();
+}
+
+std::uint32_t read_handle(OsHandle handle, void* buffer, std::uint32_t bytes) {
+  std::uint32_t done = 0;
+  if (!system_calls.read_file(handle, buffer, bytes, &done)) capture_last_error();
+  return done;
+}
+
+std::uint32_t write_handle(OsHandle handle, const void* buffer, std::uint32_t bytes) {
+  std::uint32_t done = 0;
+  if (!system_calls.write_file(handle, buffer, bytes, &done)) capture_last_error();
+  return done;
+}
+
+void close_handle(OsHandle handle) {
+  if (!is_char_device(handle)) system_calls.close(handle);
+}
+
+bool is_char_device(OsHandle handle) {
+  return system_calls.file_type(handle) == OS_FILE_TYPE_CHAR;
+}
+
+void map_os_error() {
+  const auto error = static_cast<std::int32_t>(last_os_error);
+  if (error >= 19 && error <= 31) {
+    io_status = static_cast<std::uint16_t>(error + 131);
+  } else if (error == 32) {
+    io_status = 5;
+  } else {
+    io_status = static_cast<std::uint16_t>(error & 0xFFFF);
+  }
+  last_os_error = 0;
+}
+
+void to_backslashes(char* name) {
+  if (!SLASHES_BECOME_BACKSLASHES) return;
+  for (; *name != '\0'; ++name) {
+    if (*name == '/') *name = '\\';
+  }
+}
+
+}  // namespace gridsmooth

@@ -1,0 +1,1 @@
+#include "runtime/platform/argv_command_line.h"

@@ -1,0 +1,29 @@
+// Process services of the platform: fault handling, the floating-point unit, the stack, code
+// addresses as the report prints them, and the end of the process.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/frame_record.h"
+
+namespace gridsmooth {
+
+// The x87 control word loaded after every reset of the floating-point unit.
+inline constexpr std::uint16_t FPU_CONTROL_WORD = 0x1332;
+
+// Resets the floating-point unit and loads FPU_CONTROL_WORD (and the matching SSE exception
+// masks where there is SSE).
+void reset_fpu();
+
+// The bounds of the stack the main body runs on.
+StackBounds main_stack_bounds();
+
+// A code address as the report prints it: 32 bits, stable from run to run.
+std::uint32_t report_address(std::uintptr_t address);
+
+void install_fault_handler();
+void remove_fault_handler();
+
+[[noreturn]] void exit_process(std::uint32_t code);
+
+}  // namespace gridsmooth

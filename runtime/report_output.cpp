@@ -1,0 +1,1 @@
+#include "runtime/report_output.h"

@@ -1,0 +1,14 @@
+// The life of the process around the program's main body.
+#pragma once
+
+namespace gridsmooth {
+
+// Binds the report stream, splits the command line and clears the I/O status. The main body
+// runs it first.
+void runtime_startup();
+
+}  // namespace gridsmooth
+
+// The program's main body, defined by the program. The process entry calls it with a null
+// caller-frame link; it ends the process and never returns.
+extern "C" [[noreturn]] void main_body();
