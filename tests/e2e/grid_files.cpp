@@ -1,0 +1,57 @@
+#include "tests/e2e/grid_files.h"
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+#include "grid/grid.h"
+
+namespace gridsmooth::testing {
+namespace {
+
+std::int16_t sample_at(const Bytes& bytes, std::int32_t index) {
+  const auto low = static_cast<std::uint8_t>(bytes[2 * index]);
+  const auto high = static_cast<std::uint8_t>(bytes[2 * index + 1]);
+  return static_cast<std::int16_t>(low | high << 8);
+}
+
+void put_sample(Bytes& bytes, std::int32_t index, std::int32_t value) {
+  bytes[2 * index] = static_cast<char>(value & 0xFF);
+  bytes[2 * index + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+}  // namespace
+
+Bytes random_grid_bytes(std::uint32_t seed) {
+  std::mt19937 generator(seed);
+  std::uniform_int_distribution<int> sample(-32768, 32767);
+  Bytes bytes(GRID_BYTES, '\0');
+  for (std::int32_t i = 0; i < GRID_CELLS; ++i) put_sample(bytes, i, sample(generator));
+  return bytes;
+}
+
+Bytes smoothed_bytes(const Bytes& input) {
+  for (std::int32_t i = 0; i < GRID_CELLS; ++i) source_grid.cells[i] = sample_at(input, i);
+  Bytes output(GRID_BYTES, '\0');
+  for (std::int32_t row = 0; row < GRID_SIDE; ++row) {
+    for (std::int32_t column = 0; column < GRID_SIDE; ++column) {
+      put_sample(output, cell_index(column, row), neighbour_mean(column, row));
+    }
+  }
+  return output;
+}
+
+void write_file(const std::filesystem::path& path, const Bytes& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!file) throw std::runtime_error("cannot write " + path.string());
+}
+
+Bytes read_file(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::runtime_error("cannot read " + path.string());
+  return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+}  // namespace gridsmooth::testing

@@ -1,0 +1,35 @@
+// A fresh temporary folder per test, and the tool run on files in it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/grid_files.h"
+#include "tests/e2e/tool_process.h"
+
+namespace gridsmooth::testing {
+
+class ToolFolder : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+  std::vector<std::string> folder_entries() const;
+
+  static ToolRun smooth(const std::vector<std::string>& arguments,
+                        StandardOutput output = StandardOutput::pipe) {
+    return run_program(GRIDSMOOTH_EXE, arguments, output);
+  }
+
+  std::filesystem::path folder_;
+};
+
+// Checks that `output` is the four-line report of a run-time error `code` raised in the main
+// body, and returns its site (8 hexadecimal digits).
+std::string expect_main_body_report(const std::string& output, std::uint32_t code);
+
+}  // namespace gridsmooth::testing
