@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,19 +68,24 @@ TEST_F(RunErrorTest, CheckIoEndsWithThePendingStatusAndTheCallersTrace) {
 }
 
 TEST_F(RunErrorTest, EachCheckIoCallIsASiteOfItsOwn) {
-  std::string sites[2];
-  for (const int failing : {0, 1}) {
-    EXPECT_EXIT(
-        {
-          report_into_file();
-          check_twice(failing == 0 ? 7 : 0, failing == 1 ? 7 : 0);
-        },
-        ExitedWithCode(7), "");
-    const std::vector<std::string> lines = report_lines();
-    ASSERT_GE(lines.size(), 3u) << report();
-    sites[failing] = digits_after(lines[0], "Runtime error 7 at 0x");
-  }
-  EXPECT_NE(sites[0], sites[1]);
+  EXPECT_EXIT(
+      {
+        report_into_file(0);
+        check_twice(7, 0);
+      },
+      ExitedWithCode(7), "");
+  EXPECT_EXIT(
+      {
+        report_into_file(1);
+        check_twice(0, 7);
+      },
+      ExitedWithCode(7), "");
+  const std::vector<std::string> first = report_lines(0);
+  const std::vector<std::string> second = report_lines(1);
+  ASSERT_GE(first.size(), 3u) << report(0);
+  ASSERT_GE(second.size(), 3u) << report(1);
+  EXPECT_NE(digits_after(first[0], "Runtime error 7 at 0x"),
+            digits_after(second[0], "Runtime error 7 at 0x"));
 }
 
 struct RunErrorCase {
@@ -87,20 +93,27 @@ struct RunErrorCase {
   std::uintptr_t site;
 };
 
-TEST_F(RunErrorTest, EndsWithTheCodeAfterItsReport) {
-  // Site 0 is a call through a null pointer: still an error, still reported.
-  const RunErrorCase cases[] = {{100, 0x0040ABCD}, {216, 0}, {255, 0x00000010}};
-  for (const RunErrorCase& error : cases) {
-    SCOPED_TRACE(error.code);
-    EXPECT_EXIT(
-        {
-          report_into_file();
-          run_error(error.code, error.site, nullptr);
-        },
-        ExitedWithCode(error.code), "");
-    EXPECT_EQ(report(), report_header(error.code, error.site) + address_line(error.site) + "\r\n");
-  }
+void PrintTo(const RunErrorCase& error, std::ostream* out) {
+  *out << "error_" << error.code << "_at_" << error.site;
 }
+
+class RunErrorEndTest : public EndedProcess, public ::testing::WithParamInterface<RunErrorCase> {};
+
+TEST_P(RunErrorEndTest, EndsWithTheCodeAfterItsReport) {
+  const RunErrorCase error = GetParam();
+  EXPECT_EXIT(
+      {
+        report_into_file();
+        run_error(error.code, error.site, nullptr);
+      },
+      ExitedWithCode(error.code), "");
+  EXPECT_EQ(report(), report_header(error.code, error.site) + address_line(error.site) + "\r\n");
+}
+
+// Site 0 is a call through a null pointer: still an error, still reported.
+INSTANTIATE_TEST_SUITE_P(Errors, RunErrorEndTest,
+                         ::testing::Values(RunErrorCase{100, 0x0040ABCD}, RunErrorCase{216, 0},
+                                           RunErrorCase{255, 0x00000010}));
 
 TEST_F(RunErrorTest, UnwritableReportStillEndsWithTheCode) {
   EXPECT_EXIT(
