@@ -69,7 +69,9 @@ bool refuse(int descriptor, std::uint32_t error) {
 // then emptied for a create. Devices are neither locked nor truncated.
 bool claim_regular_file(int descriptor, bool truncate) {
   struct stat info {};
-  if (fstat(descriptor, &info) != 0) return refuse(descriptor, windows_error_from_errno(errno, nullptr));
+  if (fstat(descriptor, &info) != 0) {
+    return refuse(descriptor, windows_error_from_errno(errno, nullptr));
+  }
   if (!S_ISREG(info.st_mode)) return true;
   // Any other lock error (ENOLCK, EOPNOTSUPP on some network file systems): carry on unlocked.
   if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,10 +54,12 @@ struct RefusedOpen {
   std::uint16_t status;
 };
 
-class RefusedOpens : public BlockFileOnDisk,
+void PrintTo(const RefusedOpen& c, std::ostream* out) { *out << c.what; }
+
+class BlockFileRefusedOpens : public BlockFileOnDisk,
                      public ::testing::WithParamInterface<RefusedOpen> {};
 
-TEST_P(RefusedOpens, LeaveTheMappedCodeAndAnOpenStateWithNoHandle) {
+TEST_P(BlockFileRefusedOpens, LeaveTheMappedCodeAndAnOpenStateWithNoHandle) {
   const RefusedOpen& refused = GetParam();
   std::filesystem::create_directory(folder.path() / "folder");
   file_assign(file, folder.file(refused.name));
@@ -73,7 +76,7 @@ TEST_P(RefusedOpens, LeaveTheMappedCodeAndAnOpenStateWithNoHandle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    MissingAndForbidden, RefusedOpens,
+    MissingAndForbidden, BlockFileRefusedOpens,
     ::testing::Values(RefusedOpen{"missing_file", "missing.dat", false, 2},
                       RefusedOpen{"missing_folder", "no-such-folder/missing.dat", false, 3},
                       RefusedOpen{"create_in_missing_folder", "no-such-folder/new.dat", true, 3},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "runtime/block_file.h"
@@ -23,7 +24,7 @@ bool is_open(const BlockFile& file) {
 }
 
 // A record opened on a 16-byte file, with record size 1.
-class OpenBlockFile : public ::testing::Test {
+class BlockFileOpen : public ::testing::Test {
  protected:
   void SetUp() override {
     io_status = 0;
@@ -51,7 +52,7 @@ class OpenBlockFile : public ::testing::Test {
   char buffer[32] = {};
 };
 
-TEST(FileAssign, ClearsTheWholeRecordEvenWithAStatusPending) {
+TEST(BlockFileAssign, ClearsTheWholeRecordEvenWithAStatusPending) {
   BlockFile file;
   std::memset(&file, 0xAB, sizeof file);
   io_status = 77;
@@ -66,7 +67,7 @@ TEST(FileAssign, ClearsTheWholeRecordEvenWithAStatusPending) {
   io_status = 0;
 }
 
-TEST(NeverAssignedRecord, CountsAsNotAssigned) {
+TEST(BlockFileNeverAssigned, CountsAsNotAssigned) {
   struct Case {
     void (*operation)(BlockFile&);
     std::uint16_t status;
@@ -93,7 +94,7 @@ TEST(NeverAssignedRecord, CountsAsNotAssigned) {
   io_status = 0;
 }
 
-TEST_F(OpenBlockFile, SecondCloseLeaves103) {
+TEST_F(BlockFileOpen, SecondCloseLeaves103) {
   file_close(file);
   EXPECT_EQ(io_status, 0);
   file_close(file);
@@ -101,7 +102,7 @@ TEST_F(OpenBlockFile, SecondCloseLeaves103) {
   EXPECT_EQ(file.state, FILE_CLOSED);
 }
 
-TEST_F(OpenBlockFile, TransfersOfAClosedFileLeave103AndBlockOperationsReplaceIt) {
+TEST_F(BlockFileOpen, TransfersOfAClosedFileLeave103AndBlockOperationsReplaceIt) {
   file_close(file);
   std::int32_t done = 5;
   block_read_counted(file, buffer, 1, done);
@@ -115,7 +116,7 @@ TEST_F(OpenBlockFile, TransfersOfAClosedFileLeave103AndBlockOperationsReplaceIt)
   EXPECT_EQ(io_status, 101);
 }
 
-TEST_F(OpenBlockFile, AccessOfTheOpenStateDecidesTheDirection) {
+TEST_F(BlockFileOpen, AccessOfTheOpenStateDecidesTheDirection) {
   struct Case {
     std::uint32_t flags;
     std::uint32_t state;
@@ -135,7 +136,7 @@ TEST_F(OpenBlockFile, AccessOfTheOpenStateDecidesTheDirection) {
   }
 }
 
-TEST_F(OpenBlockFile, CountOfZeroCallsTheSystemForZeroBytes) {
+TEST_F(BlockFileOpen, CountOfZeroCallsTheSystemForZeroBytes) {
   SystemCallFaults faults;
   std::int32_t done = -1;
   block_read(file, buffer, 0);
@@ -149,7 +150,7 @@ TEST_F(OpenBlockFile, CountOfZeroCallsTheSystemForZeroBytes) {
 
 // Every operation but the block transfers with count > 0 leaves a pending status as it was,
 // touches neither the record nor the system, and a counted transfer reports nothing done.
-TEST_F(OpenBlockFile, PendingStatusStopsEveryOperation) {
+TEST_F(BlockFileOpen, PendingStatusStopsEveryOperation) {
   struct Case {
     const char* what;
     void (*operation)(BlockFile&, char*, std::int32_t&);
@@ -184,6 +185,8 @@ TEST_F(OpenBlockFile, PendingStatusStopsEveryOperation) {
     }
   }
   io_status = 0;
+  native_system_calls().close(file.handle);
+  file.state = FILE_CLOSED;
   EXPECT_EQ(folder.read("data.dat"), "0123456789abcdef");
 }
 
@@ -195,7 +198,9 @@ struct FailedTransfer {
   std::uint16_t block_status;    // what the block transfer leaves in its place
 };
 
-class FailedTransfers : public OpenBlockFile,
+void PrintTo(const FailedTransfer& c, std::ostream* out) { *out << c.what; }
+
+class BlockFileFailedTransfers : public BlockFileOpen,
                         public ::testing::WithParamInterface<FailedTransfer> {
  protected:
   void transfer(bool counted, std::int32_t& done) {
@@ -213,7 +218,7 @@ class FailedTransfers : public OpenBlockFile,
   }
 };
 
-TEST_P(FailedTransfers, CountedLeavesTheMappedCodeBlockLeavesItsOwn) {
+TEST_P(BlockFileFailedTransfers, CountedLeavesTheMappedCodeBlockLeavesItsOwn) {
   for (const bool counted : {true, false}) {
     SCOPED_TRACE(counted ? "counted" : "block");
     io_status = 0;
@@ -231,7 +236,7 @@ TEST_P(FailedTransfers, CountedLeavesTheMappedCodeBlockLeavesItsOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    InjectedErrors, FailedTransfers,
+    InjectedErrors, BlockFileFailedTransfers,
     ::testing::Values(
         FailedTransfer{"read_not_ready", SystemCall::read_file, 21, 152, 100},
         FailedTransfer{"read_invalid_handle", SystemCall::read_file, 6, 6, 100},
@@ -240,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailedTransfer{"write_sharing_violation", SystemCall::write_file, 32, 5, 101}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(OpenBlockFile, ShortTransfersCountWholeRecordsOnly) {
+TEST_F(BlockFileOpen, ShortTransfersCountWholeRecordsOnly) {
   file_open(file, 2);
   ASSERT_EQ(io_status, 0);
   {
@@ -269,7 +274,7 @@ TEST_F(OpenBlockFile, ShortTransfersCountWholeRecordsOnly) {
   EXPECT_EQ(folder.read("data.dat"), "01234");  // what was moved, nothing more
 }
 
-TEST_F(OpenBlockFile, FailedCloseLeavesTheMappedCodeAndAClosedRecord) {
+TEST_F(BlockFileOpen, FailedCloseLeavesTheMappedCodeAndAClosedRecord) {
   SystemCallFaults faults;
   faults.fail(SystemCall::close, 1, 112);
   file_close(file);
@@ -279,7 +284,7 @@ TEST_F(OpenBlockFile, FailedCloseLeavesTheMappedCodeAndAClosedRecord) {
   native_system_calls().close(file.handle);
 }
 
-TEST_F(OpenBlockFile, ReopenAfterAFailedCloseOpensNothing) {
+TEST_F(BlockFileOpen, ReopenAfterAFailedCloseOpensNothing) {
   SystemCallFaults faults;
   faults.fail(SystemCall::close, 1, 21);
   file_create(file, 1);
@@ -291,7 +296,7 @@ TEST_F(OpenBlockFile, ReopenAfterAFailedCloseOpensNothing) {
   EXPECT_EQ(folder.read("data.dat"), "0123456789abcdef");
 }
 
-TEST(OpenHandle, RefusedCreateLeavesTheMappedCode) {
+TEST(OsHandleOpen, RefusedCreateLeavesTheMappedCode) {
   struct Case {
     std::uint32_t windows_error;
     std::uint16_t status;

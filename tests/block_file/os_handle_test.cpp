@@ -14,7 +14,7 @@ namespace {
 using test_support::SystemCall;
 using test_support::SystemCallFaults;
 
-TEST(MapOsError, FoldsWindowsErrorsIntoStatusCodes) {
+TEST(OsHandleMapOsError, FoldsWindowsErrorsIntoStatusCodes) {
   struct Case {
     std::uint32_t windows_error;
     std::uint16_t status;
@@ -39,7 +39,7 @@ TEST(MapOsError, FoldsWindowsErrorsIntoStatusCodes) {
   io_status = 0;
 }
 
-TEST(ToBackslashes, ChangesSlashesOnlyWhereTheSystemWantsBackslashes) {
+TEST(OsHandleToBackslashes, ChangesSlashesOnlyWhereTheSystemWantsBackslashes) {
   char name[] = "a/b\\c//d";
   char* const start = name;
   to_backslashes(name);
@@ -47,7 +47,7 @@ TEST(ToBackslashes, ChangesSlashesOnlyWhereTheSystemWantsBackslashes) {
             SLASHES_BECOME_BACKSLASHES ? std::string("a\\b\\c\\\\d") : std::string("a/b\\c//d"));
 }
 
-TEST(CloseHandle, SkipsCharacterDevicesAndReportsOnlyWhatTheTableReports) {
+TEST(OsHandleClose, SkipsCharacterDevicesAndReportsOnlyWhatTheTableReports) {
   SystemCallFaults faults;
   faults.fake_file_type(OS_FILE_TYPE_CHAR);
   faults.fail(SystemCall::close, 1, 31);
@@ -63,7 +63,7 @@ TEST(CloseHandle, SkipsCharacterDevicesAndReportsOnlyWhatTheTableReports) {
   io_status = 0;
 }
 
-TEST(ReadHandle, ReturnsTheCountTheSystemReported) {
+TEST(OsHandleRead, ReturnsTheCountTheSystemReported) {
   SystemCallFaults faults;
   faults.fail(SystemCall::read_file, 1, 23);
   char buffer[4];

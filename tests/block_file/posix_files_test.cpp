@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <grp.h>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -49,7 +50,7 @@ class PosixFiles : public ::testing::Test {
   BlockFile file{};
 };
 
-TEST(WindowsErrorFromErrno, GivesTheCodeOfTheSameSituationOnWindows) {
+TEST(PosixErrorsFromErrno, GivesTheCodeOfTheSameSituationOnWindows) {
   struct Case {
     int error;
     std::uint32_t windows_error;
@@ -66,7 +67,7 @@ TEST(WindowsErrorFromErrno, GivesTheCodeOfTheSameSituationOnWindows) {
   }
 }
 
-TEST(WindowsErrorFromErrno, EveryErrnoBecomesAStatusAnExitCodeCanCarry) {
+TEST(PosixErrorsFromErrno, EveryErrnoBecomesAStatusAnExitCodeCanCarry) {
   for (int error = 0; error < 512; ++error) {
     last_os_error = windows_error_from_errno(error, "x");
     map_os_error();
@@ -76,7 +77,7 @@ TEST(WindowsErrorFromErrno, EveryErrnoBecomesAStatusAnExitCodeCanCarry) {
   io_status = 0;
 }
 
-TEST(WindowsErrorFromErrno, MissingEntryIsAFileOrAFolderByItsParent) {
+TEST(PosixErrorsFromErrno, MissingEntryIsAFileOrAFolderByItsParent) {
   TempFolder folder;
   std::filesystem::create_directory(folder.path() / "sub");
   folder.write("plain", "");
@@ -140,11 +141,11 @@ TEST_F(PosixFiles, FileHeldByAnotherProcessIsRefusedAndNotEmptied) {
 }
 
 TEST_F(PosixFiles, ReadOnlyFileIsRefusedToAnOrdinaryUser) {
+  using std::filesystem::perms;
   folder.write("read-only.dat", "kept");
-  std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
-  std::filesystem::permissions(folder.file("read-only.dat"), std::filesystem::perms::owner_read |
-                                                                 std::filesystem::perms::group_read |
-                                                                 std::filesystem::perms::others_read);
+  std::filesystem::permissions(folder.path(), perms::all);  // nobody must reach the file
+  std::filesystem::permissions(folder.file("read-only.dat"),
+                               perms::owner_read | perms::group_read | perms::others_read);
   const std::string name = folder.file("read-only.dat");
   for (const bool create : {false, true}) {
     const int status = exit_code_of_child([&] {
@@ -233,9 +234,11 @@ struct ClosedAtStart {
   bool output_invalid;
 };
 
-class SecureStandardDescriptors : public ::testing::TestWithParam<ClosedAtStart> {};
+void PrintTo(const ClosedAtStart& c, std::ostream* out) { *out << c.what; }
 
-TEST_P(SecureStandardDescriptors, PutsTheNullDeviceOnClosedOnesAndInvalidatesAClosedOutput) {
+class PosixStandardDescriptors : public ::testing::TestWithParam<ClosedAtStart> {};
+
+TEST_P(PosixStandardDescriptors, PutsTheNullDeviceOnClosedOnesAndInvalidatesAClosedOutput) {
   const ClosedAtStart& start = GetParam();
   const int code = exit_code_of_child([&] {
     struct stat null_device {};
@@ -260,7 +263,7 @@ TEST_P(SecureStandardDescriptors, PutsTheNullDeviceOnClosedOnesAndInvalidatesACl
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Closed, SecureStandardDescriptors,
+    Closed, PosixStandardDescriptors,
     ::testing::Values(ClosedAtStart{"none", {false, false, false}, false},
                       ClosedAtStart{"input", {true, false, false}, false},
                       ClosedAtStart{"output", {false, true, false}, true},
