@@ -4,13 +4,12 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "runtime/block_file.h"
 #include "runtime/io_status.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wine_user.h"
 
 namespace gridsmooth {
 namespace {
@@ -74,21 +73,6 @@ class FileHolder {
   PROCESS_INFORMATION process_{};
 };
 
-// Wine checks a file's write protection with the Unix permissions, which root bypasses; the
-// Unix process status is visible through Wine's Z: drive.
-bool wine_runs_as_root() {
-  std::ifstream status("Z:\\proc\\self\\status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("Uid:", 0) != 0) continue;
-    std::istringstream ids(line.substr(4));
-    long real_uid = -1;
-    ids >> real_uid;
-    return real_uid == 0;
-  }
-  return false;
-}
-
 class Win32Files : public ::testing::Test {
  protected:
   void SetUp() override { io_status = 0; }
@@ -121,7 +105,7 @@ TEST_F(Win32Files, FileHeldByAnotherProcessIsRefusedAndNotEmptied) {
 }
 
 TEST_F(Win32Files, ReadOnlyFileIsRefused) {
-  if (wine_runs_as_root()) {
+  if (test_support::wine_runs_as_root()) {
     GTEST_SKIP() << "Wine as root ignores the read-only attribute; the ctest entry "
                     "block_file_read_only_as_ordinary_user runs this test as user nobody";
   }

@@ -5,6 +5,7 @@
 
 #include "grid/grid.h"
 #include "tests/e2e/tool_folder.h"
+#include "tests/support/wine_user.h"
 
 namespace gridsmooth::testing {
 namespace {
@@ -16,7 +17,7 @@ class CommandLineRun : public ToolFolder {
   // `line` with {dir} standing for the test folder.
   ToolRun run_line(std::string line) {
     for (std::size_t at; (at = line.find("{dir}")) != std::string::npos;) {
-      line.replace(at, 5, folder_.string());
+      line.replace(at, 5, folder_.path().string());
     }
     return run_command_line(GRIDSMOOTH_EXE, line);
   }
@@ -41,11 +42,11 @@ TEST_F(CommandLineRun, QuotingRulesPickTheFiles) {
   const Bytes input = random_grid_bytes(21);
   const Bytes expected = smoothed_bytes(input);
   for (const Case& c : cases) {
-    write_file(path(c.input_name), input);
+    write(c.input_name, input);
     const ToolRun run = run_line(c.line);
     EXPECT_EQ(run.exit_code, 0u) << c.line;
     EXPECT_EQ(run.output, "") << c.line;
-    EXPECT_TRUE(fs::exists(path(c.output_name)) && read_file(path(c.output_name)) == expected)
+    EXPECT_TRUE(exists(c.output_name) && read(c.output_name) == expected)
         << c.line;
     fs::remove(path(c.input_name));
     fs::remove(path(c.output_name));
@@ -53,7 +54,7 @@ TEST_F(CommandLineRun, QuotingRulesPickTheFiles) {
 }
 
 TEST_F(CommandLineRun, LinesWithoutTwoArgumentsDoNothing) {
-  write_file(path("in.dat"), random_grid_bytes(22));
+  write("in.dat", random_grid_bytes(22));
   for (const char* line : {"", " \t ", "tool", "tool \"\" {dir}\\out.dat",
                            "tool \"{dir}\\in.dat {dir}\\out.dat"}) {
     const ToolRun run = run_line(line);
@@ -64,12 +65,16 @@ TEST_F(CommandLineRun, LinesWithoutTwoArgumentsDoNothing) {
 }
 
 TEST_F(CommandLineRun, AReadOnlyInputIsRefusedWith5) {
-  write_file(path("in.dat"), random_grid_bytes(23));
+  if (test_support::wine_runs_as_root()) {
+    GTEST_SKIP() << "Wine as root ignores write protection; the ctest entry "
+                    "block_file_read_only_as_ordinary_user covers it as user nobody";
+  }
+  write("in.dat", random_grid_bytes(23));
   fs::permissions(path("in.dat"), fs::perms::owner_write, fs::perm_options::remove);
   const ToolRun run = run_line("tool {dir}\\in.dat {dir}\\out.dat");
   EXPECT_EQ(run.exit_code, 5u);
   expect_main_body_report(run.output, 5);
-  EXPECT_FALSE(fs::exists(path("out.dat")));
+  EXPECT_FALSE(exists("out.dat"));
 }
 
 TEST(StatusExit, ANumberAbove255IsTheExitCodeUnchanged) {

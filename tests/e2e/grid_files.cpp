@@ -1,9 +1,6 @@
 #include "tests/e2e/grid_files.h"
 
-#include <fstream>
-#include <iterator>
 #include <random>
-#include <stdexcept>
 
 #include "grid/grid.h"
 
@@ -40,18 +37,6 @@ Bytes smoothed_bytes(const Bytes& input) {
     }
   }
   return output;
-}
-
-void write_file(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!file) throw std::runtime_error("cannot write " + path.string());
-}
-
-Bytes read_file(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot read " + path.string());
-  return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 }  // namespace gridsmooth::testing

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 namespace gridsmooth::testing {
@@ -15,8 +14,5 @@ Bytes random_grid_bytes(std::uint32_t seed);
 
 // What one smoothing pass must turn `input` (at least a grid's size) into, cell by cell.
 Bytes smoothed_bytes(const Bytes& input);
-
-void write_file(const std::filesystem::path& path, const Bytes& bytes);
-Bytes read_file(const std::filesystem::path& path);
 
 }  // namespace gridsmooth::testing

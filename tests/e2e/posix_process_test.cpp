@@ -18,15 +18,15 @@ using PosixRun = ToolFolder;
 TEST_F(PosixRun, ArgumentsReachTheFileSystemUnchanged) {
   const Bytes input = random_grid_bytes(11);
   for (const std::string name : {"my file.dat", "it's", "say \"hi\"", "back\\slash", "tab\there"}) {
-    write_file(path(name), input);
+    write(name, input);
     const ToolRun run = smooth({path(name), path(name + ".out")});
     EXPECT_EQ(run.exit_code, 0u) << name;
-    EXPECT_TRUE(read_file(path(name + ".out")) == smoothed_bytes(input)) << name;
+    EXPECT_TRUE(read(name + ".out") == smoothed_bytes(input)) << name;
   }
 }
 
 TEST_F(PosixRun, AFullDeviceAsOutputEndsWithError101) {
-  write_file(path("in.dat"), random_grid_bytes(12));
+  write("in.dat", random_grid_bytes(12));
   const ToolRun run = smooth({path("in.dat"), "/dev/full"});
   EXPECT_EQ(run.exit_code, 101u);
   expect_main_body_report(run.output, 101);
@@ -43,19 +43,19 @@ TEST_F(PosixRun, AClosedStandardOutputNeverReceivesAFile) {
   // With descriptor 1 closed, the input would be opened as descriptor 1 and the report written
   // into it.
   const Bytes input = Bytes(1000, '\5');
-  write_file(path("short.dat"), input);
+  write("short.dat", input);
   const ToolRun run = smooth({path("short.dat"), path("out.dat")}, StandardOutput::closed);
   EXPECT_EQ(run.exit_code, 100u);
-  EXPECT_EQ(read_file(path("short.dat")), input);
+  EXPECT_EQ(read("short.dat"), input);
 
   const Bytes grid = random_grid_bytes(13);
-  write_file(path("in.dat"), grid);
+  write("in.dat", grid);
   EXPECT_EQ(smooth({path("in.dat"), path("out.dat")}, StandardOutput::closed).exit_code, 0u);
-  EXPECT_TRUE(read_file(path("out.dat")) == smoothed_bytes(grid));
+  EXPECT_TRUE(read("out.dat") == smoothed_bytes(grid));
 }
 
 TEST_F(PosixRun, AReadOnlyInputIsRefusedWith5) {
-  write_file(path("in.dat"), random_grid_bytes(14));
+  write("in.dat", random_grid_bytes(14));
   fs::permissions(path("in.dat"), fs::perms::owner_read | fs::perms::group_read |
                                       fs::perms::others_read);
   ToolRun run{};
@@ -67,13 +67,13 @@ TEST_F(PosixRun, AReadOnlyInputIsRefusedWith5) {
     if (access(setpriv, X_OK) != 0) GTEST_SKIP() << "running as root without setpriv";
     // The build folder may be private; a copy of the tool in the test folder is not.
     fs::copy_file(GRIDSMOOTH_EXE, path("gridsmooth"));
-    fs::permissions(folder_, fs::perms::all);
+    fs::permissions(folder_.path(), fs::perms::all);
     run = run_program(setpriv, {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
                                 path("gridsmooth"), path("in.dat"), path("out.dat")});
   }
   EXPECT_EQ(run.exit_code, 5u);
   expect_main_body_report(run.output, 5);
-  EXPECT_FALSE(fs::exists(path("out.dat")));
+  EXPECT_FALSE(exists("out.dat"));
 }
 
 }  // namespace

@@ -1,33 +1,18 @@
 #include "tests/e2e/tool_folder.h"
 
 #include <algorithm>
-#include <random>
+#include <filesystem>
 #include <regex>
 
 namespace gridsmooth::testing {
 
-void ToolFolder::SetUp() {
-  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string unique = std::to_string(std::random_device{}());
-  folder_ = std::filesystem::temp_directory_path() /
-            ("gridsmooth-" + std::string(test->name()) + "-" + unique);
-  std::filesystem::create_directories(folder_);
-}
-
-void ToolFolder::TearDown() {
-  std::error_code ignored;
-  std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  for (const auto& entry : std::filesystem::directory_iterator(folder_, ignored)) {
-    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add, ignored);
-  }
-  std::filesystem::remove_all(folder_, ignored);
+bool ToolFolder::exists(const std::string& name) const {
+  return std::filesystem::exists(folder_.path() / name);
 }
 
 std::vector<std::string> ToolFolder::folder_entries() const {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());

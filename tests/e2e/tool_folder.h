@@ -3,21 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/grid_files.h"
 #include "tests/e2e/tool_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace gridsmooth::testing {
 
 class ToolFolder : public ::testing::Test {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
-  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+  std::string path(const std::string& name) const { return folder_.file(name); }
+  void write(const std::string& name, const Bytes& bytes) const { folder_.write(name, bytes); }
+  Bytes read(const std::string& name) const { return folder_.read(name); }
+  bool exists(const std::string& name) const;
   std::vector<std::string> folder_entries() const;
 
   static ToolRun smooth(const std::vector<std::string>& arguments,
@@ -25,7 +25,7 @@ class ToolFolder : public ::testing::Test {
     return run_program(GRIDSMOOTH_EXE, arguments, output);
   }
 
-  std::filesystem::path folder_;
+  test_support::TempFolder folder_;
 };
 
 // Checks that `output` is the four-line report of a run-time error `code` raised in the main

@@ -17,16 +17,16 @@ using SmoothRun = ToolFolder;
 TEST_F(SmoothRun, WritesTheSmoothedGridSilently) {
   for (std::uint32_t seed : {1u, 2u}) {
     const Bytes input = random_grid_bytes(seed);
-    write_file(path("in.dat"), input);
+    write("in.dat", input);
     const ToolRun run = smooth({path("in.dat"), path("out.dat")});
     EXPECT_EQ(run.exit_code, 0u);
     EXPECT_EQ(run.output, "");
-    EXPECT_TRUE(read_file(path("out.dat")) == smoothed_bytes(input)) << "seed " << seed;
+    EXPECT_TRUE(read("out.dat") == smoothed_bytes(input)) << "seed " << seed;
   }
 }
 
 TEST_F(SmoothRun, MissingArgumentsDoNothing) {
-  write_file(path("in.dat"), random_grid_bytes(3));
+  write("in.dat", random_grid_bytes(3));
   const std::vector<std::vector<std::string>> cases = {
       {},
       {path("missing.dat")},
@@ -43,32 +43,32 @@ TEST_F(SmoothRun, MissingArgumentsDoNothing) {
 
 TEST_F(SmoothRun, IgnoresArgumentsAfterTheSecond) {
   const Bytes input = random_grid_bytes(4);
-  write_file(path("in.dat"), input);
+  write("in.dat", input);
   const ToolRun run = smooth({path("in.dat"), path("out.dat"), path("third.dat"), "x"});
   EXPECT_EQ(run.exit_code, 0u);
-  EXPECT_TRUE(read_file(path("out.dat")) == smoothed_bytes(input));
-  EXPECT_FALSE(fs::exists(path("third.dat")));
+  EXPECT_TRUE(read("out.dat") == smoothed_bytes(input));
+  EXPECT_FALSE(exists("third.dat"));
 }
 
 TEST_F(SmoothRun, UsesOnlyTheFirstGridOfALongerInput) {
   const Bytes grid = random_grid_bytes(5);
-  write_file(path("in.dat"), grid + Bytes(1000, '\x7f'));
+  write("in.dat", grid + Bytes(1000, '\x7f'));
   ASSERT_EQ(smooth({path("in.dat"), path("out.dat")}).exit_code, 0u);
-  EXPECT_TRUE(read_file(path("out.dat")) == smoothed_bytes(grid));
+  EXPECT_TRUE(read("out.dat") == smoothed_bytes(grid));
 }
 
 TEST_F(SmoothRun, ReplacesALargerOutputWhole) {
-  write_file(path("in.dat"), random_grid_bytes(6));
-  write_file(path("out.dat"), Bytes(5'000'000, 'x'));
+  write("in.dat", random_grid_bytes(6));
+  write("out.dat", Bytes(5'000'000, 'x'));
   ASSERT_EQ(smooth({path("in.dat"), path("out.dat")}).exit_code, 0u);
   EXPECT_EQ(fs::file_size(path("out.dat")), std::uintmax_t{GRID_BYTES});
 }
 
 TEST_F(SmoothRun, SmoothsAFileInPlaceWhenBothPathsAreTheSame) {
   const Bytes input = random_grid_bytes(7);
-  write_file(path("grid.dat"), input);
+  write("grid.dat", input);
   ASSERT_EQ(smooth({path("grid.dat"), path("grid.dat")}).exit_code, 0u);
-  EXPECT_TRUE(read_file(path("grid.dat")) == smoothed_bytes(input));
+  EXPECT_TRUE(read("grid.dat") == smoothed_bytes(input));
 }
 
 using FailingRun = ToolFolder;
@@ -81,7 +81,7 @@ TEST_F(FailingRun, MissingInputEndsWithError2AndCreatesNothing) {
 }
 
 TEST_F(FailingRun, OutputInAMissingFolderEndsWithError3) {
-  write_file(path("in.dat"), random_grid_bytes(8));
+  write("in.dat", random_grid_bytes(8));
   const ToolRun run = smooth({path("in.dat"), path("no-such-folder/out.dat")});
   EXPECT_EQ(run.exit_code, 3u);
   expect_main_body_report(run.output, 3);
@@ -90,17 +90,17 @@ TEST_F(FailingRun, OutputInAMissingFolderEndsWithError3) {
 
 TEST_F(FailingRun, ShortInputEndsWithError100AndLeavesTheOutputAlone) {
   for (std::size_t size : {std::size_t{GRID_BYTES - 1}, std::size_t{0}}) {
-    write_file(path("in.dat"), Bytes(size, '\1'));
-    write_file(path("out.dat"), "keep me");
+    write("in.dat", Bytes(size, '\1'));
+    write("out.dat", "keep me");
     const ToolRun run = smooth({path("in.dat"), path("out.dat")});
     EXPECT_EQ(run.exit_code, 100u) << "input of " << size << " bytes";
     expect_main_body_report(run.output, 100);
-    EXPECT_EQ(read_file(path("out.dat")), "keep me");
+    EXPECT_EQ(read("out.dat"), "keep me");
   }
 }
 
 TEST_F(FailingRun, OverlongNamesAreRefusedWith206) {
-  write_file(path("in.dat"), random_grid_bytes(9));
+  write("in.dat", random_grid_bytes(9));
   const std::string overlong = path(std::string(300, 'n'));
   for (const auto& arguments : {std::vector<std::string>{overlong, path("out.dat")},
                                 std::vector<std::string>{path("in.dat"), overlong}}) {
@@ -112,8 +112,8 @@ TEST_F(FailingRun, OverlongNamesAreRefusedWith206) {
 }
 
 TEST_F(FailingRun, EachCheckReportsASiteOfItsOwn) {
-  write_file(path("short.dat"), "too short");
-  write_file(path("in.dat"), random_grid_bytes(10));
+  write("short.dat", "too short");
+  write("in.dat", random_grid_bytes(10));
   const std::string open_site =
       expect_main_body_report(smooth({path("missing.dat"), path("out.dat")}).output, 2);
   const std::string read_site =

@@ -24,7 +24,12 @@ std::filesystem::path new_folder() {
 TempFolder::TempFolder() : path_(new_folder()) {}
 
 TempFolder::~TempFolder() {
+  // A test may leave write-protected files behind, which Windows will not delete.
   std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(path_, ignored)) {
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add, ignored);
+  }
   std::filesystem::remove_all(path_, ignored);
 }
 
