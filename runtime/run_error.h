@@ -15,10 +15,15 @@ extern bool error_recorded;
 extern const FrameRecord* error_frame;
 
 // Raises run-time error `io_status` at its caller's resume address when a status is pending.
-// Never inlined: every call site is a site of its own in the report.
-void check_io();
+// Never inlined nor merged: every call site is a site of its own in the report.
+[[gnu::noinline, gnu::noipa]] void check_io();
 
 [[noreturn]] void run_error(std::uint16_t code, std::uintptr_t site, const FrameRecord* frame);
 [[noreturn]] void exit_sequence();
+
+// Writes the report of error `code` to `report_output`: the header with `site`, `site` again,
+// the back trace from `frame` within `bounds`, an empty line.
+void write_error_report(std::uint16_t code, std::uintptr_t site, const FrameRecord* frame,
+                        StackBounds bounds);
 
 }  // namespace gridsmooth

@@ -1,0 +1,41 @@
+// A fixture that catches what `report_output` hands to the system: every write_file call is
+// kept, with a file type and a write outcome of the test's choosing.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/platform/system_calls.h"
+
+namespace gridsmooth {
+
+enum class WriteOutcome { complete, failed, short_by_one };
+
+class CapturedReport : public ::testing::Test {
+ public:
+  // Every write, in order; the file type and write outcome the fakes give.
+  static std::vector<std::string> writes;
+  static std::uint32_t file_type;
+  static WriteOutcome write_outcome;
+
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Everything handed over, in order.
+  static std::string text();
+
+ private:
+  SystemCalls saved_calls_{};
+};
+
+// "  0x" + the report's 8 hexadecimal digits of `code_address` + CR LF.
+std::string address_line(std::uintptr_t code_address);
+
+// "Runtime error " + `code` + " at 0x" + the 8 digits of `site` + CR LF.
+std::string report_header(unsigned code, std::uintptr_t site);
+
+}  // namespace gridsmooth
