@@ -6,6 +6,7 @@
 
 namespace gridsmooth {
 
+// Sets the pool up; calling it again changes nothing. `pool_allocate` also works before it.
 void prepare_memory_pool();
 void* pool_allocate(std::size_t bytes, std::size_t alignment);
 

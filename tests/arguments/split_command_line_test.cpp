@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "given_process.h"
+#include "runtime/arguments.h"
+
+namespace gridsmooth {
+namespace {
+
+using testing::GivenProcess;
+
+const std::string MODULE_NAME = "C:\\Tools\\tool.exe";
+
+struct SplitCase {
+  std::string label;
+  std::string command_line;
+  std::int32_t count;
+  std::vector<std::string> arguments;  // from argument 1 on
+};
+
+// Arguments 1 to argument_count - 1, as the flow reads them.
+std::vector<std::string> arguments_from_one() {
+  std::vector<std::string> arguments;
+  for (std::int32_t n = 1; n < argument_count; ++n) arguments.push_back(command_argument(n));
+  return arguments;
+}
+
+void expect_split(const SplitCase& given) {
+  SCOPED_TRACE(given.label);
+  GivenProcess process(given.command_line, MODULE_NAME);
+  split_command_line();
+  ASSERT_EQ(argument_count, given.count);
+  EXPECT_EQ(arguments_from_one(), given.arguments);
+  EXPECT_EQ(command_argument(0), given.count >= 1 ? MODULE_NAME : "");
+  EXPECT_EQ(command_argument(-1), "");
+  EXPECT_EQ(command_argument(argument_count), "");
+  if (given.count == 0) {
+    EXPECT_STREQ(argument_table[0], MODULE_NAME.c_str());
+  } else {
+    EXPECT_EQ(argument_table[argument_count], nullptr);
+  }
+}
+
+TEST(SplitCommandLine, FollowsTheSeparatorAndQuotingRules) {
+  const std::string long_argument(100000, 'x');
+  const std::vector<SplitCase> cases = {
+      {"quoted path with a space", R"(tool "C:\Data Files\in.dat" out.dat)", 3,
+       {R"(C:\Data Files\in.dat)", "out.dat"}},
+      {"empty first argument", R"(tool "" out.dat)", 3, {"", "out.dat"}},
+      {"two spaces before each argument", "tool  in.dat  out.dat", 3, {"in.dat", "out.dat"}},
+      {"trailing space", "tool in.dat out.dat ", 3, {"in.dat", "out.dat"}},
+      {"program token only", "tool", 1, {}},
+      {"empty line", "", 0, {}},
+      {"separators only", " \t\r\n\x01\x1f ", 0, {}},
+      {"quoted program path", R"("C:\My Tools\tool.exe" in.dat out.dat)", 3,
+       {"in.dat", "out.dat"}},
+      {"text after the quoted program path", R"("C:\tool.exe"x in.dat)", 2, {"in.dat"}},
+      {"run inside a word", R"(tool ab"c d"e)", 2, {"abc de"}},
+      {"double-quoted run never closed", R"(tool "abc def)", 2, {"abc def"}},
+      {"each kind of quote inside the other", R"(tool "it's" 'say "hi"')", 3,
+       {"it's", R"(say "hi")"}},
+      {"apostrophe in a word opens a run", "tool don't stop", 2, {"dont stop"}},
+      {"doubled quote is no escape", R"(tool "a""b")", 2, {"ab"}},
+      {"empty runs of both kinds", R"(tool '' "")", 3, {"", ""}},
+      {"backslash is ordinary", R"(tool \"a b\")", 2, {R"(\a b\)"}},
+      {"tabs separate", "tool\tin.dat\tout.dat", 3, {"in.dat", "out.dat"}},
+      {"every control byte separates", "tool\x01in\x1fout\x02\x7f", 4, {"in", "out", "\x7f"}},
+      {"bytes from 0x80 are ordinary", "tool \xa0x\xa0 caf\xe9 \xff", 4,
+       {"\xa0x\xa0", "caf\xe9", "\xff"}},
+      {"single-quoted run never closed keeps separators", "tool 'a b\tc\r\n", 2,
+       {"a b\tc\r\n"}},
+      {"program token never closed takes the line", R"("tool a b)", 1, {}},
+      {"empty argument between others keeps their numbers", "tool a '' b", 4, {"a", "", "b"}},
+      {"empty runs leave the state as it was", R"(tool ''''a""""b)", 2, {"ab"}},
+      {"runs of both kinds in one token", R"(tool a"'"b'"'c)", 2, {R"(a'b"c)"}},
+      {"no length limit for an argument", "tool " + long_argument + " z", 3,
+       {long_argument, "z"}},
+  };
+  for (const SplitCase& given : cases) expect_split(given);
+}
+
+TEST(SplitCommandLine, TableGrowsAcrossItsStepsAndEndsWithNull) {
+  for (std::int32_t count = 1; count <= 26; ++count) {
+    SCOPED_TRACE("argument_count " + std::to_string(count));
+    std::string line = "tool";
+    std::vector<std::string> expected;
+    for (std::int32_t n = 1; n < count; ++n) {
+      expected.push_back("a" + std::to_string(n));
+      line += " " + expected.back();
+    }
+    GivenProcess process(line, MODULE_NAME);
+    split_command_line();
+    ASSERT_EQ(argument_count, count);
+    EXPECT_EQ(arguments_from_one(), expected);
+    EXPECT_STREQ(argument_table[0], MODULE_NAME.c_str());
+    EXPECT_EQ(argument_table[count], nullptr);
+  }
+}
+
+TEST(SplitCommandLine, ArgumentZeroIsTheModuleNameCutTo255Bytes) {
+  std::string module_name;
+  for (int n = 0; n < 300; ++n) module_name += static_cast<char>('a' + n % 26);
+  GivenProcess process("tool in.dat", module_name);
+  split_command_line();
+  EXPECT_EQ(command_argument(0), module_name.substr(0, 255));
+}
+
+TEST(SplitCommandLine, ArgumentZeroIsEmptyWhenTheModuleNameCallDeliversNothing) {
+  GivenProcess process("tool in.dat", "");
+  split_command_line();
+  ASSERT_EQ(argument_count, 2);
+  EXPECT_EQ(command_argument(0), "");
+  EXPECT_EQ(command_argument(1), "in.dat");
+}
+
+}  // namespace
+}  // namespace gridsmooth
