@@ -5,6 +5,17 @@
 #include <windows.h>
 
 namespace gridsmooth {
+namespace {
+
+// The thread information block, through its self pointer at FS:0x18 (NtCurrentTeb's inline
+// read of it trips the compiler's array-bounds check).
+const NT_TIB* thread_information_block() {
+  const NT_TIB* block = nullptr;
+  asm("movl %%fs:0x18, %0" : "=r"(block));
+  return block;
+}
+
+}  // namespace
 
 void reset_fpu() {
   const std::uint16_t control_word = FPU_CONTROL_WORD;
@@ -12,7 +23,7 @@ void reset_fpu() {
 }
 
 StackBounds main_stack_bounds() {
-  const auto* block = reinterpret_cast<const NT_TIB*>(NtCurrentTeb());
+  const NT_TIB* block = thread_information_block();
   return {reinterpret_cast<std::uintptr_t>(block->StackLimit),
           reinterpret_cast<std::uintptr_t>(block->StackBase)};
 }

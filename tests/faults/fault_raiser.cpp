@@ -30,10 +30,19 @@ void load_control_word(std::uint16_t control_word) {
   asm volatile("fldcw %0" : : "m"(control_word));
 }
 
+// Bits 6 and 13 to 15 of the control word are reserved (bit 6 reads as 1): left out.
+constexpr std::uint16_t CONTROL_WORD_DEFINED_BITS = 0x1F3F;
+
 std::uint16_t current_control_word() {
   std::uint16_t control_word = 0;
   asm volatile("fnstcw %0" : "=m"(control_word));
-  return control_word;
+  return control_word & CONTROL_WORD_DEFINED_BITS;
+}
+
+// A routine that uses no stack keeps no frame record, frame pointers or not; each raising
+// routine keeps one, so the back trace has a fixed shape.
+[[gnu::always_inline]] inline void keep_frame_record() {
+  asm volatile("" : : "r"(__builtin_frame_address(0)));
 }
 
 void write_to_standard_error(const char* text, std::uint32_t bytes) {
@@ -66,12 +75,14 @@ bool copying_write(OsHandle handle, const void* buffer, std::uint32_t bytes,
 }
 
 [[gnu::noinline]] void divide_integer_by_zero() {
+  keep_frame_record();
   load_control_word(MARKED_CONTROL_WORD);
   asm volatile("xorl %%edx, %%edx\n\txorl %%ecx, %%ecx\n\tmovl $1, %%eax\n\tidivl %%ecx"
                : : : "eax", "ecx", "edx");
 }
 
 [[gnu::noinline]] void divide_x87_by_zero() {
+  keep_frame_record();
   load_control_word(MARKED_CONTROL_WORD);
   const float zero = 0.0f;
   asm volatile("fld1\n\tfdivs %0\n\tfwait\n\tfstp %%st(0)" : : "m"(zero));
@@ -79,44 +90,58 @@ bool copying_write(OsHandle handle, const void* buffer, std::uint32_t bytes,
 
 // Needs the unmasked SSE exceptions that the POSIX start-up sets.
 [[gnu::noinline, gnu::target("sse2")]] void divide_sse_by_zero() {
+  keep_frame_record();
   const double one = 1.0;
   asm volatile("xorpd %%xmm1, %%xmm1\n\tmovsd %0, %%xmm0\n\tdivsd %%xmm1, %%xmm0"
                : : "m"(one) : "xmm0", "xmm1");
 }
 
 [[gnu::noinline]] void read_through_null() {
+  keep_frame_record();
   const int* null = nullptr;
   asm volatile("movl (%0), %%eax" : : "r"(null) : "eax", "memory");
 }
 
 [[gnu::noinline]] void call_through_null() {
+  keep_frame_record();
   void (*null)() = nullptr;
   asm volatile("call *%0" : : "r"(null) : "memory");
 }
 
 volatile int recursion_stop = -1;
 
+// Each level keeps a frame of some size and works after the call, so it is no tail call.
 [[gnu::noinline]] void recurse_without_end(int depth) {
-  volatile char frame_filler[256];
-  frame_filler[0] = 0;
+  char frame_filler[256];
+  asm volatile("" : : "r"(frame_filler) : "memory");
   if (depth != recursion_stop) recurse_without_end(depth + 1);
-  frame_filler[1] = 0;
+  asm volatile("" : : "r"(frame_filler) : "memory");
 }
 
 void overflow_the_stack() { recurse_without_end(0); }
 
-[[gnu::noinline]] void execute_undefined_instruction() { asm volatile("ud2"); }
+[[gnu::noinline]] void execute_undefined_instruction() {
+  keep_frame_record();
+  asm volatile("ud2");
+}
 
-[[gnu::noinline]] void execute_privileged_instruction() { asm volatile("hlt"); }
+[[gnu::noinline]] void execute_privileged_instruction() {
+  keep_frame_record();
+  asm volatile("hlt");
+}
 
 // Sets the trap flag; the processor traps after the instruction that follows.
 [[gnu::noinline]] void single_step() {
+  keep_frame_record();
   std::uintptr_t flags = 0;
   asm volatile("pushf\n\tpop %0\n\tor $0x100, %0\n\tpush %0\n\tpopf\n\tnop\n\tnop"
                : "+r"(flags) : : "cc", "memory");
 }
 
-[[gnu::noinline]] void hit_breakpoint() { asm volatile("int3"); }
+[[gnu::noinline]] void hit_breakpoint() {
+  keep_frame_record();
+  asm volatile("int3");
+}
 
 void send_segmentation_signal() { std::raise(SIGSEGV); }
 
@@ -131,9 +156,10 @@ void send_segmentation_signal() { std::raise(SIGSEGV); }
 
 void fault_in_deep_chain() { call_down(DEEP_CHAIN_DEPTH, execute_undefined_instruction); }
 
-void leave_status_pending() {
+[[gnu::noinline]] void leave_status_pending() {
   io_status = 2;
   check_io();
+  asm volatile("" : : : "memory");  // work after the call: no tail call
 }
 
 struct FaultCase {

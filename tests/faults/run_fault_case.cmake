@@ -4,7 +4,7 @@
 #   CASE                 the fault to raise
 #   STDOUT               file, pipe or device (/dev/null: the report is read from the copy on
 #                        standard error)
-#   WORK_DIR             where the file case writes standard output
+#   WORK_DIR             where standard output and standard error are kept
 #   EXIT                 the expected exit code, or the signal name that ends the process
 #   ERROR                the run-time error number of the report; unset: no report at all
 #   RECORDS              optional: the exact number of back-trace lines after the site line
@@ -23,20 +23,34 @@ macro(fail message)
   string(APPEND failures "\n  ${message}")
 endmacro()
 
+# Output is taken through files: a captured variable would have its CR LF turned into LF.
 set(command ${EMULATOR} ${RAISER} ${CASE})
+set(stdout_file "${WORK_DIR}/${CASE}.${STDOUT}.stdout")
+set(stderr_file "${WORK_DIR}/${CASE}.${STDOUT}.stderr")
 if(STDOUT STREQUAL "pipe")
-  execute_process(COMMAND ${command} RESULT_VARIABLE result
-                  OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
+  execute_process(COMMAND ${command} COMMAND cat RESULTS_VARIABLE results
+                  OUTPUT_FILE "${stdout_file}" ERROR_FILE "${stderr_file}")
+  list(GET results 0 result)
 elseif(STDOUT STREQUAL "file")
-  set(stdout_file "${WORK_DIR}/${CASE}.stdout")
   execute_process(COMMAND ${command} RESULT_VARIABLE result
-                  OUTPUT_FILE "${stdout_file}" ERROR_VARIABLE stderr)
-  file(READ "${stdout_file}" stdout)
+                  OUTPUT_FILE "${stdout_file}" ERROR_FILE "${stderr_file}")
 else()
+  file(WRITE "${stdout_file}" "")
   execute_process(COMMAND ${command} RESULT_VARIABLE result
-                  OUTPUT_FILE /dev/null ERROR_VARIABLE stderr)
-  set(stdout "")
+                  OUTPUT_FILE /dev/null ERROR_FILE "${stderr_file}")
 endif()
+# file(READ) drops every CR, so the line ends are checked on the bytes: each LF follows a CR
+# and no CR stands anywhere else. The text is then compared with LF line ends.
+macro(check_line_ends path label)
+  file(READ "${path}" bytes HEX)
+  string(REGEX REPLACE "(..)" "\\1," byte_list "${bytes}")
+  string(REPLACE "0d,0a," "" other_bytes "${byte_list}")
+  if(other_bytes MATCHES "(^|,)(0d|0a),")
+    fail("${label}: a line end that is not CR LF")
+  endif()
+endmacro()
+file(READ "${stdout_file}" stdout)
+file(READ "${stderr_file}" stderr)
 
 if(NOT "${result}" STREQUAL "${EXIT}")
   fail("exit: expected ${EXIT}, got ${result}")
@@ -54,7 +68,9 @@ if(NOT DEFINED ERROR)
     fail("no report expected, but one was written")
   endif()
 else()
-  string(REGEX MATCH "^x87 control word 0x([0-9A-F]+)\r\n" control_line "${copy}")
+  check_line_ends("${stdout_file}" "standard output")
+  check_line_ends("${stderr_file}" "standard error")
+  string(REGEX MATCH "^x87 control word 0x([0-9A-F]+)\n" control_line "${copy}")
   set(control_word "${CMAKE_MATCH_1}")
   string(LENGTH "${control_line}" control_length)
   string(SUBSTRING "${copy}" ${control_length} -1 report)
@@ -65,7 +81,7 @@ else()
   endif()
 
   string(REGEX MATCH
-         "^Runtime error ([0-9]+) at 0x(${hex8})\r\n  0x(${hex8})\r\n((  0x${hex8}\r\n)*)\r\n$"
+         "^Runtime error ([0-9]+) at 0x(${hex8})\n  0x(${hex8})\n((  0x${hex8}\n)*)\n$"
          header "${stdout}")
   set(error_number "${CMAKE_MATCH_1}")
   set(site "${CMAKE_MATCH_2}")
