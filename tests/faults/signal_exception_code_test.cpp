@@ -4,6 +4,8 @@
 
 #include <csignal>
 #include <cstdint>
+#include <ios>
+#include <ostream>
 
 namespace gridsmooth {
 namespace {
@@ -15,6 +17,11 @@ struct SignalCase {
   int signal_code;
   std::uint32_t exception_code;
 };
+
+void PrintTo(const SignalCase& given, std::ostream* out) {
+  *out << "signal " << given.signal_number << " code " << given.signal_code << " to 0x"
+       << std::hex << given.exception_code;
+}
 
 class ProcessorSignal : public testing::TestWithParam<SignalCase> {};
 
@@ -65,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(EverySender, SentSignal,
                                          SI_ASYNCIO, SI_SIGIO, -100));
 
 TEST(StackGuardFault, IsAStackOverflowWhateverItsCode) {
-  for (int signal_code : {SEGV_MAPERR, SEGV_ACCERR, SI_KERNEL}) {
+  constexpr int SIGNAL_CODES[] = {SEGV_MAPERR, SEGV_ACCERR, SI_KERNEL};
+  for (int signal_code : SIGNAL_CODES) {
     EXPECT_EQ(signal_exception_code(SIGSEGV, signal_code, true, ORDINARY_INSTRUCTION),
               0xC00000FDu);
   }
