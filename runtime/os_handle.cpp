@@ -48,8 +48,10 @@ std::uint32_t write_handle(OsHandle handle, const void* buffer, std::uint32_t by
   return done;
 }
 
+// The table's `close` fails only where a close loses written data (see system_calls.h).
 void close_handle(OsHandle handle) {
-  if (!is_char_device(handle)) system_calls.close(handle);
+  if (is_char_device(handle)) return;
+  if (!system_calls.close(handle)) capture_last_error();
 }
 
 bool is_char_device(OsHandle handle) {

@@ -42,7 +42,9 @@ struct SystemCalls {
   bool (*read_file)(OsHandle handle, void* buffer, std::uint32_t bytes, std::uint32_t* done);
   bool (*write_file)(OsHandle handle, const void* buffer, std::uint32_t bytes,
                      std::uint32_t* done);
-  // CloseHandle: false on failure.
+  // CloseHandle. False only when the close lost data that was written through the handle:
+  // never on win32, whose CloseHandle result is ignored; on POSIX a failed close of a
+  // descriptor that was written to (EIO, ENOSPC, EDQUOT), which would otherwise hide the loss.
   bool (*close)(OsHandle handle);
   // GetFileType: one of OS_FILE_TYPE_*.
   std::uint32_t (*file_type)(OsHandle handle);

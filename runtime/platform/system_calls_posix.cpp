@@ -2,25 +2,85 @@
 // error codes of the same situations, so everything above this layer is the same on every build.
 #include "runtime/platform/system_calls.h"
 
+#include <bitset>
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+
+#include "runtime/platform/posix_errors.h"
+#include "runtime/platform/posix_process_inputs.h"
 
 namespace gridsmooth {
 namespace {
 
 std::uint32_t windows_error = 0;
+std::string command_line_text;
+bool standard_output_closed = false;
 
-// ERROR_GEN_FAILURE: the Windows code for a failure with no closer match.
-constexpr std::uint32_t ERROR_GEN_FAILURE_CODE = 31;
+// Descriptors written to since they were opened: only their failed close can lose data. A
+// plain bit set, because the fault report writes from a signal handler.
+constexpr int TRACKED_DESCRIPTORS = 65536;
+std::bitset<TRACKED_DESCRIPTORS> written_descriptors;
 
-void record_errno() {
-  switch (errno) {
-    case ENOENT: windows_error = 2; break;
-    case EACCES: windows_error = 5; break;
-    default: windows_error = ERROR_GEN_FAILURE_CODE; break;
+bool is_tracked(int descriptor) {
+  return descriptor >= 0 && descriptor < TRACKED_DESCRIPTORS;
+}
+
+void set_written(int descriptor, bool written) {
+  if (is_tracked(descriptor)) written_descriptors[static_cast<std::size_t>(descriptor)] = written;
+}
+
+// Beyond the tracked range every descriptor counts as written: better a reported close than a
+// hidden loss. A negative one was never open, so nothing was written through it.
+bool was_written(int descriptor) {
+  if (descriptor >= TRACKED_DESCRIPTORS) return true;
+  return is_tracked(descriptor) && written_descriptors[static_cast<std::size_t>(descriptor)];
+}
+
+void record_errno(const char* path = nullptr) {
+  windows_error = windows_error_from_errno(errno, path);
+}
+
+int open_flags(std::uint32_t access, bool create) {
+  int flags = O_CLOEXEC | O_NOCTTY;
+  if ((access & OS_GENERIC_READ) && (access & OS_GENERIC_WRITE)) {
+    flags |= O_RDWR;
+  } else if (access & OS_GENERIC_WRITE) {
+    flags |= O_WRONLY;
+  } else {
+    flags |= O_RDONLY;
   }
+  return create ? flags | O_CREAT : flags;
+}
+
+// Gives up a descriptor that was opened but cannot be used; `error` is what the caller sees.
+bool refuse(int descriptor, std::uint32_t error) {
+  ::close(descriptor);
+  windows_error = error;
+  return false;
+}
+
+// Stands in for CreateFileA's sharing mode 0 and CREATE_ALWAYS: a regular file is locked
+// against other lockers first, so a file another run holds is refused and not emptied, and is
+// then emptied for a create. Devices are neither locked nor truncated.
+bool claim_regular_file(int descriptor, bool truncate) {
+  struct stat info {};
+  if (fstat(descriptor, &info) != 0) {
+    return refuse(descriptor, windows_error_from_errno(errno, nullptr));
+  }
+  if (!S_ISREG(info.st_mode)) return true;
+  // Any other lock error (ENOLCK, EOPNOTSUPP on some network file systems): carry on unlocked.
+  if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    return refuse(descriptor, WINDOWS_SHARING_VIOLATION);
+  }
+  if (truncate && ftruncate(descriptor, 0) != 0) {
+    return refuse(descriptor, windows_error_from_errno(errno, nullptr));
+  }
+  return true;
 }
 
 std::uint32_t posix_module_file_name(char* buffer, std::uint32_t size) {
@@ -32,51 +92,63 @@ std::uint32_t posix_module_file_name(char* buffer, std::uint32_t size) {
   return static_cast<std::uint32_t>(length);
 }
 
-const char* posix_command_line() { return ""; }
+const char* posix_command_line() { return command_line_text.c_str(); }
 
-OsHandle posix_standard_output() { return STDOUT_FILENO; }
+OsHandle posix_standard_output() {
+  return standard_output_closed ? INVALID_OS_HANDLE : STDOUT_FILENO;
+}
 
 OsHandle posix_create_file(const char* name, std::uint32_t access, std::uint32_t disposition) {
-  int flags = (access & OS_GENERIC_WRITE) ? ((access & OS_GENERIC_READ) ? O_RDWR : O_WRONLY)
-                                          : O_RDONLY;
-  if (disposition == OS_CREATE_ALWAYS) flags |= O_CREAT | O_TRUNC;
-  int fd = open(name, flags | O_CLOEXEC, 0666);
-  if (fd < 0) record_errno();
-  return fd;
+  const bool create = disposition == OS_CREATE_ALWAYS;
+  const int descriptor = open(name, open_flags(access, create), 0666);
+  if (descriptor < 0) {
+    record_errno(name);
+    return INVALID_OS_HANDLE;
+  }
+  set_written(descriptor, false);
+  if (!claim_regular_file(descriptor, create)) return INVALID_OS_HANDLE;
+  return descriptor;
 }
 
 bool posix_read_file(OsHandle handle, void* buffer, std::uint32_t bytes, std::uint32_t* done) {
-  ssize_t n = read(handle, buffer, bytes);
-  if (n < 0) {
+  const ssize_t count = read(handle, buffer, bytes);
+  if (count < 0) {
     record_errno();
     *done = 0;
     return false;
   }
-  *done = static_cast<std::uint32_t>(n);
+  *done = static_cast<std::uint32_t>(count);
   return true;
 }
 
 bool posix_write_file(OsHandle handle, const void* buffer, std::uint32_t bytes,
                       std::uint32_t* done) {
-  ssize_t n = write(handle, buffer, bytes);
-  if (n < 0) {
+  set_written(handle, true);
+  const ssize_t count = write(handle, buffer, bytes);
+  if (count < 0) {
     record_errno();
     *done = 0;
     return false;
   }
-  *done = static_cast<std::uint32_t>(n);
+  *done = static_cast<std::uint32_t>(count);
   return true;
 }
 
+// EINTR is no failure: Linux has released the descriptor by then.
 bool posix_close(OsHandle handle) {
-  if (::close(handle) == 0) return true;
+  const bool written = was_written(handle);
+  set_written(handle, false);
+  if (::close(handle) == 0 || errno == EINTR || !written) return true;
   record_errno();
   return false;
 }
 
 std::uint32_t posix_file_type(OsHandle handle) {
   struct stat info {};
-  if (fstat(handle, &info) != 0) return OS_FILE_TYPE_UNKNOWN;
+  if (fstat(handle, &info) != 0) {
+    record_errno();
+    return OS_FILE_TYPE_UNKNOWN;
+  }
   if (S_ISCHR(info.st_mode)) return OS_FILE_TYPE_CHAR;
   if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) return OS_FILE_TYPE_PIPE;
   return OS_FILE_TYPE_DISK;
@@ -91,6 +163,10 @@ constexpr SystemCalls posix_system_calls{
 };
 
 }  // namespace
+
+void set_command_line(std::string line) { command_line_text = std::move(line); }
+
+void mark_standard_output_closed() { standard_output_closed = true; }
 
 SystemCalls system_calls = posix_system_calls;
 

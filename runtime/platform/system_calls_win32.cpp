@@ -6,6 +6,8 @@
 namespace gridsmooth {
 namespace {
 
+static_assert(sizeof(SECURITY_ATTRIBUTES) == 12, "the 32-bit layout of SECURITY_ATTRIBUTES");
+
 HANDLE to_windows(OsHandle handle) {
   return reinterpret_cast<HANDLE>(static_cast<INT_PTR>(handle));
 }
@@ -22,6 +24,8 @@ const char* win32_command_line() { return GetCommandLineA(); }
 
 OsHandle win32_standard_output() { return from_windows(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
+// No sharing, so the file is locked against every other opener; inheritable, as the tool was
+// designed.
 OsHandle win32_create_file(const char* name, std::uint32_t access, std::uint32_t disposition) {
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   return from_windows(CreateFileA(name, access, 0, &inheritable, disposition,
@@ -30,7 +34,7 @@ OsHandle win32_create_file(const char* name, std::uint32_t access, std::uint32_t
 
 bool win32_read_file(OsHandle handle, void* buffer, std::uint32_t bytes, std::uint32_t* done) {
   DWORD count = 0;
-  BOOL ok = ReadFile(to_windows(handle), buffer, bytes, &count, nullptr);
+  const BOOL ok = ReadFile(to_windows(handle), buffer, bytes, &count, nullptr);
   *done = count;
   return ok != FALSE;
 }
@@ -38,12 +42,16 @@ bool win32_read_file(OsHandle handle, void* buffer, std::uint32_t bytes, std::ui
 bool win32_write_file(OsHandle handle, const void* buffer, std::uint32_t bytes,
                       std::uint32_t* done) {
   DWORD count = 0;
-  BOOL ok = WriteFile(to_windows(handle), buffer, bytes, &count, nullptr);
+  const BOOL ok = WriteFile(to_windows(handle), buffer, bytes, &count, nullptr);
   *done = count;
   return ok != FALSE;
 }
 
-bool win32_close(OsHandle handle) { return CloseHandle(to_windows(handle)) != FALSE; }
+// CloseHandle's result is ignored: on this system closing never sets a code.
+bool win32_close(OsHandle handle) {
+  CloseHandle(to_windows(handle));
+  return true;
+}
 
 std::uint32_t win32_file_type(OsHandle handle) { return GetFileType(to_windows(handle)); }
 

@@ -1,0 +1,275 @@
+// POSIX only: errno as Windows errors, the lock that stands in for "no sharing", a device that
+// fills, permissions as an ordinary user, descriptors closed at start, and closes that lose data.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <grp.h>
+#include <ostream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "runtime/block_file.h"
+#include "runtime/io_status.h"
+#include "runtime/os_handle.h"
+#include "runtime/platform/posix_errors.h"
+#include "runtime/platform/posix_start.h"
+#include "tests/support/temp_folder.h"
+
+namespace gridsmooth {
+namespace {
+
+using test_support::TempFolder;
+
+constexpr int CHILD_CANNOT_DROP_PRIVILEGES = 254;
+
+// Runs `body` in a child process and returns its exit code (the child's `_exit` value).
+int exit_code_of_child(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child == 0) _exit(body());
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool become_ordinary_user() {
+  if (geteuid() != 0) return true;
+  constexpr uid_t NOBODY = 65534;
+  return setgroups(0, nullptr) == 0 && setgid(NOBODY) == 0 && setuid(NOBODY) == 0;
+}
+
+class PosixFiles : public ::testing::Test {
+ protected:
+  void SetUp() override { io_status = 0; }
+  void TearDown() override { io_status = 0; }
+  TempFolder folder;
+  BlockFile file{};
+};
+
+TEST(PosixErrorsFromErrno, GivesTheCodeOfTheSameSituationOnWindows) {
+  struct Case {
+    int error;
+    std::uint32_t windows_error;
+  };
+  const Case cases[] = {
+      {ENOTDIR, 3},      {ELOOP, 3},   {EACCES, 5},  {EPERM, 5},   {EROFS, 5},
+      {EISDIR, 5},       {ETXTBSY, 5}, {EAGAIN, 32}, {EBUSY, 32},  {EMFILE, 4},
+      {ENFILE, 4},       {EBADF, 6},   {ENOMEM, 8},  {ENOSPC, 112}, {EDQUOT, 112},
+      {ENAMETOOLONG, 206}, {EINVAL, 87}, {EEXIST, 80}, {EIO, 31},  {EFBIG, 223},
+      {EPIPE, 31},       {EINTR, 31},  {ENOENT, 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(windows_error_from_errno(c.error, nullptr), c.windows_error) << "errno " << c.error;
+  }
+}
+
+TEST(PosixErrorsFromErrno, EveryErrnoBecomesAStatusAnExitCodeCanCarry) {
+  for (int error = 0; error < 512; ++error) {
+    last_os_error = windows_error_from_errno(error, "x");
+    map_os_error();
+    EXPECT_GE(io_status, 1) << "errno " << error;
+    EXPECT_LE(io_status, 255) << "errno " << error;
+  }
+  io_status = 0;
+}
+
+TEST(PosixErrorsFromErrno, MissingEntryIsAFileOrAFolderByItsParent) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.path() / "sub");
+  folder.write("plain", "");
+  struct Case {
+    std::string path;
+    std::uint32_t windows_error;
+  };
+  const Case cases[] = {
+      {folder.file("sub/missing"), 2},     {folder.file("sub/missing/"), 2},
+      {folder.file("none/missing"), 3},    {folder.file("none/deeper/missing"), 3},
+      {"missing-in-the-working-folder", 2}, {"/missing-at-the-root", 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(windows_error_from_errno(ENOENT, c.path.c_str()), c.windows_error) << c.path;
+  }
+}
+
+TEST_F(PosixFiles, FileHeldByAnotherProcessIsRefusedAndNotEmptied) {
+  folder.write("held.dat", "kept");
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(release[1]);
+    BlockFile holder{};
+    file_assign(holder, folder.file("held.dat"));
+    file_open(holder, 1);
+    const char state = io_status == 0 ? 'y' : 'n';
+    if (write(ready[1], &state, 1) != 1) _exit(1);
+    char ignored;
+    while (read(release[0], &ignored, 1) > 0) {}
+    _exit(0);
+  }
+  close(ready[1]);
+  close(release[0]);
+  char state = 0;
+  ASSERT_EQ(read(ready[0], &state, 1), 1);
+  ASSERT_EQ(state, 'y');
+
+  file_assign(file, folder.file("held.dat"));
+  file_open(file, 1);
+  EXPECT_EQ(io_status, 5);
+  EXPECT_EQ(file.state, FILE_INOUT);
+  EXPECT_EQ(file.handle, NO_HANDLE);
+  io_status = 0;
+  file_assign(file, folder.file("held.dat"));
+  file_create(file, 1);
+  EXPECT_EQ(io_status, 5);
+  EXPECT_EQ(folder.read("held.dat"), "kept");
+
+  close(release[1]);
+  close(ready[0]);
+  waitpid(child, nullptr, 0);
+  io_status = 0;
+  file_assign(file, folder.file("held.dat"));
+  file_open(file, 1);
+  EXPECT_EQ(io_status, 0);  // the lock went with the process
+  file_close(file);
+}
+
+TEST_F(PosixFiles, ReadOnlyFileIsRefusedToAnOrdinaryUser) {
+  using std::filesystem::perms;
+  folder.write("read-only.dat", "kept");
+  std::filesystem::permissions(folder.path(), perms::all);  // nobody must reach the file
+  std::filesystem::permissions(folder.file("read-only.dat"),
+                               perms::owner_read | perms::group_read | perms::others_read);
+  const std::string name = folder.file("read-only.dat");
+  for (const bool create : {false, true}) {
+    const int status = exit_code_of_child([&] {
+      if (!become_ordinary_user()) return CHILD_CANNOT_DROP_PRIVILEGES;
+      BlockFile record{};
+      file_assign(record, name);
+      if (create) {
+        file_create(record, 1);
+      } else {
+        file_open(record, 1);
+      }
+      return static_cast<int>(io_status);
+    });
+    if (status == CHILD_CANNOT_DROP_PRIVILEGES) {
+      GTEST_SKIP() << "cannot drop root privileges to user nobody here";
+    }
+    EXPECT_EQ(status, 5) << (create ? "file_create" : "file_open");
+  }
+  EXPECT_EQ(folder.read("read-only.dat"), "kept");
+}
+
+TEST_F(PosixFiles, WriteToAFullDeviceLeaves101) {
+  file_assign(file, "/dev/full");
+  file_create(file, 1);
+  ASSERT_EQ(io_status, 0);
+  EXPECT_EQ(file.state, FILE_INOUT);
+  std::int32_t done = -1;
+  block_write_counted(file, "data", 4, done);
+  EXPECT_EQ(io_status, 112);
+  EXPECT_EQ(done, 0);
+  io_status = 0;
+  block_write(file, "data", 4);
+  EXPECT_EQ(io_status, 101);
+  io_status = 0;
+  native_system_calls().close(file.handle);
+}
+
+TEST_F(PosixFiles, DevicesAreNotLockedAgainstEachOther) {
+  BlockFile second{};
+  file_assign(file, "/dev/null");
+  file_assign(second, "/dev/null");
+  file_create(file, 1);
+  file_create(second, 1);
+  EXPECT_EQ(io_status, 0);
+  native_system_calls().close(file.handle);
+  native_system_calls().close(second.handle);
+}
+
+TEST_F(PosixFiles, BackslashIsAnOrdinaryByteOfTheName) {
+  file_assign(file, folder.file("a\\b.dat"));
+  file_create(file, 1);
+  ASSERT_EQ(io_status, 0);
+  file_close(file);
+  EXPECT_EQ(std::string(file.name), folder.file("a\\b.dat"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder.path() / "a\\b.dat"));
+}
+
+TEST_F(PosixFiles, FailedCloseOfAWrittenDescriptorIsReported) {
+  file_assign(file, folder.file("out.dat"));
+  file_create(file, 1);
+  ASSERT_EQ(io_status, 0);
+  block_write(file, "x", 1);
+  ASSERT_EQ(io_status, 0);
+  ::close(file.handle);  // behind the layer's back, so its own close fails
+  file_close(file);
+  EXPECT_EQ(io_status, 6);
+  EXPECT_EQ(file.state, FILE_CLOSED);
+}
+
+TEST_F(PosixFiles, FailedCloseOfAnUnwrittenDescriptorLosesNothing) {
+  folder.write("in.dat", "abc");
+  file_assign(file, folder.file("in.dat"));
+  file_open(file, 1);
+  ASSERT_EQ(io_status, 0);
+  ::close(file.handle);
+  file_close(file);
+  EXPECT_EQ(io_status, 0);
+  EXPECT_TRUE(native_system_calls().close(NO_HANDLE));
+}
+
+// Which of 0, 1 and 2 are closed before `secure_standard_descriptors`; whether the report
+// stream must then be invalid.
+struct ClosedAtStart {
+  const char* what;
+  bool closed[3];
+  bool output_invalid;
+};
+
+void PrintTo(const ClosedAtStart& c, std::ostream* out) { *out << c.what; }
+
+class PosixStandardDescriptors : public ::testing::TestWithParam<ClosedAtStart> {};
+
+TEST_P(PosixStandardDescriptors, PutsTheNullDeviceOnClosedOnesAndInvalidatesAClosedOutput) {
+  const ClosedAtStart& start = GetParam();
+  const int code = exit_code_of_child([&] {
+    struct stat null_device {};
+    if (stat("/dev/null", &null_device) != 0) return 10;
+    for (int descriptor = 0; descriptor < 3; ++descriptor) {
+      if (start.closed[descriptor]) close(descriptor);
+    }
+    secure_standard_descriptors();
+    for (int descriptor = 0; descriptor < 3; ++descriptor) {
+      struct stat info {};
+      if (fstat(descriptor, &info) != 0) return 20 + descriptor;
+      if (start.closed[descriptor] && info.st_rdev != null_device.st_rdev) return 30 + descriptor;
+    }
+    const OsHandle output = system_calls.standard_output();
+    if (start.output_invalid != (output == INVALID_OS_HANDLE)) return 40;
+    io_status = 0;
+    const std::uint32_t written = write_handle(output, "", 0);
+    if (start.output_invalid && (written != 0 || io_status == 0)) return 50;
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closed, PosixStandardDescriptors,
+    ::testing::Values(ClosedAtStart{"none", {false, false, false}, false},
+                      ClosedAtStart{"input", {true, false, false}, false},
+                      ClosedAtStart{"output", {false, true, false}, true},
+                      ClosedAtStart{"error", {false, false, true}, false},
+                      ClosedAtStart{"all", {true, true, true}, true}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace gridsmooth

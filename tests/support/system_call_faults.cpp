@@ -1,0 +1,153 @@
+#include "tests/support/system_call_faults.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <numeric>
+
+#include "runtime/platform/system_calls.h"
+
+namespace gridsmooth::test_support {
+namespace {
+
+constexpr std::size_t CALL_KINDS = static_cast<std::size_t>(SystemCall::file_type) + 1;
+
+struct Rule {
+  int nth = 0;  // 0: the entry behaves as before
+  bool shortens = false;
+  std::uint32_t value = 0;  // the Windows error, or the byte limit of a shortened transfer
+};
+
+// One instance at a time, so the replacement entries (plain function pointers) find their
+// rules here.
+struct FaultState {
+  bool active = false;
+  SystemCalls saved{};
+  std::array<int, CALL_KINDS> calls{};
+  std::array<Rule, CALL_KINDS> rules{};
+  bool file_type_faked = false;
+  std::uint32_t faked_file_type = 0;
+  bool error_injected = false;  // `last_error` reports the injected code, not the system's
+  std::uint32_t injected_error = 0;
+};
+
+FaultState state;
+
+std::size_t index_of(SystemCall call) { return static_cast<std::size_t>(call); }
+
+// Counts the call and returns its rule when this is the call the rule names, else null.
+const Rule* rule_for_this_call(SystemCall call) {
+  const std::size_t index = index_of(call);
+  const int number = ++state.calls[index];
+  const Rule& rule = state.rules[index];
+  return rule.nth == number ? &rule : nullptr;
+}
+
+// True when this call is to fail; then `last_error` reports the rule's code.
+bool fails_now(SystemCall call, std::uint32_t* limit = nullptr) {
+  const Rule* rule = rule_for_this_call(call);
+  if (rule != nullptr && rule->shortens && limit != nullptr) {
+    *limit = std::min(*limit, rule->value);
+    rule = nullptr;
+  }
+  state.error_injected = rule != nullptr;
+  if (rule != nullptr) state.injected_error = rule->value;
+  return rule != nullptr;
+}
+
+std::uint32_t faulty_module_file_name(char* buffer, std::uint32_t size) {
+  if (!fails_now(SystemCall::module_file_name)) return state.saved.module_file_name(buffer, size);
+  if (size > 0) buffer[0] = '\0';
+  return 0;
+}
+
+const char* faulty_command_line() {
+  return fails_now(SystemCall::command_line) ? "" : state.saved.command_line();
+}
+
+OsHandle faulty_standard_output() {
+  return fails_now(SystemCall::standard_output) ? INVALID_OS_HANDLE
+                                                : state.saved.standard_output();
+}
+
+OsHandle faulty_create_file(const char* name, std::uint32_t access, std::uint32_t disposition) {
+  return fails_now(SystemCall::create_file) ? INVALID_OS_HANDLE
+                                            : state.saved.create_file(name, access, disposition);
+}
+
+bool faulty_read_file(OsHandle handle, void* buffer, std::uint32_t bytes, std::uint32_t* done) {
+  if (fails_now(SystemCall::read_file, &bytes)) {
+    *done = 0;
+    return false;
+  }
+  return state.saved.read_file(handle, buffer, bytes, done);
+}
+
+bool faulty_write_file(OsHandle handle, const void* buffer, std::uint32_t bytes,
+                       std::uint32_t* done) {
+  if (fails_now(SystemCall::write_file, &bytes)) {
+    *done = 0;
+    return false;
+  }
+  return state.saved.write_file(handle, buffer, bytes, done);
+}
+
+bool faulty_close(OsHandle handle) {
+  return !fails_now(SystemCall::close) && state.saved.close(handle);
+}
+
+std::uint32_t faulty_file_type(OsHandle handle) {
+  if (fails_now(SystemCall::file_type)) return OS_FILE_TYPE_UNKNOWN;
+  return state.file_type_faked ? state.faked_file_type : state.saved.file_type(handle);
+}
+
+std::uint32_t faulty_last_error() {
+  return state.error_injected ? state.injected_error : state.saved.last_error();
+}
+
+constexpr SystemCalls faulty_system_calls{
+    faulty_module_file_name, faulty_command_line, faulty_standard_output,
+    faulty_create_file,      faulty_read_file,    faulty_write_file,
+    faulty_close,            faulty_file_type,    faulty_last_error,
+};
+
+void set_rule(SystemCall call, int nth, bool shortens, std::uint32_t value) {
+  const std::size_t index = index_of(call);
+  state.rules[index] = Rule{state.calls[index] + nth, shortens, value};
+}
+
+}  // namespace
+
+SystemCallFaults::SystemCallFaults() {
+  if (state.active) std::abort();  // nested instances would restore the wrong table
+  state = FaultState{};
+  state.active = true;
+  state.saved = system_calls;
+  system_calls = faulty_system_calls;
+}
+
+SystemCallFaults::~SystemCallFaults() {
+  system_calls = state.saved;
+  state.active = false;
+}
+
+void SystemCallFaults::fail(SystemCall call, int nth, std::uint32_t windows_error) {
+  set_rule(call, nth, false, windows_error);
+}
+
+void SystemCallFaults::shorten(SystemCall call, int nth, std::uint32_t bytes) {
+  set_rule(call, nth, true, bytes);
+}
+
+void SystemCallFaults::fake_file_type(std::uint32_t type) {
+  state.file_type_faked = true;
+  state.faked_file_type = type;
+}
+
+int SystemCallFaults::calls(SystemCall call) const { return state.calls[index_of(call)]; }
+
+int SystemCallFaults::total_calls() const {
+  return std::accumulate(state.calls.begin(), state.calls.end(), 0);
+}
+
+}  // namespace gridsmooth::test_support
