@@ -1,1 +1,13 @@
-#include "runtime/startup.h"
+// The win32 process entry: the exception filter and the floating-point unit first, then the
+// main body with a null caller-frame link.
+#include "runtime/platform/process.h"
+
+// The assembly stub: clears EBP and calls `main_body`.
+extern "C" [[noreturn]] void gridsmooth_enter_main_body();
+
+int main() {
+  using namespace gridsmooth;
+  install_fault_handler();
+  reset_fpu();
+  gridsmooth_enter_main_body();
+}

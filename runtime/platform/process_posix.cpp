@@ -1,20 +1,46 @@
-// POSIX process services. (First cut: exit only; faults, FPU and addresses follow.)
+// POSIX process services: the floating-point unit, report addresses and the end of the process.
 #include "runtime/platform/process.h"
 
+#include <link.h>
 #include <unistd.h>
 
+#include "runtime/platform/posix_process.h"
+
 namespace gridsmooth {
+namespace {
 
-void reset_fpu() {}
+std::uintptr_t load_bias = 0;
 
-StackBounds main_stack_bounds() { return {0, ~std::uintptr_t{0}}; }
-
-std::uint32_t report_address(std::uintptr_t address) {
-  return static_cast<std::uint32_t>(address);
+// The first object dl_iterate_phdr reports is the executable itself.
+int take_first_object_bias(dl_phdr_info* info, std::size_t, void*) {
+  load_bias = info->dlpi_addr;
+  return 1;
 }
 
-void install_fault_handler() {}
-void remove_fault_handler() {}
+// MXCSR: the exception flags (bits 0 to 5) and the masks of invalid operation, division by zero
+// and overflow (bits 7, 9, 10).
+constexpr std::uint32_t MXCSR_EXCEPTION_FLAGS = 0x003F;
+constexpr std::uint32_t MXCSR_UNMASKED_BY_CONTROL_WORD = 0x0680;
+
+}  // namespace
+
+void reset_fpu() {
+  const std::uint16_t control_word = FPU_CONTROL_WORD;
+  asm volatile("fninit\n\tfldcw %0" : : "m"(control_word));
+  std::uint32_t mxcsr = 0;
+  asm volatile("stmxcsr %0" : "=m"(mxcsr));
+  mxcsr &= ~(MXCSR_EXCEPTION_FLAGS | MXCSR_UNMASKED_BY_CONTROL_WORD);
+  asm volatile("ldmxcsr %0" : : "m"(mxcsr));
+}
+
+void record_load_bias() { dl_iterate_phdr(take_first_object_bias, nullptr); }
+
+// An address below the image (a call through a null pointer) is printed as it is: subtracting
+// the bias would turn it into a number that changes from run to run.
+std::uint32_t report_address(std::uintptr_t address) {
+  const std::uintptr_t offset = address >= load_bias ? address - load_bias : address;
+  return static_cast<std::uint32_t>(offset);
+}
 
 void exit_process(std::uint32_t code) { _exit(static_cast<int>(code)); }
 

@@ -1,0 +1,16 @@
+// gridsmooth_enter_main_body(stack_top): runs `main_body` on the stack that ends at stack_top
+// (16-byte aligned), with the frame pointer cleared so its frame record holds a null link.
+        .text
+        .globl  gridsmooth_enter_main_body
+        .type   gridsmooth_enter_main_body, @function
+gridsmooth_enter_main_body:
+        .cfi_startproc
+        .cfi_undefined rip
+        movq    %rdi, %rsp
+        xorl    %ebp, %ebp
+        call    main_body
+        ud2                     // main_body never returns
+        .cfi_endproc
+        .size   gridsmooth_enter_main_body, . - gridsmooth_enter_main_body
+
+        .section .note.GNU-stack, "", @progbits

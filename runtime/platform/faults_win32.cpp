@@ -1,0 +1,50 @@
+// win32 fault handling: the process-wide unhandled-exception filter, which hands an accepted
+// fault to `fault_resume` by rewriting the faulting context.
+#include <windows.h>
+
+#include "runtime/exception_filter.h"
+#include "runtime/platform/process.h"
+
+// The assembly stub the filter resumes the faulting thread in: it moves to a reserve stack and
+// calls `gridsmooth_raise_from_fault_resume` with the faulting frame record (EBP).
+extern "C" void fault_resume();
+
+extern "C" [[noreturn]] void gridsmooth_raise_from_fault_resume(
+    const gridsmooth::FrameRecord* frame) {
+  gridsmooth::raise_recorded_fault(frame);
+}
+
+namespace gridsmooth {
+namespace {
+
+std::uint32_t start_stack_segment = 0;
+
+std::uint32_t current_stack_segment() {
+  std::uint16_t selector = 0;
+  asm("movw %%ss, %0" : "=r"(selector));
+  return selector;
+}
+
+LONG WINAPI exception_filter(EXCEPTION_POINTERS* pointers) {
+  CONTEXT& context = *pointers->ContextRecord;
+  const auto* frame = context.SegSs == start_stack_segment
+                          ? reinterpret_cast<const FrameRecord*>(context.Ebp)
+                          : nullptr;
+  if (!record_fault(pointers->ExceptionRecord->ExceptionCode, context.Eip, frame)) {
+    return EXCEPTION_CONTINUE_SEARCH;
+  }
+  context.Eip = reinterpret_cast<DWORD>(fault_resume);
+  pointers->ExceptionRecord->ExceptionCode = 0;
+  return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+}  // namespace
+
+void install_fault_handler() {
+  SetUnhandledExceptionFilter(exception_filter);
+  start_stack_segment = current_stack_segment();
+}
+
+void remove_fault_handler() { SetUnhandledExceptionFilter(nullptr); }
+
+}  // namespace gridsmooth

@@ -1,0 +1,131 @@
+# Runs the fault raiser with one case and checks its exit code and its report.
+#
+#   RAISER, EMULATOR     the executable, and what runs it (empty for a native build)
+#   CASE                 the fault to raise
+#   STDOUT               file, pipe or device (/dev/null: the report is read from the copy on
+#                        standard error)
+#   WORK_DIR             where standard output and standard error are kept
+#   EXIT                 the expected exit code, or the signal name that ends the process
+#   ERROR                the run-time error number of the report; unset: no report at all
+#   RECORDS              optional: the exact number of back-trace lines after the site line
+#   CONTROL_WORD         optional: the x87 control word the report found, 4 hexadecimal digits
+#   ADDR2LINE            optional: the target's addr2line, to resolve the report's addresses
+#   SITE_FUNCTION        optional: the function addr2line must name at the site, or "none"
+#                        for a site of 00000000
+#   ENDS_IN_ENTRY        optional: the last back-trace line is the main body's return into
+#                        the entry stub
+
+cmake_minimum_required(VERSION 3.25)
+
+set(hex8 "[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]")
+set(failures "")
+macro(fail message)
+  string(APPEND failures "\n  ${message}")
+endmacro()
+
+# Output is taken through files: a captured variable would have its CR LF turned into LF.
+set(command ${EMULATOR} ${RAISER} ${CASE})
+set(stdout_file "${WORK_DIR}/${CASE}.${STDOUT}.stdout")
+set(stderr_file "${WORK_DIR}/${CASE}.${STDOUT}.stderr")
+if(STDOUT STREQUAL "pipe")
+  execute_process(COMMAND ${command} COMMAND cat RESULTS_VARIABLE results
+                  OUTPUT_FILE "${stdout_file}" ERROR_FILE "${stderr_file}")
+  list(GET results 0 result)
+elseif(STDOUT STREQUAL "file")
+  execute_process(COMMAND ${command} RESULT_VARIABLE result
+                  OUTPUT_FILE "${stdout_file}" ERROR_FILE "${stderr_file}")
+else()
+  file(WRITE "${stdout_file}" "")
+  execute_process(COMMAND ${command} RESULT_VARIABLE result
+                  OUTPUT_FILE /dev/null ERROR_FILE "${stderr_file}")
+endif()
+# file(READ) drops every CR, so the line ends are checked on the bytes: each LF follows a CR
+# and no CR stands anywhere else. The text is then compared with LF line ends.
+macro(check_line_ends path label)
+  file(READ "${path}" bytes HEX)
+  string(REGEX REPLACE "(..)" "\\1," byte_list "${bytes}")
+  string(REPLACE "0d,0a," "" other_bytes "${byte_list}")
+  if(other_bytes MATCHES "(^|,)(0d|0a),")
+    fail("${label}: a line end that is not CR LF")
+  endif()
+endmacro()
+file(READ "${stdout_file}" stdout)
+file(READ "${stderr_file}" stderr)
+
+if(NOT "${result}" STREQUAL "${EXIT}")
+  fail("exit: expected ${EXIT}, got ${result}")
+endif()
+
+# The copy on standard error: the control word line, then the report's bytes.
+string(FIND "${stderr}" "x87 control word 0x" copy_start)
+set(copy "")
+if(copy_start GREATER -1)
+  string(SUBSTRING "${stderr}" ${copy_start} -1 copy)
+endif()
+
+if(NOT DEFINED ERROR)
+  if(NOT "${stdout}${copy}" STREQUAL "")
+    fail("no report expected, but one was written")
+  endif()
+else()
+  check_line_ends("${stdout_file}" "standard output")
+  check_line_ends("${stderr_file}" "standard error")
+  string(REGEX MATCH "^x87 control word 0x([0-9A-F]+)\n" control_line "${copy}")
+  set(control_word "${CMAKE_MATCH_1}")
+  string(LENGTH "${control_line}" control_length)
+  string(SUBSTRING "${copy}" ${control_length} -1 report)
+  if(STDOUT STREQUAL "device")
+    set(stdout "${report}")
+  elseif(NOT "${stdout}" STREQUAL "${report}")
+    fail("standard output differs from the copy of the report's writes")
+  endif()
+
+  string(REGEX MATCH
+         "^Runtime error ([0-9]+) at 0x(${hex8})\n  0x(${hex8})\n((  0x${hex8}\n)*)\n$"
+         header "${stdout}")
+  set(error_number "${CMAKE_MATCH_1}")
+  set(site "${CMAKE_MATCH_2}")
+  set(site_line "${CMAKE_MATCH_3}")
+  string(REGEX MATCHALL "0x${hex8}" records "${CMAKE_MATCH_4}")
+  list(LENGTH records record_count)
+
+  if("${header}" STREQUAL "")
+    fail("report not in its form:\n${stdout}")
+  endif()
+  if(NOT "${error_number}" STREQUAL "${ERROR}")
+    fail("error number: expected ${ERROR}, got ${error_number}")
+  endif()
+  if(NOT "${site_line}" STREQUAL "${site}")
+    fail("line 2 does not repeat the site ${site}")
+  endif()
+  if(DEFINED RECORDS AND NOT record_count EQUAL RECORDS)
+    fail("back trace: expected ${RECORDS} lines, got ${record_count}")
+  endif()
+  if(DEFINED CONTROL_WORD AND NOT "${control_word}" STREQUAL "${CONTROL_WORD}")
+    fail("x87 control word: expected ${CONTROL_WORD}, got ${control_word}")
+  endif()
+
+  if(SITE_FUNCTION STREQUAL "none")
+    if(NOT "${site}" STREQUAL "00000000")
+      fail("site: expected 00000000, got ${site}")
+    endif()
+  elseif(DEFINED SITE_FUNCTION AND ADDR2LINE)
+    execute_process(COMMAND ${ADDR2LINE} -f -C -e ${RAISER} 0x${site}
+                    OUTPUT_VARIABLE resolved)
+    if(NOT "${resolved}" MATCHES "${SITE_FUNCTION}")
+      fail("site 0x${site} is not in ${SITE_FUNCTION}: ${resolved}")
+    endif()
+  endif()
+  if(ENDS_IN_ENTRY AND ADDR2LINE AND record_count GREATER 0)
+    list(GET records -1 last)
+    execute_process(COMMAND ${ADDR2LINE} -f -e ${RAISER} ${last} OUTPUT_VARIABLE resolved)
+    if(NOT "${resolved}" MATCHES "enter_main_body")
+      fail("last line ${last} is not the main body's return into the entry stub: ${resolved}")
+    endif()
+  endif()
+endif()
+
+if(NOT failures STREQUAL "")
+  message(FATAL_ERROR "fault case ${CASE}, standard output a ${STDOUT}:${failures}\n"
+                      "standard error:\n${stderr}")
+endif()
