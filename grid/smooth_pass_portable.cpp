@@ -1,8 +1,8 @@
 // Targets without a hand-written kernel run the plain one.
-#include "grid/smooth_row.h"
+#include "grid/smooth_pass_kernels.h"
 
 namespace gridsmooth {
 
-RowInteriorKernel fastest_row_interior_kernel() { return smooth_row_interior_plain; }
+PassKernel fastest_pass_kernel() { return smooth_pass_plain; }
 
 }  // namespace gridsmooth

@@ -11,7 +11,7 @@
 
 #include "grid/grid.h"
 #include "grid/smooth_pass.h"
-#include "grid/smooth_row.h"
+#include "grid/smooth_pass_kernels.h"
 
 namespace gridsmooth::testing {
 
@@ -19,10 +19,6 @@ struct PassUnderTest {
   const char* name;
   void (*run)(const Grid& source, Grid& result);
 };
-
-inline void plain_pass(const Grid& source, Grid& result) {
-  smooth_pass_with(smooth_row_interior_plain, source, result);
-}
 
 // The program flow's loop: `neighbour_mean` for every cell of `source_grid`.
 inline void per_cell_pass(const Grid&, Grid& result) {
@@ -35,7 +31,7 @@ inline void per_cell_pass(const Grid&, Grid& result) {
 }
 
 inline const PassUnderTest PER_CELL{"PerCell", per_cell_pass};
-inline const PassUnderTest PLAIN{"Plain", plain_pass};
+inline const PassUnderTest PLAIN{"Plain", smooth_pass_plain};
 inline const PassUnderTest DISPATCHED{"Dispatched", smooth_pass};
 
 // Names the parameter in test names and messages, instead of its bytes.
