@@ -16,8 +16,8 @@ constexpr std::int32_t LAST_VECTOR_COLUMN = GRID_SIDE - 1 - LANES;
 // quarters rounded down (one arithmetic shift each) lies 0 to 12 below the true sum, so the
 // wrapped 16-bit sum minus it is that exact remainder. Adding the remainder's quarter gives the
 // floor of sum / 4; a negative floor with a non-zero remainder moves up by one toward zero.
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256i mean_of_four_lanes(__m256i left, __m256i right,
-                                                          __m256i up, __m256i down) {
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256i mean_of_four_lanes(
+    __m256i left, __m256i right, __m256i up, __m256i down) {
   const __m256i quarters = _mm256_add_epi16(
       _mm256_add_epi16(_mm256_srai_epi16(left, 2), _mm256_srai_epi16(right, 2)),
       _mm256_add_epi16(_mm256_srai_epi16(up, 2), _mm256_srai_epi16(down, 2)));
@@ -30,12 +30,13 @@ constexpr std::int32_t LAST_VECTOR_COLUMN = GRID_SIDE - 1 - LANES;
   return _mm256_add_epi16(floor_mean, _mm256_min_epu16(inexact, negative));
 }
 
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256i load_lanes(const std::int16_t* samples) {
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256i load_lanes(
+    const std::int16_t* samples) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples));
 }
 
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline void smooth_lanes(const RowNeighbourhood& rows,
-                                                  std::int32_t column) {
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void smooth_lanes(
+    const RowNeighbourhood& rows, std::int32_t column) {
   const __m256i mean = mean_of_four_lanes(
       load_lanes(rows.middle + column - 1), load_lanes(rows.middle + column + 1),
       load_lanes(rows.above + column), load_lanes(rows.below + column));

@@ -1,6 +1,5 @@
 // The definition: periodic addressing, the division toward zero, and whole-grid patterns whose
 // results are known, held for the per-cell definition and for every fast pass.
-#include <climits>
 #include <cstdint>
 #include <cstring>
 

@@ -1,6 +1,8 @@
 // Every fast pass against the per-cell definition, on grids that reach the whole int16 range
 // everywhere and on grids whose extremes sit on the seams and corners.
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <random>
 
 #include "tests/grid/grid_test_support.h"
