@@ -19,9 +19,8 @@ std::int16_t random_sample(std::mt19937& generator) {
 // Values at and next to both ends of the range and around zero, where a division or a lane trick
 // that is off by one shows.
 std::int16_t boundary_sample(std::mt19937& generator) {
-  static constexpr std::int16_t VALUES[] = {INT16_MIN, INT16_MIN + 1, INT16_MIN + 2, -3, -2, -1,
-                                            0,         1,             2,             3,  INT16_MAX - 1,
-                                            INT16_MAX};
+  static constexpr std::int16_t VALUES[] = {INT16_MIN, INT16_MIN + 1, INT16_MIN + 2, -3, -2, -1, 0,
+                                            1,         2,             3,  INT16_MAX - 1, INT16_MAX};
   return VALUES[std::uniform_int_distribution<std::size_t>(0, std::size(VALUES) - 1)(generator)];
 }
 
