@@ -11,6 +11,7 @@ namespace gridsmooth::testing {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using GridFile = ZeroedGrids;
 
 void read_image(const Bytes& image, Grid& grid) {
   std::memcpy(&grid, image.data(), GRID_BYTES);
@@ -34,7 +35,7 @@ const Encoding ENCODINGS[] = {{1000, 0xE8, 0x03},   {250, 0xFA, 0x00},   {-2, 0x
                               {-250, 0x06, 0xFF},   {-1000, 0x18, 0xFC}, {32767, 0xFF, 0x7F},
                               {-32768, 0x00, 0x80}};
 
-TEST_F(ZeroedGrids, SamplesAreLittleEndianWordsInBothDirections) {
+TEST_F(GridFile, SamplesAreLittleEndianWordsInBothDirections) {
   for (const Encoding& e : ENCODINGS) {
     SCOPED_TRACE(e.value);
     Bytes image(GRID_BYTES);
@@ -56,7 +57,7 @@ struct Position {
   std::size_t offset;
 };
 
-TEST_F(ZeroedGrids, SamplesLieRowByRowAtTwiceTheirCellIndex) {
+TEST_F(GridFile, SamplesLieRowByRowAtTwiceTheirCellIndex) {
   const Position positions[] = {{0, 0, 0},       {0, 1, 2},
                                 {0, 1023, 2046}, {1, 0, 2048},
                                 {1023, 0, 2 * 1023 * 1024}, {1023, 1023, 2097152 - 2}};
@@ -77,7 +78,7 @@ struct FileCase {
   std::uint8_t quarter_high;
 };
 
-TEST_F(ZeroedGrids, OneSampleInTheFileBecomesFourQuartersInTheOutput) {
+TEST_F(GridFile, OneSampleInTheFileBecomesFourQuartersInTheOutput) {
   const FileCase cases[] = {{0xE8, 0x03, 0xFA, 0x00}, {0x18, 0xFC, 0x06, 0xFF}};
   const std::size_t quarter_offsets[] = {2, 2046, 2048, 2 * 1023 * 1024};
   for (const FileCase& c : cases) {
@@ -97,7 +98,7 @@ TEST_F(ZeroedGrids, OneSampleInTheFileBecomesFourQuartersInTheOutput) {
   }
 }
 
-TEST_F(ZeroedGrids, SwappingReversesTheBytesOfEverySample) {
+TEST_F(GridFile, SwappingReversesTheBytesOfEverySample) {
   source_grid.cells[0] = 0x1234;
   source_grid.cells[GRID_CELLS - 1] = -2;
   swap_sample_bytes(source_grid);

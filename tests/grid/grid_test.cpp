@@ -31,7 +31,9 @@ TEST(CellIndex, WrapsAnyColumnAndRowOntoTheGrid) {
   }
 }
 
-TEST_F(ZeroedGrids, NeighbourMeanWrapsAtTheExtremeCoordinates) {
+using NeighbourMean = ZeroedGrids;
+
+TEST_F(NeighbourMean, WrapsAtTheExtremeCoordinates) {
   set_source(1022, 0, 400);
   set_source(0, 0, 40);
   set_source(1023, 1023, 4000);
