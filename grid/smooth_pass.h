@@ -6,6 +6,7 @@
 namespace gridsmooth {
 
 // Gives exactly what `neighbour_mean` gives for every cell. The grids must not overlap.
+// Allocates nothing; uses the fastest row kernel this processor runs.
 void smooth_pass(const Grid& source, Grid& result);
 
 }  // namespace gridsmooth
