@@ -2,8 +2,9 @@
 
 namespace gridsmooth {
 
-Grid source_grid;
-Grid result_grid;
+// Aligned for the huge pages that the program flow asks for.
+alignas(GRID_STORAGE_ALIGNMENT) Grid source_grid;
+alignas(GRID_STORAGE_ALIGNMENT) Grid result_grid;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "runtime/arguments.h"
 #include "runtime/block_file.h"
 #include "runtime/io_status.h"
+#include "runtime/platform/memory.h"
 #include "runtime/run_error.h"
 #include "runtime/startup.h"
 
@@ -38,6 +39,9 @@ BlockFile grid_file;
 extern "C" void main_body() {
   using namespace gridsmooth;
   runtime_startup();
+  // Filling two untouched 2 MiB grids page by page costs more than the whole pass.
+  prefer_huge_pages(&source_grid, sizeof source_grid);
+  prefer_huge_pages(&result_grid, sizeof result_grid);
 
   if (!command_argument(1).empty() && !command_argument(2).empty()) {
     assign_argument(1);
