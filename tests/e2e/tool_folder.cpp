@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 
 namespace gridsmooth::testing {
 
@@ -19,15 +18,38 @@ std::vector<std::string> ToolFolder::folder_entries() const {
   return names;
 }
 
+namespace {
+
+bool is_hex_address(const std::string& digits) {
+  return digits.size() == 8 &&
+         std::all_of(digits.begin(), digits.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+}
+
+// "  0x" and 8 upper-case hexadecimal digits: the digits, or "" when the line is not one.
+std::string address_of_line(const std::string& line) {
+  if (line.rfind("  0x", 0) != 0) return "";
+  const std::string digits = line.substr(4);
+  return is_hex_address(digits) ? digits : "";
+}
+
+}  // namespace
+
 std::string expect_main_body_report(const std::string& output, std::uint32_t code) {
-  const std::regex report("Runtime error " + std::to_string(code) +
-                          " at 0x([0-9A-F]{8})\r\n"
-                          "  0x\\1\r\n"
-                          "  0x[0-9A-F]{8}\r\n"
-                          "\r\n");
-  std::smatch match;
-  EXPECT_TRUE(std::regex_match(output, match, report)) << "report was:\n" << output;
-  return match.size() > 1 ? match[1].str() : std::string();
+  const std::string header = "Runtime error " + std::to_string(code) + " at 0x";
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = output.find("\r\n", start)) != std::string::npos;
+       start = end + 2) {
+    lines.push_back(output.substr(start, end - start));
+  }
+  const bool four_lines = lines.size() == 4 && output.size() >= 2 &&
+                          output.compare(output.size() - 2, 2, "\r\n") == 0;
+  const std::string site =
+      four_lines && lines[0].rfind(header, 0) == 0 ? lines[0].substr(header.size()) : "";
+  const bool well_formed = is_hex_address(site) && address_of_line(lines[1]) == site &&
+                           !address_of_line(lines[2]).empty() && lines[3].empty();
+  EXPECT_TRUE(well_formed) << "report was:\n" << output;
+  return well_formed ? site : "";
 }
 
 }  // namespace gridsmooth::testing
