@@ -18,6 +18,7 @@
 #include "runtime/os_handle.h"
 #include "runtime/platform/posix_errors.h"
 #include "runtime/platform/posix_start.h"
+#include "tests/block_file/held_file_checks.h"
 #include "tests/support/temp_folder.h"
 
 namespace gridsmooth {
@@ -119,25 +120,13 @@ TEST_F(PosixFiles, FileHeldByAnotherProcessIsRefusedAndNotEmptied) {
   ASSERT_EQ(read(ready[0], &state, 1), 1);
   ASSERT_EQ(state, 'y');
 
-  file_assign(file, folder.file("held.dat"));
-  file_open(file, 1);
-  EXPECT_EQ(io_status, 5);
-  EXPECT_EQ(file.state, FILE_INOUT);
-  EXPECT_EQ(file.handle, NO_HANDLE);
-  io_status = 0;
-  file_assign(file, folder.file("held.dat"));
-  file_create(file, 1);
-  EXPECT_EQ(io_status, 5);
+  expect_held_file_refused(file, folder.file("held.dat"));
   EXPECT_EQ(folder.read("held.dat"), "kept");
 
   close(release[1]);
   close(ready[0]);
   waitpid(child, nullptr, 0);
-  io_status = 0;
-  file_assign(file, folder.file("held.dat"));
-  file_open(file, 1);
-  EXPECT_EQ(io_status, 0);  // the lock went with the process
-  file_close(file);
+  expect_file_free_again(file, folder.file("held.dat"));  // the lock went with the process
 }
 
 TEST_F(PosixFiles, ReadOnlyFileIsRefusedToAnOrdinaryUser) {

@@ -8,6 +8,7 @@
 
 #include "runtime/block_file.h"
 #include "runtime/io_status.h"
+#include "tests/block_file/held_file_checks.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wine_user.h"
 
@@ -86,22 +87,10 @@ TEST_F(Win32Files, FileHeldByAnotherProcessIsRefusedAndNotEmptied) {
   {
     FileHolder holder(folder.file("held.dat"));
     ASSERT_TRUE(holder.holds());
-    file_assign(file, folder.file("held.dat"));
-    file_open(file, 1);
-    EXPECT_EQ(io_status, 5);
-    EXPECT_EQ(file.state, FILE_INOUT);
-    EXPECT_EQ(file.handle, NO_HANDLE);
-    io_status = 0;
-    file_assign(file, folder.file("held.dat"));
-    file_create(file, 1);
-    EXPECT_EQ(io_status, 5);
+    expect_held_file_refused(file, folder.file("held.dat"));
   }
   EXPECT_EQ(folder.read("held.dat"), "kept");
-  io_status = 0;
-  file_assign(file, folder.file("held.dat"));
-  file_open(file, 1);
-  EXPECT_EQ(io_status, 0);
-  file_close(file);
+  expect_file_free_again(file, folder.file("held.dat"));
 }
 
 TEST_F(Win32Files, ReadOnlyFileIsRefused) {
