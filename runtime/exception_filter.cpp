@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "runtime/exception_codes.h"
 #include "runtime/platform/process.h"
 #include "runtime/run_error.h"
 
@@ -20,21 +21,21 @@ struct TakenException {
 
 // The processor exceptions that become run-time errors; every other code is declined.
 constexpr std::array<TakenException, 15> TAKEN_EXCEPTIONS{{
-    {0x80000004, 217, false},  // single step
-    {0xC0000005, 216, false},  // access violation
-    {0xC0000006, 217, false},  // in-page error
-    {0xC000001D, 217, false},  // illegal instruction
-    {0xC000008C, 201, false},  // array bounds exceeded
-    {0xC000008D, 216, true},   // floating-point denormal operand
-    {0xC000008E, 200, true},   // floating-point divide by zero
-    {0xC0000090, 207, true},   // floating-point invalid operation
-    {0xC0000091, 205, true},   // floating-point overflow
-    {0xC0000092, 207, true},   // floating-point stack check
-    {0xC0000093, 206, true},   // floating-point underflow
-    {0xC0000094, 200, false},  // integer divide by zero
-    {0xC0000095, 215, false},  // integer overflow
-    {0xC0000096, 217, false},  // privileged instruction
-    {0xC00000FD, 202, false},  // stack overflow
+    {windows_exception::SINGLE_STEP, 217, false},
+    {windows_exception::ACCESS_VIOLATION, 216, false},
+    {windows_exception::IN_PAGE_ERROR, 217, false},
+    {windows_exception::ILLEGAL_INSTRUCTION, 217, false},
+    {windows_exception::ARRAY_BOUNDS_EXCEEDED, 201, false},
+    {windows_exception::FLT_DENORMAL_OPERAND, 216, true},
+    {windows_exception::FLT_DIVIDE_BY_ZERO, 200, true},
+    {windows_exception::FLT_INVALID_OPERATION, 207, true},
+    {windows_exception::FLT_OVERFLOW, 205, true},
+    {windows_exception::FLT_STACK_CHECK, 207, true},
+    {windows_exception::FLT_UNDERFLOW, 206, true},
+    {windows_exception::INT_DIVIDE_BY_ZERO, 200, false},
+    {windows_exception::INT_OVERFLOW, 215, false},
+    {windows_exception::PRIV_INSTRUCTION, 217, false},
+    {windows_exception::STACK_OVERFLOW, 202, false},
 }};
 
 const TakenException* find_taken_exception(std::uint32_t exception_code) {

@@ -18,6 +18,7 @@
 #include "runtime/os_handle.h"
 #include "runtime/platform/posix_errors.h"
 #include "runtime/platform/posix_start.h"
+#include "tests/block_file/block_file_in_folder.h"
 #include "tests/block_file/held_file_checks.h"
 #include "tests/support/temp_folder.h"
 
@@ -43,13 +44,7 @@ bool become_ordinary_user() {
   return setgroups(0, nullptr) == 0 && setgid(NOBODY) == 0 && setuid(NOBODY) == 0;
 }
 
-class PosixFiles : public ::testing::Test {
- protected:
-  void SetUp() override { io_status = 0; }
-  void TearDown() override { io_status = 0; }
-  TempFolder folder;
-  BlockFile file{};
-};
+class PosixFiles : public BlockFileInFolder {};
 
 TEST(PosixErrorsFromErrno, GivesTheCodeOfTheSameSituationOnWindows) {
   struct Case {

@@ -8,6 +8,7 @@
 
 #include "runtime/block_file.h"
 #include "runtime/io_status.h"
+#include "tests/block_file/block_file_in_folder.h"
 #include "tests/block_file/held_file_checks.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wine_user.h"
@@ -15,7 +16,6 @@
 namespace gridsmooth {
 namespace {
 
-using test_support::TempFolder;
 
 // The holder executable, built beside this test.
 std::string holder_path() {
@@ -74,13 +74,7 @@ class FileHolder {
   PROCESS_INFORMATION process_{};
 };
 
-class Win32Files : public ::testing::Test {
- protected:
-  void SetUp() override { io_status = 0; }
-  void TearDown() override { io_status = 0; }
-  TempFolder folder;
-  BlockFile file{};
-};
+class Win32Files : public BlockFileInFolder {};
 
 TEST_F(Win32Files, FileHeldByAnotherProcessIsRefusedAndNotEmptied) {
   folder.write("held.dat", "kept");
