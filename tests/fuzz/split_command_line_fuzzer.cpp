@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/fuzz/fuzz_check.h"
 #include "runtime/arguments.h"
 #include "runtime/memory_pool.h"
 #include "runtime/platform/argv_command_line.h"
@@ -58,23 +59,19 @@ std::vector<std::string> split(const std::string& line, const std::string& modul
   return arguments;
 }
 
-void check(bool holds) {
-  if (!holds) std::abort();
-}
-
 // The table holds exactly `argument_count` + 1 entries, ends as the rules say, and every string
 // has storage of exactly its length and a zero byte.
 void check_table(std::string_view module_name) {
-  check(argument_count >= 0);
+  FUZZ_EXPECT(argument_count >= 0);
   const std::size_t entries = static_cast<std::size_t>(argument_count) + 1;
-  check(pool_block_size(argument_table) == entries * sizeof(char*));
+  FUZZ_EXPECT(pool_block_size(argument_table) == entries * sizeof(char*));
   const std::size_t strings = argument_count == 0 ? 1 : entries - 1;
   for (std::size_t n = 0; n < strings; ++n) {
-    check(argument_table[n] != nullptr);
-    check(pool_block_size(argument_table[n]) == std::strlen(argument_table[n]) + 1);
+    FUZZ_EXPECT(argument_table[n] != nullptr);
+    FUZZ_EXPECT(pool_block_size(argument_table[n]) == std::strlen(argument_table[n]) + 1);
   }
-  if (argument_count > 0) check(argument_table[argument_count] == nullptr);
-  check(argument_table[0] == module_name.substr(0, MODULE_NAME_BUFFER_SIZE - 1));
+  if (argument_count > 0) FUZZ_EXPECT(argument_table[argument_count] == nullptr);
+  FUZZ_EXPECT(argument_table[0] == module_name.substr(0, MODULE_NAME_BUFFER_SIZE - 1));
 }
 
 bool is_quote(char byte) { return byte == '"' || byte == '\''; }
@@ -106,7 +103,7 @@ void check_taken_from(const std::string& line, const std::vector<std::string>& a
          ++start) {
       end = end_of_taking(line, argument, start);
     }
-    check(end != std::string::npos);
+    FUZZ_EXPECT(end != std::string::npos);
     position = end;
   }
 }
@@ -132,8 +129,8 @@ std::vector<std::string> strings_of(std::string_view bytes) {
 
 void check_round_trip(const std::vector<std::string>& argv) {
   const std::vector<std::string> arguments = split(encode(argv), "tool");
-  check(argument_count == static_cast<std::int32_t>(argv.size()));
-  check(std::equal(arguments.begin(), arguments.end(), argv.begin() + 1, argv.end()));
+  FUZZ_EXPECT(argument_count == static_cast<std::int32_t>(argv.size()));
+  FUZZ_EXPECT(std::equal(arguments.begin(), arguments.end(), argv.begin() + 1, argv.end()));
 }
 
 }  // namespace
