@@ -29,6 +29,7 @@ struct FaultState {
   std::uint32_t faked_file_type = 0;
   bool error_injected = false;  // `last_error` reports the injected code, not the system's
   std::uint32_t injected_error = 0;
+  void (*observer)(SystemCall call) = nullptr;
 };
 
 FaultState state;
@@ -37,6 +38,7 @@ std::size_t index_of(SystemCall call) { return static_cast<std::size_t>(call); }
 
 // Counts the call and returns its rule when this is the call the rule names, else null.
 const Rule* rule_for_this_call(SystemCall call) {
+  if (state.observer != nullptr) state.observer(call);
   const std::size_t index = index_of(call);
   const int number = ++state.calls[index];
   const Rule& rule = state.rules[index];
@@ -138,6 +140,8 @@ void SystemCallFaults::fail(SystemCall call, int nth, std::uint32_t windows_erro
 void SystemCallFaults::shorten(SystemCall call, int nth, std::uint32_t bytes) {
   set_rule(call, nth, true, bytes);
 }
+
+void SystemCallFaults::watch(void (*observer)(SystemCall call)) { state.observer = observer; }
 
 void SystemCallFaults::fake_file_type(std::uint32_t type) {
   state.file_type_faked = true;
