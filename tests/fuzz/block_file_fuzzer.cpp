@@ -95,9 +95,8 @@ void note(Operation operation, std::size_t r, std::int64_t argument,
   std::string line = std::string(OPERATION_NAMES[static_cast<int>(operation)]) + " record " +
                      std::to_string(r) + " argument " + std::to_string(argument);
   if (fault) {
-    line += std::string(fault->shortens ? " shorten " : " fail ") + "call " +
-            std::to_string(static_cast<int>(fault->call)) + " value " +
-            std::to_string(fault->value);
+    line += std::string(fault->shortens ? " shorten " : " fail ") +
+            test_support::call_name(fault->call) + " value " + std::to_string(fault->value);
   }
   fuzz_trace() += line + "\n";
 }
@@ -180,7 +179,9 @@ void run_transfer(Operation operation, std::size_t r, std::int32_t count, Real& 
   if (reading) {
     const std::string& delivered = expected.delivered;
     FUZZ_EXPECT(std::memcmp(buffer, delivered.data(), delivered.size()) == 0);
-    for (std::size_t i = delivered.size(); i < BUFFER_BYTES; ++i) FUZZ_EXPECT(buffer[i] == BUFFER_FILL);
+    for (std::size_t i = delivered.size(); i < BUFFER_BYTES; ++i) {
+      FUZZ_EXPECT(buffer[i] == BUFFER_FILL);
+    }
   }
 }
 
@@ -215,11 +216,12 @@ void run_operation(FuzzedDataProvider& input, Real& real, BlockFileModel& model)
       break;
     }
     case Operation::open_handle: {
-      // Reached only through a record that an open gave a record size; a create asks for
-      // writing, as the layer's callers do.
+      // Reached only through a record that an open gave a record size, as its callers do. A
+      // create for reading only is left out: POSIX cannot empty a file through a read-only
+      // descriptor and refuses it with 87, where CreateFileA empties it; the tool never asks.
       if (record.record_size == 0) break;
       const std::uint32_t access = input.ConsumeIntegralInRange(0, 3);
-      const bool create = access >= 2 && input.ConsumeBool();
+      const bool create = access != 0 && input.ConsumeBool();
       const std::uint32_t flags = access | (create ? OPEN_CREATE : 0);
       note(operation, r, flags, fault);
       open_handle(record, record.name, flags);

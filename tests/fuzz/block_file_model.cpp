@@ -154,7 +154,8 @@ std::uint32_t BlockFileModel::move_bytes(ModelRecord& record, std::uint32_t byte
   if (file == nullptr) return data == nullptr ? 0 : bytes;  // the device
   std::string& content = file->content;
   if (data == nullptr) {
-    const std::size_t left = content.size() > record.position ? content.size() - record.position : 0;
+    const std::size_t left =
+        content.size() > record.position ? content.size() - record.position : 0;
     bytes = static_cast<std::uint32_t>(std::min<std::size_t>(bytes, left));
     *delivered = content.substr(std::min(record.position, content.size()), bytes);
   } else {
@@ -165,40 +166,36 @@ std::uint32_t BlockFileModel::move_bytes(ModelRecord& record, std::uint32_t byte
   return bytes;
 }
 
-Transfer BlockFileModel::read(std::size_t index, std::int32_t count, bool block) {
+// A read when `data` is null, else a write of `data`.
+Transfer BlockFileModel::transfer(std::size_t index, std::int32_t count, bool block,
+                                  const std::string* data) {
   ModelRecord& record = records[index];
+  const bool reading = data == nullptr;
+  const std::uint32_t usable = reading ? INPUT : OUTPUT;
+  const std::uint32_t other_way = reading ? OUTPUT : INPUT;
   Transfer transfer;
   if (io_status == 0) {
-    if (record.state == INPUT || record.state == INOUT) {
+    if (record.state == usable || record.state == INOUT) {
       transfer.called_system = true;
-      const std::uint32_t bytes = move_bytes(
-          record, static_cast<std::uint32_t>(record.record_size * count), nullptr,
-          &transfer.delivered);
+      const std::uint32_t bytes =
+          move_bytes(record, static_cast<std::uint32_t>(record.record_size * count), data,
+                     &transfer.delivered);
       transfer.done = static_cast<std::int32_t>(bytes / record.record_size);
     } else {
-      io_status = record.state == OUTPUT ? 104 : 103;
+      io_status = record.state == other_way ? (reading ? 104 : 105) : 103;
     }
   }
-  if (block && transfer.done < count && count > 0) io_status = 100;
+  if (block && transfer.done < count && count > 0) io_status = reading ? 100 : 101;
   return transfer;
+}
+
+Transfer BlockFileModel::read(std::size_t index, std::int32_t count, bool block) {
+  return transfer(index, count, block, nullptr);
 }
 
 Transfer BlockFileModel::write(std::size_t index, std::int32_t count, const std::string& data,
                                bool block) {
-  ModelRecord& record = records[index];
-  Transfer transfer;
-  if (io_status == 0) {
-    if (record.state == OUTPUT || record.state == INOUT) {
-      transfer.called_system = true;
-      const std::uint32_t bytes = move_bytes(
-          record, static_cast<std::uint32_t>(record.record_size * count), &data, nullptr);
-      transfer.done = static_cast<std::int32_t>(bytes / record.record_size);
-    } else {
-      io_status = record.state == INPUT ? 105 : 103;
-    }
-  }
-  if (block && transfer.done < count && count > 0) io_status = 101;
-  return transfer;
+  return transfer(index, count, block, &data);
 }
 
 }  // namespace gridsmooth::fuzzing

@@ -76,6 +76,7 @@ class BlockFileModel {
   std::array<ModelFile, FILES> files{};
 
  private:
+  Transfer transfer(std::size_t record, std::int32_t count, bool block, const std::string* data);
   bool take_fault(test_support::SystemCall call);
   std::uint32_t shortened(test_support::SystemCall call, std::uint32_t bytes);
   void fail_with(std::uint32_t windows_error);

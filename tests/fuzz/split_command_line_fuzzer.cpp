@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/fuzz/fuzz_check.h"
 #include "runtime/arguments.h"
 #include "runtime/memory_pool.h"
 #include "runtime/platform/argv_command_line.h"
 #include "runtime/platform/system_calls.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace gridsmooth {
 namespace {
@@ -33,7 +33,7 @@ void release_pool() {
 
 std::size_t pool_block_size(const void* block) {
   const auto found = pool_blocks.find(block);
-  if (found == pool_blocks.end()) std::abort();  // not the start of a block of the pool
+  FUZZ_EXPECT(found != pool_blocks.end());  // the start of a block of the pool
   return found->second;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <numeric>
+#include <stdexcept>
 
 #include "runtime/platform/system_calls.h"
 
@@ -11,6 +12,12 @@ namespace gridsmooth::test_support {
 namespace {
 
 constexpr std::size_t CALL_KINDS = static_cast<std::size_t>(SystemCall::file_type) + 1;
+
+// In the order of `SystemCall`.
+constexpr std::array<const char*, CALL_KINDS> CALL_NAMES = {
+    "module_file_name", "command_line", "standard_output", "create_file",
+    "read_file",        "write_file",   "close",           "file_type",
+};
 
 struct Rule {
   int nth = 0;  // 0: the entry behaves as before
@@ -119,6 +126,15 @@ void set_rule(SystemCall call, int nth, bool shortens, std::uint32_t value) {
 }
 
 }  // namespace
+
+std::string call_name(SystemCall call) { return CALL_NAMES[index_of(call)]; }
+
+SystemCall call_named(const std::string& name) {
+  for (std::size_t i = 0; i < CALL_KINDS; ++i) {
+    if (name == CALL_NAMES[i]) return static_cast<SystemCall>(i);
+  }
+  throw std::invalid_argument("no system call " + name);
+}
 
 SystemCallFaults::SystemCallFaults() {
   if (state.active) std::abort();  // nested instances would restore the wrong table

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace gridsmooth::test_support {
 
@@ -19,6 +20,10 @@ enum class SystemCall {
   close,
   file_type,
 };
+
+// The entry's name in `SystemCalls`, and back.
+std::string call_name(SystemCall call);
+SystemCall call_named(const std::string& name);
 
 class SystemCallFaults {
  public:

@@ -1,8 +1,5 @@
 #include "tests/sweep/fault_kinds.h"
 
-#include <array>
-#include <stdexcept>
-
 #include "grid/grid.h"
 
 namespace gridsmooth::sweep {
@@ -12,12 +9,6 @@ using test_support::SystemCall;
 
 constexpr std::uint16_t SHORT_READ = 100;
 constexpr std::uint16_t SHORT_WRITE = 101;
-
-// In the order of `SystemCall`.
-constexpr std::array NAMES = {
-    "module_file_name", "command_line", "standard_output", "create_file",
-    "read_file",        "write_file",   "close",           "file_type",
-};
 
 }  // namespace
 
@@ -34,8 +25,9 @@ const std::vector<FaultKind>& fault_kinds(SystemCall call) {
       {true, 0, SHORT_READ},  {true, GRID_BYTES - 1, SHORT_READ},
   };
   static const std::vector<FaultKind> writes = {
-      {false, 112, SHORT_WRITE}, {false, 31, SHORT_WRITE},         {true, 0, SHORT_WRITE},
-      {true, 1, SHORT_WRITE},    {true, GRID_BYTES / 2, SHORT_WRITE}, {true, GRID_BYTES - 1, SHORT_WRITE},
+      {false, 112, SHORT_WRITE},          {false, 31, SHORT_WRITE},
+      {true, 0, SHORT_WRITE},             {true, 1, SHORT_WRITE},
+      {true, GRID_BYTES / 2, SHORT_WRITE}, {true, GRID_BYTES - 1, SHORT_WRITE},
   };
   // A close that lost written data: a full disk, an I/O error.
   static const std::vector<FaultKind> closes = {{false, 112, 112}, {false, 31, 162}};
@@ -48,15 +40,6 @@ const std::vector<FaultKind>& fault_kinds(SystemCall call) {
     case SystemCall::close: return closes;
     default: return failure_value;
   }
-}
-
-std::string call_name(SystemCall call) { return NAMES[static_cast<std::size_t>(call)]; }
-
-SystemCall call_named(const std::string& name) {
-  for (std::size_t i = 0; i < NAMES.size(); ++i) {
-    if (name == NAMES[i]) return static_cast<SystemCall>(i);
-  }
-  throw std::invalid_argument("no system call " + name);
 }
 
 }  // namespace gridsmooth::sweep

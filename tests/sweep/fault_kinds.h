@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "tests/support/system_call_faults.h"
@@ -19,9 +18,5 @@ struct FaultKind {
 };
 
 const std::vector<FaultKind>& fault_kinds(test_support::SystemCall call);
-
-// The entry's name, as the flow under faults writes it to its log.
-std::string call_name(test_support::SystemCall call);
-test_support::SystemCall call_named(const std::string& name);
 
 }  // namespace gridsmooth::sweep

@@ -16,6 +16,8 @@
 namespace gridsmooth::sweep {
 namespace {
 
+using test_support::call_name;
+using test_support::call_named;
 using test_support::SystemCall;
 using testing::Bytes;
 using testing::ToolRun;
