@@ -1,7 +1,7 @@
 // The whole program flow under every single system-call fault: the N-th call fails, for
 // N = 1, 2, ... until a run has no N-th call, in each way that call can fail. Every run must
-// end with an exit code that its report states, leave the input as it was, and leave the output
-// absent, untouched or exactly what the flow's steps allow at that point.
+// end with an exit code that its report states, leave the input as it was, and leave an older
+// output untouched or holding exactly what the flow's steps allow at that point.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +9,6 @@
 #include <optional>
 #include <sstream>
 
-#include "grid/grid.h"
 #include "tests/e2e/tool_folder.h"
 #include "tests/sweep/fault_kinds.h"
 
