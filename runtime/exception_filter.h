@@ -18,13 +18,28 @@ inline constexpr int FAULT_STACK_SIZE = 16;
 extern FaultEntry fault_stack[FAULT_STACK_SIZE];
 extern std::uint8_t fault_depth;
 
-// Filter steps 2 to 5: looks the exception code up, checks the frame and the depth, and pushes
-// the fault. False means the filter declines (the system's own handling applies).
-bool record_fault(std::uint32_t exception_code, std::uintptr_t fault_address,
-                  const FrameRecord* frame);
+// What the filter does with a fault.
+enum class FaultDecision {
+  // Not a fault of the table, no frame record, or all entries in use: the system's own
+  // handling applies.
+  decline,
+  // Pushed on `fault_stack`: `raise_recorded_fault` raises it.
+  raise,
+  // A fault of the table while a run-time error is already being reported: reporting again
+  // would fault again, so `end_reported_error` ends the process.
+  end_reported_error,
+};
+
+// Filter steps 2 to 5: looks the exception code up, checks whether an error is already being
+// reported, checks the frame and the depth, and pushes the fault.
+FaultDecision record_fault(std::uint32_t exception_code, std::uintptr_t fault_address,
+                           const FrameRecord* frame);
 
 // `fault_resume`: pops the recorded fault, resets the FPU when its entry says so, and raises it
 // as a run-time error with the faulting routine's frame record.
 [[noreturn]] void raise_recorded_fault(const FrameRecord* frame);
+
+// Ends the process with the exit code of the error being reported, without a further report.
+[[noreturn]] void end_reported_error();
 
 }  // namespace gridsmooth

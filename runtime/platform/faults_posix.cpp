@@ -56,7 +56,11 @@ void fault_handler(int signal_number, siginfo_t* info, void* untyped_context) {
   const std::uint32_t code = signal_exception_code(signal_number, info->si_code, in_guard,
                                                    reinterpret_cast<const std::uint8_t*>(site));
   const FrameRecord* frame = faulting_frame(context.uc_mcontext);
-  if (!record_fault(code, site, frame)) end_as_the_system_would(signal_number);
+  switch (record_fault(code, site, frame)) {
+    case FaultDecision::decline: end_as_the_system_would(signal_number);
+    case FaultDecision::end_reported_error: end_reported_error();
+    case FaultDecision::raise: break;
+  }
   restore_faulting_fpu_state(context);
   raise_recorded_fault(frame);
 }

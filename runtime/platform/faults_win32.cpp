@@ -5,14 +5,18 @@
 #include "runtime/exception_filter.h"
 #include "runtime/platform/process.h"
 
-// The assembly stub the filter resumes the faulting thread in: it moves to a reserve stack and
-// calls `gridsmooth_raise_from_fault_resume` with the faulting frame record (EBP).
+// The assembly stubs the filter resumes the faulting thread in. Each moves to a reserve stack
+// unless it is on it already; `fault_resume` then calls `gridsmooth_raise_from_fault_resume`
+// with the faulting frame record (EBP), `fault_end` calls `gridsmooth_end_from_fault_end`.
 extern "C" void fault_resume();
+extern "C" void fault_end();
 
 extern "C" [[noreturn]] void gridsmooth_raise_from_fault_resume(
     const gridsmooth::FrameRecord* frame) {
   gridsmooth::raise_recorded_fault(frame);
 }
+
+extern "C" [[noreturn]] void gridsmooth_end_from_fault_end() { gridsmooth::end_reported_error(); }
 
 namespace gridsmooth {
 namespace {
@@ -30,10 +34,13 @@ LONG WINAPI exception_filter(EXCEPTION_POINTERS* pointers) {
   const auto* frame = context.SegSs == start_stack_segment
                           ? reinterpret_cast<const FrameRecord*>(context.Ebp)
                           : nullptr;
-  if (!record_fault(pointers->ExceptionRecord->ExceptionCode, context.Eip, frame)) {
-    return EXCEPTION_CONTINUE_SEARCH;
+  switch (record_fault(pointers->ExceptionRecord->ExceptionCode, context.Eip, frame)) {
+    case FaultDecision::decline: return EXCEPTION_CONTINUE_SEARCH;
+    case FaultDecision::raise: context.Eip = reinterpret_cast<DWORD>(fault_resume); break;
+    // Ended from the resumed thread, not from here: after a stack overflow the filter has
+    // too little stack to end the process.
+    case FaultDecision::end_reported_error: context.Eip = reinterpret_cast<DWORD>(fault_end); break;
   }
-  context.Eip = reinterpret_cast<DWORD>(fault_resume);
   pointers->ExceptionRecord->ExceptionCode = 0;
   return EXCEPTION_CONTINUE_EXECUTION;
 }
