@@ -20,7 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The tool under `timeout`, so that a run that hangs ends (with 124) instead of stalling the test.
+// The tool under `timeout`, so that a run that hangs ends (with 124) instead of stalling the
+// test.
 ToolRun smooth_or_give_up(const std::vector<std::string>& arguments) {
   std::vector<std::string> command{"--kill-after=5", "10", GRIDSMOOTH_EXE};
   command.insert(command.end(), arguments.begin(), arguments.end());
@@ -62,7 +63,8 @@ class FifoWithFleetingPartner {
   FifoWithFleetingPartner(std::string name, bool tool_reads)
       : name_(std::move(name)), tool_reads_(tool_reads) {
     if (mkfifo(name_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
-    partner_ = std::thread([this] { close(open(name_.c_str(), tool_reads_ ? O_WRONLY : O_RDONLY)); });
+    const int partner_end = tool_reads_ ? O_WRONLY : O_RDONLY;
+    partner_ = std::thread([this, partner_end] { close(open(name_.c_str(), partner_end)); });
   }
   ~FifoWithFleetingPartner() {
     // Should the tool never have opened the FIFO, an end in its place lets the partner go.
