@@ -1,8 +1,10 @@
 #include "runtime/platform/posix_errors.h"
 
 #include <cerrno>
+#include <climits>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace gridsmooth {
 namespace {
@@ -19,21 +21,37 @@ constexpr std::uint32_t WINDOWS_FILENAME_TOO_LONG = 206;
 constexpr std::uint32_t WINDOWS_FILE_TOO_LARGE = 223;
 
 // The folder that would hold `path`: everything before its last name, trailing slashes aside.
-std::string parent_folder(const char* path) {
-  std::string folder(path);
+std::string parent_folder(std::string folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   const auto slash = folder.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : folder.substr(0, slash);
 }
 
+// Where `path` leads once links at its end are followed, so that a dangling link is judged by
+// its target's folder. A loop ends at the bound; the failed call has reported it already.
+std::string followed_path(std::string path) {
+  constexpr int MOST_LINK_HOPS = 40;
+  for (int hop = 0; hop < MOST_LINK_HOPS; ++hop) {
+    char target[PATH_MAX];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target);
+    if (length <= 0) break;
+    const std::string next(target, static_cast<std::size_t>(length));
+    path = next.front() == '/' ? next : parent_folder(path) + "/" + next;
+  }
+  return path;
+}
+
+// A folder that was removed (a working folder, say) still answers, but with no links left.
 bool folder_exists(const std::string& folder) {
   struct stat info {};
-  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_nlink > 0;
 }
 
 std::uint32_t missing_entry_error(const char* path) {
-  if (path == nullptr || folder_exists(parent_folder(path))) return WINDOWS_FILE_NOT_FOUND;
+  if (path == nullptr || folder_exists(parent_folder(followed_path(path)))) {
+    return WINDOWS_FILE_NOT_FOUND;
+  }
   return WINDOWS_PATH_NOT_FOUND;
 }
 

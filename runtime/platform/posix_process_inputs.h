@@ -8,8 +8,9 @@ namespace gridsmooth {
 // The line that `system_calls.command_line` returns from then on.
 void set_command_line(std::string line);
 
-// Descriptor 1 was closed at start (and now holds /dev/null): `system_calls.standard_output`
-// returns INVALID_OS_HANDLE from then on, so the report cannot go into a file the tool opened.
+// Descriptor 1 was closed at start (and now holds a read-only folder):
+// `system_calls.standard_output` returns INVALID_OS_HANDLE from then on, so the report cannot
+// go into a file the tool opened.
 void mark_standard_output_closed();
 
 }  // namespace gridsmooth

@@ -45,6 +45,17 @@ void record_errno(const char* path = nullptr) {
   windows_error = windows_error_from_errno(errno, path);
 }
 
+// A FIFO or pipe opened both ways makes the tool its own writer, so a read never sees end of
+// file, or its own reader, so a write never fails when the real reader goes. An existing file
+// is opened only to be read and a created one only to be written, so such a name is opened in
+// that one direction. A name that changes its kind between the two calls is opened as the
+// first call found it.
+std::uint32_t access_for(const char* name, std::uint32_t access, bool create) {
+  struct stat info {};
+  if (stat(name, &info) != 0 || !S_ISFIFO(info.st_mode)) return access;
+  return create ? OS_GENERIC_WRITE : OS_GENERIC_READ;
+}
+
 int open_flags(std::uint32_t access, bool create) {
   int flags = O_CLOEXEC | O_NOCTTY;
   if ((access & OS_GENERIC_READ) && (access & OS_GENERIC_WRITE)) {
@@ -83,12 +94,15 @@ bool claim_regular_file(int descriptor, bool truncate) {
   return true;
 }
 
+// A name of `size` bytes or more fills all `size` bytes with no zero byte after them; the
+// caller's buffer holds one more, which stays zero, so the name may use every byte it is given.
 std::uint32_t posix_module_file_name(char* buffer, std::uint32_t size) {
-  if (size == 0) return 0;
-  ssize_t length = readlink("/proc/self/exe", buffer, size);
-  if (length < 0) length = 0;
-  if (static_cast<std::uint32_t>(length) >= size) length = size - 1;
-  buffer[length] = '\0';
+  const ssize_t length = readlink("/proc/self/exe", buffer, size);
+  if (length < 0) {
+    if (size > 0) buffer[0] = '\0';
+    return 0;
+  }
+  if (static_cast<std::uint32_t>(length) < size) buffer[length] = '\0';
   return static_cast<std::uint32_t>(length);
 }
 
@@ -100,7 +114,7 @@ OsHandle posix_standard_output() {
 
 OsHandle posix_create_file(const char* name, std::uint32_t access, std::uint32_t disposition) {
   const bool create = disposition == OS_CREATE_ALWAYS;
-  const int descriptor = open(name, open_flags(access, create), 0666);
+  const int descriptor = open(name, open_flags(access_for(name, access, create), create), 0666);
   if (descriptor < 0) {
     record_errno(name);
     return INVALID_OS_HANDLE;
