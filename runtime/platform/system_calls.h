@@ -31,7 +31,8 @@ inline constexpr std::uint32_t OS_FILE_TYPE_PIPE = 3;
 struct SystemCalls {
   // GetModuleFileNameA(NULL, buffer, size): the executable's path, cut to fit and zero-ended.
   std::uint32_t (*module_file_name)(char* buffer, std::uint32_t size);
-  // GetCommandLineA: the process's command line as one zero-ended byte string.
+  // GetCommandLineA: the process's command line as one zero-ended byte string; null where the
+  // system hands over argv and memory ran out while the line was built from it.
   const char* (*command_line)();
   // GetStdHandle(STD_OUTPUT_HANDLE).
   OsHandle (*standard_output)();
