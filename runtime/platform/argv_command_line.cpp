@@ -4,33 +4,42 @@
 // a token of its own (""), so the arguments after it keep their numbers.
 #include "runtime/platform/argv_command_line.h"
 
+#include <cstring>
+#include <string_view>
+
 namespace gridsmooth {
 namespace {
 
 constexpr char DOUBLE_QUOTE = '"';
-constexpr const char* QUOTED_DOUBLE_QUOTE = "\"'\"'\"";
+constexpr std::string_view QUOTED_DOUBLE_QUOTE = "\"'\"'\"";
 
-void append_quoted(std::string& line, const char* argument) {
-  line += DOUBLE_QUOTE;
-  for (const char* byte = argument; *byte != '\0'; ++byte) {
-    if (*byte == DOUBLE_QUOTE) {
-      line += QUOTED_DOUBLE_QUOTE;
-    } else {
-      line += *byte;
+// Hands the line for argv, piece by piece, to `emit`: the measuring and the writing pass.
+template <typename Emit>
+void emit_line(int argc, const char* const* argv, Emit emit) {
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0) emit(" ");
+    emit(std::string_view(&DOUBLE_QUOTE, 1));
+    for (const char* byte = argv[i]; *byte != '\0'; ++byte) {
+      emit(*byte == DOUBLE_QUOTE ? QUOTED_DOUBLE_QUOTE : std::string_view(byte, 1));
     }
+    emit(std::string_view(&DOUBLE_QUOTE, 1));
   }
-  line += DOUBLE_QUOTE;
 }
 
 }  // namespace
 
-std::string command_line_from_argv(int argc, const char* const* argv) {
-  std::string line;
-  for (int i = 0; i < argc; ++i) {
-    if (i > 0) line += ' ';
-    append_quoted(line, argv[i]);
-  }
-  return line;
+std::size_t command_line_length(int argc, const char* const* argv) {
+  std::size_t length = 0;
+  emit_line(argc, argv, [&length](std::string_view piece) { length += piece.size(); });
+  return length;
+}
+
+void write_command_line(int argc, const char* const* argv, char* line) {
+  emit_line(argc, argv, [&line](std::string_view piece) {
+    std::memcpy(line, piece.data(), piece.size());
+    line += piece.size();
+  });
+  *line = '\0';
 }
 
 }  // namespace gridsmooth

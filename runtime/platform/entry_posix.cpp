@@ -1,13 +1,13 @@
 // The POSIX process entry: makes the process safe to run the tool in, then enters the main body
-// on the tool's own stack.
+// on the tool's own stack (or, where that cannot be mapped, on the process's own).
 #include <csignal>
 
 #include "runtime/platform/posix_process.h"
 #include "runtime/platform/posix_start.h"
 #include "runtime/platform/process.h"
 
-// The assembly stub: moves the stack pointer to `stack_top`, clears the frame pointer and calls
-// `main_body`, so its frame record holds a null link.
+// The assembly stub: moves the stack pointer to `stack_top` unless that is null, clears the
+// frame pointer and calls `main_body`, so its frame record holds a null link.
 extern "C" [[noreturn]] void gridsmooth_enter_main_body(void* stack_top);
 
 int main(int argc, char** argv) {

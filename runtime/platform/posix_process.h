@@ -9,10 +9,11 @@ namespace gridsmooth {
 // so the fault handler never has to look it up.
 void record_load_bias();
 
-// Maps the tool's own stack for the main body, with a guard area below it, and returns its top.
+// Maps the tool's own stack for the main body, with a guard area below it, and returns its top;
+// null when it cannot be mapped, and the main body is to stay on the process's stack.
 void* set_up_main_stack();
 
-// True when `address` lies in the guard area below the tool's own stack: a fault there is a
+// True when `address` lies in the guard area below the main body's stack: a fault there is a
 // stack overflow.
 bool in_main_stack_guard(std::uintptr_t address);
 

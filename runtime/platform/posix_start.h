@@ -3,7 +3,7 @@
 
 namespace gridsmooth {
 
-// Builds the command line that `system_calls.command_line` returns from argv.
+// Builds the command line that `system_calls.command_line` returns from argv. Never throws.
 void adopt_process_arguments(int argc, char** argv);
 
 // Fills closed descriptors 0, 1 and 2 with a read-only folder, so no file the tool opens can

@@ -5,11 +5,9 @@
 #include <bitset>
 #include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 #include "runtime/platform/posix_errors.h"
 #include "runtime/platform/posix_process_inputs.h"
@@ -18,7 +16,7 @@ namespace gridsmooth {
 namespace {
 
 std::uint32_t windows_error = 0;
-std::string command_line_text;
+const char* command_line_text = "";
 bool standard_output_closed = false;
 
 // Descriptors written to since they were opened: only their failed close can lose data. A
@@ -106,7 +104,7 @@ std::uint32_t posix_module_file_name(char* buffer, std::uint32_t size) {
   return static_cast<std::uint32_t>(length);
 }
 
-const char* posix_command_line() { return command_line_text.c_str(); }
+const char* posix_command_line() { return command_line_text; }
 
 OsHandle posix_standard_output() {
   return standard_output_closed ? INVALID_OS_HANDLE : STDOUT_FILENO;
@@ -178,7 +176,7 @@ constexpr SystemCalls posix_system_calls{
 
 }  // namespace
 
-void set_command_line(std::string line) { command_line_text = std::move(line); }
+void set_command_line(const char* line) { command_line_text = line; }
 
 void mark_standard_output_closed() { standard_output_closed = true; }
 
