@@ -1,0 +1,83 @@
+#include "tools/gridkit/preview.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace gridkit {
+
+using gridsmooth::cell_index;
+using gridsmooth::GRID_SIDE;
+
+namespace {
+
+constexpr std::uint8_t GAP_LEVEL = 255;
+
+SampleRange common_range(std::span<const Grid* const> grids) {
+  SampleRange range{32767, -32768};
+  for (const Grid* grid : grids) {
+    const auto [low, high] = std::minmax_element(std::begin(grid->cells), std::end(grid->cells));
+    range = {std::min<std::int32_t>(range.low, *low), std::max<std::int32_t>(range.high, *high)};
+  }
+  return range;
+}
+
+// The mean of a shrink x shrink block: a smaller picture of the same grid, not a sample of it.
+std::int64_t block_mean(const Grid& grid, std::int32_t x, std::int32_t y, std::int32_t shrink) {
+  std::int64_t sum = 0;
+  for (std::int32_t row = y * shrink; row < (y + 1) * shrink; ++row) {
+    for (std::int32_t column = x * shrink; column < (x + 1) * shrink; ++column) {
+      sum += grid.cells[cell_index(column, row)];
+    }
+  }
+  return sum / (shrink * shrink);
+}
+
+class Canvas {
+ public:
+  Canvas(std::uint32_t width, std::uint32_t height, Colormap colormap)
+      : image_{width, height, 8, colormap == Colormap::grey ? PngColour::grey : PngColour::rgb, {}},
+        colormap_(colormap),
+        channels_(colormap == Colormap::grey ? 1 : 3) {
+    image_.pixels.assign(std::size_t{width} * height * channels_, GAP_LEVEL);
+  }
+
+  void paint(std::uint32_t x, std::uint32_t y, std::uint8_t level) {
+    const Rgb colour = colour_of_level(colormap_, level);
+    std::uint8_t* pixel = &image_.pixels[(std::size_t{y} * image_.width + x) * channels_];
+    const std::uint8_t channels[] = {colour.red, colour.green, colour.blue};
+    std::copy_n(channels, channels_, pixel);
+  }
+
+  PngImage take() { return std::move(image_); }
+
+ private:
+  PngImage image_;
+  Colormap colormap_;
+  int channels_;
+};
+
+}  // namespace
+
+PngImage preview_picture(std::span<const Grid* const> grids, const PreviewOptions& options) {
+  const SampleRange range = options.range.value_or(common_range(grids));
+  const auto count = static_cast<std::int32_t>(grids.size());
+  const std::int32_t tile = GRID_SIDE / options.shrink;
+  const std::int32_t columns = std::min(count, TILES_PER_ROW);
+  const std::int32_t rows = (count + TILES_PER_ROW - 1) / TILES_PER_ROW;
+  Canvas canvas(static_cast<std::uint32_t>(columns * tile + (columns - 1) * TILE_GAP),
+                static_cast<std::uint32_t>(rows * tile + (rows - 1) * TILE_GAP), options.colormap);
+  for (std::int32_t index = 0; index < count; ++index) {
+    const std::int32_t left = index % TILES_PER_ROW * (tile + TILE_GAP);
+    const std::int32_t top = index / TILES_PER_ROW * (tile + TILE_GAP);
+    for (std::int32_t y = 0; y < tile; ++y) {
+      for (std::int32_t x = 0; x < tile; ++x) {
+        const std::int64_t value = block_mean(*grids[index], x, y, options.shrink);
+        canvas.paint(static_cast<std::uint32_t>(left + x), static_cast<std::uint32_t>(top + y),
+                     stretched_level(value, range.low, range.high));
+      }
+    }
+  }
+  return canvas.take();
+}
+
+}  // namespace gridkit
