@@ -26,8 +26,10 @@ void print_difference(const GridDifference& difference) {
     return;
   }
   const DifferingCell& largest = difference.largest_at;
-  std::printf("%lld cells differ; the largest difference is %d, at column %d, row %d (%d, %d)\n",
-              static_cast<long long>(difference.differing_cells), difference.largest,
+  const bool one = difference.differing_cells == 1;
+  std::printf("%lld %s; the largest difference is %d, at column %d, row %d (%d, %d)\n",
+              static_cast<long long>(difference.differing_cells),
+              one ? "cell differs" : "cells differ", difference.largest,
               largest.column, largest.row, largest.first, largest.second);
   std::printf("first differing cells (column, row: A, B):\n");
   for (const DifferingCell& cell : difference.first_cells) {
