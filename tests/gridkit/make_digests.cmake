@@ -9,7 +9,7 @@ set(kinds
   "ramp" da66632a51dd5c5b3bb7b1ed3c789ac6bf10751046f608a2ed227b48cd78cf45
   "noise|--seed|42" 8bd771c70b6ca603e38e8e051a5bdf2663ba68e512a60223ef6f9c9afc9bf5ee
   "terrain|--seed|42" 6f317112ee76e967833af52da195486365e12bcfcaf753c8a6a051b4a9d9b7ca
-  "terrain|--seed|42|--noise|3000" b5c5c210f873e255baa5667af980705a353f3b54f063d3dee1cf6df18301f275
+  "terrain|--seed|42|--noise|3000" 062718615a5515212bf853ee05e88dbea6238b774b5e4f68d32300a0621dc98b
 )
 file(REMOVE_RECURSE "${FOLDER}")
 file(MAKE_DIRECTORY "${FOLDER}")

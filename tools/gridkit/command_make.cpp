@@ -94,13 +94,12 @@ void add_make_command(CLI::App& program, int& /*status*/) {
   add_output(noise, *options);
 
   CLI::App* terrain = add_kind(
-      *make, options, "terrain", "A landscape over -30000 to 30000 that wraps at the edges",
+      *make, options, "terrain", "A landscape that wraps at the edges, over -30000 to 30000",
       [](const MakeOptions& o) { return terrain_grid(o.seed, o.noise); });
   add_seed(terrain, *options);
   terrain->add_option("--noise", options->noise, "Add uniform noise of up to +-A to every sample")
-      ->option_text("A")
-      ->check(CLI::Range(0, 65535))
-      ->capture_default_str();
+      ->option_text("A (0 to 30000, default 0)")
+      ->check(CLI::Range(0, 30000));
   add_output(terrain, *options);
 }
 

@@ -57,7 +57,7 @@ void add_preview_command(CLI::App& program, int& /*status*/) {
       ->option_text("grey|viridis (default grey)");
   preview
       ->add_option("--scale", options->picture.shrink,
-                   "Size of each grid's picture: 1, 0.5 or 0.25 (a 2 x 2 or 4 x 4 block per pixel)")
+                   "Size of each grid's picture: 1, 0.5 or 0.25 (every second or fourth cell)")
       ->transform(CLI::CheckedTransformer(
           std::map<std::string, std::int32_t>{{"1", 1}, {"0.5", 2}, {"0.25", 4}}))
       ->option_text("1|0.5|0.25 (default 1)");

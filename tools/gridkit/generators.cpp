@@ -101,13 +101,14 @@ std::unique_ptr<Grid> terrain_grid(std::uint64_t seed, std::int32_t noise) {
   const auto [lowest, highest] = std::minmax_element(heights.begin(), heights.end());
   const std::int64_t low = *lowest;
   const std::int64_t span = std::max<std::int64_t>(*highest - low, 1);
+  const std::int64_t highest_land = TERRAIN_HIGHEST - noise;
   // A second stream for the noise, so that the same seed keeps the same hills at any noise.
   SplitMix64 random(mix64(seed) ^ 0x6E6F697365ULL);
   return grid_of([&](std::int32_t column, std::int32_t row) {
-    const std::int64_t land = (heights[cell_index(column, row)] - low) * 2 * TERRAIN_HIGHEST / span;
+    const std::int64_t land = (heights[cell_index(column, row)] - low) * 2 * highest_land / span;
     const std::int64_t jitter =
         noise > 0 ? static_cast<std::int64_t>(random.below(2 * noise + 1)) - noise : 0;
-    return std::clamp<std::int64_t>(land - TERRAIN_HIGHEST + jitter, -32768, 32767);
+    return land - highest_land + jitter;
   });
 }
 

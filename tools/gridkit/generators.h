@@ -20,8 +20,8 @@ std::unique_ptr<Grid> checkerboard_grid(std::int16_t even, std::int16_t odd);
 std::unique_ptr<Grid> ramp_grid();
 // Every sample independent and uniform over the whole int16 range.
 std::unique_ptr<Grid> noise_grid(std::uint64_t seed);
-// Hills and valleys over -30000 to 30000 that wrap around the edges like the grid, with
-// uniform noise of up to +-`noise` added to every sample (clamped to the int16 range).
+// Hills and valleys that wrap around the edges like the grid, with uniform noise of up to
+// +-`noise` (0 to 30000) added to every sample: together they span -30000 to 30000.
 std::unique_ptr<Grid> terrain_grid(std::uint64_t seed, std::int32_t noise);
 
 }  // namespace gridkit

@@ -21,17 +21,6 @@ SampleRange common_range(std::span<const Grid* const> grids) {
   return range;
 }
 
-// The mean of a shrink x shrink block: a smaller picture of the same grid, not a sample of it.
-std::int64_t block_mean(const Grid& grid, std::int32_t x, std::int32_t y, std::int32_t shrink) {
-  std::int64_t sum = 0;
-  for (std::int32_t row = y * shrink; row < (y + 1) * shrink; ++row) {
-    for (std::int32_t column = x * shrink; column < (x + 1) * shrink; ++column) {
-      sum += grid.cells[cell_index(column, row)];
-    }
-  }
-  return sum / (shrink * shrink);
-}
-
 class Canvas {
  public:
   Canvas(std::uint32_t width, std::uint32_t height, Colormap colormap)
@@ -71,9 +60,11 @@ PngImage preview_picture(std::span<const Grid* const> grids, const PreviewOption
     const std::int32_t top = index / TILES_PER_ROW * (tile + TILE_GAP);
     for (std::int32_t y = 0; y < tile; ++y) {
       for (std::int32_t x = 0; x < tile; ++x) {
-        const std::int64_t value = block_mean(*grids[index], x, y, options.shrink);
+        // One cell of each block, not their mean: the cell-to-cell texture that smoothing
+        // changes stays visible at every scale.
+        const std::int16_t sample = grids[index]->cells[cell_index(x * options.shrink, y * options.shrink)];
         canvas.paint(static_cast<std::uint32_t>(left + x), static_cast<std::uint32_t>(top + y),
-                     stretched_level(value, range.low, range.high));
+                     stretched_level(sample, range.low, range.high));
       }
     }
   }
