@@ -1,5 +1,7 @@
 // gridkit run as a program on real files: it smooths as gridsmooth does, compares like cmp,
 // refuses bad input without leaving or touching a file, and draws what it is asked to.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -102,6 +104,22 @@ TEST_P(GridkitRefusal, SaysWhyAndLeavesEveryFileAsItWas) {
   }
   EXPECT_EQ(read("kept.png"), (Bytes{1, 2, 3}));
   EXPECT_EQ(read(input.file), input.bytes);
+}
+
+class GridkitOutput : public GridkitFolder {};
+
+TEST_F(GridkitOutput, AFailedWriteLeavesNoFileAndTheOldOutput) {
+  constexpr const char* PRLIMIT = "/usr/bin/prlimit";
+  if (access(PRLIMIT, X_OK) != 0) GTEST_SKIP() << "needs prlimit (util-linux) to limit file sizes";
+  write("in.dat", write_raw(*noise_grid(2)));
+  write("out.pgm", {7});
+  const auto before = entries();
+  const ProgramRun run = run_program(
+      PRLIMIT, {"--fsize=100000", GRIDKIT_EXE, "convert", "in.dat", "out.pgm"}, folder_.path().string());
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_TRUE(contains(run.errors, "out.pgm: cannot write: File too large")) << run.errors;
+  EXPECT_EQ(entries(), before);
+  EXPECT_EQ(read("out.pgm"), Bytes{7});
 }
 
 INSTANTIATE_TEST_SUITE_P(BadInputs, GridkitRefusal, ::testing::ValuesIn(bad_inputs()),

@@ -1,6 +1,7 @@
 // gridkit: make, convert, smooth, look at and compare the grid files of gridsmooth.
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -13,6 +14,9 @@ constexpr int EXIT_TROUBLE = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past `ulimit -f` a write should fail and be cleaned up after, not kill the process and
+  // leave its temporary file behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   CLI::App program("Make, convert, smooth, look at and compare grid files: 1024 x 1024 "
                    "signed 16-bit samples, as gridsmooth reads and writes them.",
                    "gridkit");
