@@ -27,7 +27,8 @@ TEST_F(GridkitSmooth, PassesEqualAsManyRunsOfGridsmooth) {
     const std::string next = "gridsmooth" + std::to_string(passes) + ".dat";
     ASSERT_EQ(gridsmooth(previous, next).exit_code, 0);
     previous = next;
-    const ProgramRun run = gridkit({"smooth", "in.dat", "out.dat", "--passes", std::to_string(passes)});
+    const ProgramRun run =
+        gridkit({"smooth", "in.dat", "out.dat", "--passes", std::to_string(passes)});
     ASSERT_EQ(run.exit_code, 0) << run.errors;
     EXPECT_EQ(read("out.dat"), read(next)) << passes << " passes";
   }
@@ -56,7 +57,9 @@ TEST_F(GridkitDiff, ExitsLikeCmpAndNamesTheLargestDifference) {
 
   const ProgramRun different = gridkit({"diff", "a.dat", "b.dat", "--picture", "map.png"});
   EXPECT_EQ(different.exit_code, 1);
-  EXPECT_TRUE(contains(different.output, "1 cell differs; the largest difference is 300, at column 5, row 7 (0, -300)"))
+  EXPECT_TRUE(
+      contains(different.output,
+               "1 cell differs; the largest difference is 300, at column 5, row 7 (0, -300)"))
       << different.output;
   EXPECT_TRUE(contains(different.output, "  5, 7: 0, -300\n")) << different.output;
   const DecodedPng map = decode_with_libpng(read("map.png"));
@@ -81,8 +84,10 @@ void PrintTo(const BadInput& input, std::ostream* out) { *out << input.name; }
 std::vector<BadInput> bad_inputs() {
   const Bytes png = write_png(*noise_grid(1));
   return {
-      {"RawTooLong", "in.dat", Bytes(2097153), "in.dat: has 2097153 bytes; a raw grid file has 2097152"},
-      {"PngCutShort", "in.png", Bytes(png.begin(), png.begin() + 5000), "in.png: is not a readable PNG"},
+      {"RawTooLong", "in.dat", Bytes(2097153),
+       "in.dat: has 2097153 bytes; a raw grid file has 2097152"},
+      {"PngCutShort", "in.png", Bytes(png.begin(), png.begin() + 5000),
+       "in.png: is not a readable PNG"},
       {"NpyOfBytes", "in.npy", write_pgm(*noise_grid(1)), "in.npy: is not a .npy file"},
       {"PgmEmpty", "in.pgm", Bytes(), "in.pgm: is not a binary PGM"},
   };
@@ -114,8 +119,9 @@ TEST_F(GridkitOutput, AFailedWriteLeavesNoFileAndTheOldOutput) {
   write("in.dat", write_raw(*noise_grid(2)));
   write("out.pgm", {7});
   const auto before = entries();
-  const ProgramRun run = run_program(
-      PRLIMIT, {"--fsize=100000", GRIDKIT_EXE, "convert", "in.dat", "out.pgm"}, folder_.path().string());
+  const ProgramRun run =
+      run_program(PRLIMIT, {"--fsize=100000", GRIDKIT_EXE, "convert", "in.dat", "out.pgm"},
+                  folder_.path().string());
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_TRUE(contains(run.errors, "out.pgm: cannot write: File too large")) << run.errors;
   EXPECT_EQ(entries(), before);
@@ -152,8 +158,8 @@ TEST_F(GridkitUsage, MistakesExitTwoWithAMessageAndWriteNothing) {
 }
 
 TEST_F(GridkitUsage, HelpAndVersionGoToStandardOutput) {
-  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"},
-                                                    {"stats", "--help"}, {"make", "terrain", "--help"}}) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--help"}, {"stats", "--help"}, {"make", "terrain", "--help"}}) {
     const ProgramRun run = gridkit(arguments);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_TRUE(contains(run.output, "Usage: gridkit")) << run.output;
@@ -167,16 +173,18 @@ TEST_F(GridkitStats, GivesRangeMeanSpreadAndHistogramAsTextOrJson) {
   write("board.npy", write_npy(*checkerboard_grid(-32768, 32767)));
   const ProgramRun json = gridkit({"stats", "--json", "--bins", "2", "board.npy"});
   ASSERT_EQ(json.exit_code, 0) << json.errors;
-  EXPECT_EQ(json.output,
-            "[\n  {\"file\": \"board.npy\", \"minimum\": -32768, \"maximum\": 32767, \"mean\": "
-            "-0.500000, \"standard_deviation\": 32767.500000, \"histogram\": [{\"low\": -32768, "
-            "\"high\": -1, \"count\": 524288}, {\"low\": 0, \"high\": 32767, \"count\": 524288}]}\n]\n");
+  EXPECT_EQ(
+      json.output,
+      "[\n  {\"file\": \"board.npy\", \"minimum\": -32768, \"maximum\": 32767, \"mean\": "
+      "-0.500000, \"standard_deviation\": 32767.500000, \"histogram\": [{\"low\": -32768, "
+      "\"high\": -1, \"count\": 524288}, {\"low\": 0, \"high\": 32767, \"count\": 524288}]}\n]\n");
 
   write("seven.dat", write_raw(*constant_grid(7)));
   const ProgramRun text = gridkit({"stats", "seven.dat", "board.npy"});
   ASSERT_EQ(text.exit_code, 0) << text.errors;
-  EXPECT_TRUE(contains(text.output, "seven.dat\n  minimum 7, maximum 7, mean 7.00, standard deviation 0.00\n"
-                                    "       7 ..      7  1048576 ####"))
+  EXPECT_TRUE(contains(text.output,
+                       "seven.dat\n  minimum 7, maximum 7, mean 7.00, standard deviation 0.00\n"
+                       "       7 ..      7  1048576 ####"))
       << text.output;
   EXPECT_TRUE(contains(text.output, "board.npy\n")) << text.output;
 }
@@ -191,7 +199,8 @@ TEST_F(GridkitPreview, LaysGridsOutWithGapsOnOneStretch) {
   ASSERT_EQ(two.width, 512u + 8u + 512u);
   ASSERT_EQ(two.height, 512u);
   ASSERT_EQ(two.channels, 1u);
-  const auto at = [&](const DecodedPng& png, std::uint32_t x, std::uint32_t y, std::uint32_t channel = 0) {
+  const auto at = [&](const DecodedPng& png, std::uint32_t x, std::uint32_t y,
+                      std::uint32_t channel = 0) {
     return png.samples[(y * png.width + x) * png.channels + channel];
   };
   EXPECT_EQ(at(two, 0, 0), 0);        // the ramp's lowest corner

@@ -29,8 +29,8 @@ void print_difference(const GridDifference& difference) {
   const bool one = difference.differing_cells == 1;
   std::printf("%lld %s; the largest difference is %d, at column %d, row %d (%d, %d)\n",
               static_cast<long long>(difference.differing_cells),
-              one ? "cell differs" : "cells differ", difference.largest,
-              largest.column, largest.row, largest.first, largest.second);
+              one ? "cell differs" : "cells differ", difference.largest, largest.column,
+              largest.row, largest.first, largest.second);
   std::printf("first differing cells (column, row: A, B):\n");
   for (const DifferingCell& cell : difference.first_cells) {
     std::printf("  %d, %d: %d, %d\n", cell.column, cell.row, cell.first, cell.second);

@@ -66,36 +66,37 @@ void add_make_command(CLI::App& program, int& /*status*/) {
   add_output(constant, *options);
 
   CLI::App* impulse =
-      add_kind(*make, options, "impulse", "V at one cell, 0 elsewhere", [](const MakeOptions& o) {
-        return impulse_grid(o.column, o.row, o.value);
-      });
+      add_kind(*make, options, "impulse", "V at one cell, 0 elsewhere",
+               [](const MakeOptions& o) { return impulse_grid(o.column, o.row, o.value); });
   impulse->add_option("COLUMN", options->column, "Column, 0 to 1023")
       ->required()
       ->check(CLI::Range(0, 1023));
-  impulse->add_option("ROW", options->row, "Row, 0 to 1023")->required()->check(CLI::Range(0, 1023));
+  impulse->add_option("ROW", options->row, "Row, 0 to 1023")
+      ->required()
+      ->check(CLI::Range(0, 1023));
   add_sample(impulse, "V", options->value, "The value");
   add_output(impulse, *options);
 
-  CLI::App* checkerboard = add_kind(
-      *make, options, "checkerboard", "A where column + row is even, B elsewhere",
-      [](const MakeOptions& o) { return checkerboard_grid(o.value, o.other); });
+  CLI::App* checkerboard =
+      add_kind(*make, options, "checkerboard", "A where column + row is even, B elsewhere",
+               [](const MakeOptions& o) { return checkerboard_grid(o.value, o.other); });
   add_sample(checkerboard, "A", options->value, "The value on even cells");
   add_sample(checkerboard, "B", options->other, "The value on odd cells");
   add_output(checkerboard, *options);
 
-  add_output(add_kind(*make, options, "ramp",
-                      "From -32768 at the top left to 32767 at the bottom right",
-                      [](const MakeOptions&) { return ramp_grid(); }),
-             *options);
+  add_output(
+      add_kind(*make, options, "ramp", "From -32768 at the top left to 32767 at the bottom right",
+               [](const MakeOptions&) { return ramp_grid(); }),
+      *options);
 
   CLI::App* noise = add_kind(*make, options, "noise", "Uniform noise over the whole int16 range",
                              [](const MakeOptions& o) { return noise_grid(o.seed); });
   add_seed(noise, *options);
   add_output(noise, *options);
 
-  CLI::App* terrain = add_kind(
-      *make, options, "terrain", "A landscape that wraps at the edges, over -30000 to 30000",
-      [](const MakeOptions& o) { return terrain_grid(o.seed, o.noise); });
+  CLI::App* terrain = add_kind(*make, options, "terrain",
+                               "A landscape that wraps at the edges, over -30000 to 30000",
+                               [](const MakeOptions& o) { return terrain_grid(o.seed, o.noise); });
   add_seed(terrain, *options);
   terrain->add_option("--noise", options->noise, "Add uniform noise of up to +-A to every sample")
       ->option_text("A (0 to 30000, default 0)")

@@ -6,12 +6,13 @@ namespace gridkit {
 
 namespace {
 
-const std::map<std::string, GridFormat> FORMAT_NAMES = {
-    {"raw", GridFormat::raw}, {"png", GridFormat::png}, {"pgm", GridFormat::pgm},
-    {"npy", GridFormat::npy}};
+const std::map<std::string, GridFormat> FORMAT_NAMES = {{"raw", GridFormat::raw},
+                                                        {"png", GridFormat::png},
+                                                        {"pgm", GridFormat::pgm},
+                                                        {"npy", GridFormat::npy}};
 
-GridFormat chosen(const CLI::Option* specific, GridFormat specific_format,
-                  const CLI::Option* every, GridFormat every_format, const std::string& path) {
+GridFormat chosen(const CLI::Option* specific, GridFormat specific_format, const CLI::Option* every,
+                  GridFormat every_format, const std::string& path) {
   if (specific != nullptr && specific->count() > 0) return specific_format;
   if (every != nullptr && every->count() > 0) return every_format;
   return format_from_name(path);

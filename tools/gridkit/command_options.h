@@ -11,9 +11,9 @@ namespace gridkit {
 
 // A grid file's format comes from its name unless an option names it.
 struct FormatOptions {
-  CLI::Option* every = nullptr;   // --format: every grid file of the command
-  CLI::Option* inputs = nullptr;  // --from
-  CLI::Option* outputs = nullptr; // --to
+  CLI::Option* every = nullptr;    // --format: every grid file of the command
+  CLI::Option* inputs = nullptr;   // --from
+  CLI::Option* outputs = nullptr;  // --to
   GridFormat every_format = GridFormat::raw;
   GridFormat input_format = GridFormat::raw;
   GridFormat output_format = GridFormat::raw;

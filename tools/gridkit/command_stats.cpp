@@ -52,10 +52,11 @@ std::string json_string(const std::string& text) {
 }
 
 void print_json(const std::string& path, const GridStats& stats, bool last) {
-  std::printf("  {\"file\": %s, \"minimum\": %d, \"maximum\": %d, \"mean\": %.6f, "
-              "\"standard_deviation\": %.6f, \"histogram\": [",
-              json_string(path).c_str(), stats.minimum, stats.maximum, stats.mean,
-              stats.standard_deviation);
+  std::printf(
+      "  {\"file\": %s, \"minimum\": %d, \"maximum\": %d, \"mean\": %.6f, "
+      "\"standard_deviation\": %.6f, \"histogram\": [",
+      json_string(path).c_str(), stats.minimum, stats.maximum, stats.mean,
+      stats.standard_deviation);
   for (std::size_t index = 0; index < stats.histogram.size(); ++index) {
     const HistogramBin& bin = stats.histogram[index];
     std::printf("%s{\"low\": %d, \"high\": %d, \"count\": %lld}", index == 0 ? "" : ", ", bin.low,

@@ -29,11 +29,11 @@ std::unique_ptr<Grid> grid_of(auto&& sample) {
 }
 
 // One lattice point's height in -amplitude .. amplitude, from the seed and its position.
-std::int64_t lattice_height(std::uint64_t seed, std::int32_t octave, std::int32_t x,
-                            std::int32_t y, std::int64_t amplitude) {
-  const std::uint64_t key = seed ^ mix64((static_cast<std::uint64_t>(octave) << 40) |
-                                         (static_cast<std::uint64_t>(y) << 20) |
-                                         static_cast<std::uint64_t>(x));
+std::int64_t lattice_height(std::uint64_t seed, std::int32_t octave, std::int32_t x, std::int32_t y,
+                            std::int64_t amplitude) {
+  const std::uint64_t key =
+      seed ^ mix64((static_cast<std::uint64_t>(octave) << 40) |
+                   (static_cast<std::uint64_t>(y) << 20) | static_cast<std::uint64_t>(x));
   const auto unit = static_cast<std::int64_t>(mix64(key) >> 47) - ONE;  // -1 .. 1 in 1/65536
   return unit * amplitude / ONE;
 }
@@ -79,9 +79,8 @@ std::unique_ptr<Grid> impulse_grid(std::int32_t column, std::int32_t row, std::i
 }
 
 std::unique_ptr<Grid> checkerboard_grid(std::int16_t even, std::int16_t odd) {
-  return grid_of([=](std::int32_t column, std::int32_t row) {
-    return (column + row) % 2 == 0 ? even : odd;
-  });
+  return grid_of(
+      [=](std::int32_t column, std::int32_t row) { return (column + row) % 2 == 0 ? even : odd; });
 }
 
 std::unique_ptr<Grid> ramp_grid() {

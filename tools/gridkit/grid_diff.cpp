@@ -38,7 +38,8 @@ PngImage difference_picture(const Grid& first, const Grid& second, std::int32_t 
   PngImage image{GRID_SIDE, GRID_SIDE, 8, PngColour::grey, Bytes(GRID_CELLS)};
   for (std::int32_t cell = 0; cell < GRID_CELLS; ++cell) {
     // Equal grids give a black picture, not the mid-grey of a one-value stretch.
-    image.pixels[cell] = largest == 0 ? 0 : stretched_level(distance(first, second, cell), 0, largest);
+    image.pixels[cell] =
+        largest == 0 ? 0 : stretched_level(distance(first, second, cell), 0, largest);
   }
   return image;
 }

@@ -18,7 +18,7 @@ struct DifferingCell {
 
 struct GridDifference {
   std::int64_t differing_cells = 0;
-  std::int32_t largest = 0;  // the largest absolute difference, 0 when the grids are equal
+  std::int32_t largest = 0;    // the largest absolute difference, 0 when the grids are equal
   DifferingCell largest_at{};  // the first cell, in row order, with the largest difference
   std::vector<DifferingCell> first_cells;  // up to `keep` differing cells, in row order
 };

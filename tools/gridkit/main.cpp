@@ -17,9 +17,10 @@ int main(int argc, char** argv) {
   // Past `ulimit -f` a write should fail and be cleaned up after, not kill the process and
   // leave its temporary file behind.
   std::signal(SIGXFSZ, SIG_IGN);
-  CLI::App program("Make, convert, smooth, look at and compare grid files: 1024 x 1024 "
-                   "signed 16-bit samples, as gridsmooth reads and writes them.",
-                   "gridkit");
+  CLI::App program(
+      "Make, convert, smooth, look at and compare grid files: 1024 x 1024 "
+      "signed 16-bit samples, as gridsmooth reads and writes them.",
+      "gridkit");
   program.set_version_flag("--version", "gridkit " GRIDKIT_VERSION);
   program.require_subcommand(1);
   int status = 0;

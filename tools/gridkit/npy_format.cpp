@@ -32,7 +32,8 @@ HeaderSpan header_span(ByteView bytes) {
   const std::uint8_t major = bytes[6];
   if (major == 1) return {10, load_little_endian(&bytes[8])};
   if ((major == 2 || major == 3) && bytes.size() >= 12) {
-    return {12, load_little_endian(&bytes[8]) + (std::size_t{load_little_endian(&bytes[10])} << 16)};
+    return {12,
+            load_little_endian(&bytes[8]) + (std::size_t{load_little_endian(&bytes[10])} << 16)};
   }
   throw FormatRefusal("is a .npy file of format version " + std::to_string(major) +
                       "; gridkit reads versions 1 to 3");
@@ -101,7 +102,8 @@ Bytes write_npy(const Grid& grid) {
   const std::size_t data_start = bytes.size();
   bytes.resize(data_start + GRID_BYTES);
   for (std::int32_t cell = 0; cell < GRID_CELLS; ++cell) {
-    store_little_endian(static_cast<std::uint16_t>(grid.cells[cell]), &bytes[data_start + 2 * cell]);
+    store_little_endian(static_cast<std::uint16_t>(grid.cells[cell]),
+                        &bytes[data_start + 2 * cell]);
   }
   return bytes;
 }

@@ -30,8 +30,8 @@ Bytes encode_png(const PngImage& image) {
   header.width = image.width;
   header.height = image.height;
   header.bit_depth = static_cast<std::uint8_t>(image.bit_depth);
-  header.color_type = image.colour == PngColour::grey ? SPNG_COLOR_TYPE_GRAYSCALE
-                                                       : SPNG_COLOR_TYPE_TRUECOLOR;
+  header.color_type =
+      image.colour == PngColour::grey ? SPNG_COLOR_TYPE_GRAYSCALE : SPNG_COLOR_TYPE_TRUECOLOR;
   check(spng_set_ihdr(context.get(), &header), "header");
   check(spng_encode_image(context.get(), image.pixels.data(), image.pixels.size(), SPNG_FMT_RAW,
                           SPNG_ENCODE_FINALIZE),

@@ -16,16 +16,22 @@ namespace {
 constexpr std::size_t CHUNK_LIMIT = 8u << 20;
 
 void refuse_on(int error) {
-  if (error != 0) throw FormatRefusal(std::string("is not a readable PNG: ") + spng_strerror(error));
+  if (error != 0)
+    throw FormatRefusal(std::string("is not a readable PNG: ") + spng_strerror(error));
 }
 
 const char* colour_type_name(std::uint8_t colour_type) {
   switch (colour_type) {
-    case SPNG_COLOR_TYPE_GRAYSCALE: return "greyscale";
-    case SPNG_COLOR_TYPE_TRUECOLOR: return "RGB";
-    case SPNG_COLOR_TYPE_INDEXED: return "indexed colour";
-    case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: return "greyscale with alpha";
-    case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA: return "RGB with alpha";
+    case SPNG_COLOR_TYPE_GRAYSCALE:
+      return "greyscale";
+    case SPNG_COLOR_TYPE_TRUECOLOR:
+      return "RGB";
+    case SPNG_COLOR_TYPE_INDEXED:
+      return "indexed colour";
+    case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA:
+      return "greyscale with alpha";
+    case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA:
+      return "RGB with alpha";
   }
   return "an unknown colour type";
 }
@@ -35,11 +41,10 @@ void check_grid_shape(const spng_ihdr& header) {
   const bool grey = header.color_type == SPNG_COLOR_TYPE_GRAYSCALE;
   const bool depth = header.bit_depth == 8 || header.bit_depth == 16;
   if (grid_sized && grey && depth) return;
-  throw FormatRefusal("is a " + std::to_string(header.width) + " x " +
-                      std::to_string(header.height) + " PNG, " +
-                      colour_type_name(header.color_type) + ", " +
-                      std::to_string(header.bit_depth) + "-bit; a grid needs 1024 x 1024 " +
-                      "greyscale, 16-bit (or 8-bit, scaled)");
+  throw FormatRefusal(
+      "is a " + std::to_string(header.width) + " x " + std::to_string(header.height) + " PNG, " +
+      colour_type_name(header.color_type) + ", " + std::to_string(header.bit_depth) +
+      "-bit; a grid needs 1024 x 1024 " + "greyscale, 16-bit (or 8-bit, scaled)");
 }
 
 std::unique_ptr<Grid> grid_of_pixels(const Bytes& pixels, int bit_depth) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "tools/gridkit/failure.h"
+
 namespace gridkit {
 
 using gridsmooth::cell_index;
@@ -45,9 +47,30 @@ class Canvas {
   int channels_;
 };
 
+struct Tile {
+  std::int32_t left;
+  std::int32_t top;
+  std::int32_t side;
+};
+
+// One cell of each shrink x shrink block, not their mean: the cell-to-cell texture that
+// smoothing changes stays visible at every scale.
+void paint_tile(Canvas& canvas, const Grid& grid, const Tile& tile, std::int32_t shrink,
+                const SampleRange& range) {
+  for (std::int32_t y = 0; y < tile.side; ++y) {
+    for (std::int32_t x = 0; x < tile.side; ++x) {
+      const std::int16_t sample = grid.cells[cell_index(x * shrink, y * shrink)];
+      canvas.paint(static_cast<std::uint32_t>(tile.left + x),
+                   static_cast<std::uint32_t>(tile.top + y),
+                   stretched_level(sample, range.low, range.high));
+    }
+  }
+}
+
 }  // namespace
 
 PngImage preview_picture(std::span<const Grid* const> grids, const PreviewOptions& options) {
+  if (grids.empty()) throw Failure("a preview needs at least one grid");
   const SampleRange range = options.range.value_or(common_range(grids));
   const auto count = static_cast<std::int32_t>(grids.size());
   const std::int32_t tile = GRID_SIDE / options.shrink;
@@ -56,17 +79,9 @@ PngImage preview_picture(std::span<const Grid* const> grids, const PreviewOption
   Canvas canvas(static_cast<std::uint32_t>(columns * tile + (columns - 1) * TILE_GAP),
                 static_cast<std::uint32_t>(rows * tile + (rows - 1) * TILE_GAP), options.colormap);
   for (std::int32_t index = 0; index < count; ++index) {
-    const std::int32_t left = index % TILES_PER_ROW * (tile + TILE_GAP);
-    const std::int32_t top = index / TILES_PER_ROW * (tile + TILE_GAP);
-    for (std::int32_t y = 0; y < tile; ++y) {
-      for (std::int32_t x = 0; x < tile; ++x) {
-        // One cell of each block, not their mean: the cell-to-cell texture that smoothing
-        // changes stays visible at every scale.
-        const std::int16_t sample = grids[index]->cells[cell_index(x * options.shrink, y * options.shrink)];
-        canvas.paint(static_cast<std::uint32_t>(left + x), static_cast<std::uint32_t>(top + y),
-                     stretched_level(sample, range.low, range.high));
-      }
-    }
+    const Tile place{index % TILES_PER_ROW * (tile + TILE_GAP),
+                     index / TILES_PER_ROW * (tile + TILE_GAP), tile};
+    paint_tile(canvas, *grids[index], place, options.shrink, range);
   }
   return canvas.take();
 }
