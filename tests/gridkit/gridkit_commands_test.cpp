@@ -169,6 +169,16 @@ TEST_F(GridkitUsage, HelpAndVersionGoToStandardOutput) {
 
 class GridkitStats : public GridkitFolder {};
 
+TEST_F(GridkitStats, AReportThatCannotBeWrittenIsAFailure) {
+  write("g.dat", write_raw(*constant_grid(1)));
+  const ProgramRun run =
+      run_program("/bin/sh", {"-c", std::string("exec ") + GRIDKIT_EXE + " stats g.dat >/dev/full"},
+                  folder_.path().string());
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_TRUE(contains(run.errors, "gridkit: standard output: No space left on device"))
+      << run.errors;
+}
+
 TEST_F(GridkitStats, GivesRangeMeanSpreadAndHistogramAsTextOrJson) {
   write("board.npy", write_npy(*checkerboard_grid(-32768, 32767)));
   const ProgramRun json = gridkit({"stats", "--json", "--bins", "2", "board.npy"});

@@ -1,8 +1,10 @@
 // gridkit: make, convert, smooth, look at and compare the grid files of gridsmooth.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "tools/gridkit/commands.h"
@@ -38,6 +40,11 @@ int main(int argc, char** argv) {
   } catch (const std::exception& failure) {
     std::fflush(stdout);
     std::fprintf(stderr, "gridkit: %s\n", failure.what());
+    return EXIT_TROUBLE;
+  }
+  // A report that never arrived (a full disk, a closed pipe) is a failure, as for any Unix tool.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::fprintf(stderr, "gridkit: standard output: %s\n", std::strerror(errno));
     return EXIT_TROUBLE;
   }
   return status;
