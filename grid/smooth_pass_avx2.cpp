@@ -5,6 +5,9 @@
 #ifdef GRIDSMOOTH_HAS_AVX2_KERNEL
 
 #include <immintrin.h>
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
 
 #include "grid/smooth_pass_rows.h"
 
@@ -16,24 +19,26 @@ constexpr std::int32_t LANES = 16;
 constexpr std::int32_t FIRST_INTERIOR_COLUMN = 1;
 constexpr std::int32_t LAST_VECTOR_COLUMN = GRID_SIDE - 1 - LANES;
 
-// Exact mean of four int16 vectors, toward zero, without widening. Four times the sum of the
-// quarters rounded down (one arithmetic shift each) lies 0 to 12 below the true sum, so the
-// wrapped 16-bit sum minus it is that exact remainder. Adding the remainder's quarter gives the
-// floor of sum / 4; a negative floor with a non-zero remainder moves up by one toward zero.
+// A 32-bit sum divided by 4 toward zero: the magnitude's quarter, given the sum's sign back.
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i quarter_toward_zero(__m256i sum) {
+  return _mm256_sign_epi32(_mm256_srli_epi32(_mm256_abs_epi32(sum), 2), sum);
+}
+
+// Exact mean of four int16 vectors, toward zero. Each pair of neighbours is laid side by side
+// in 32-bit lanes, where one multiply-add by ones sums it without overflow; the packing back to
+// 16 bits undoes the interleaving, which like the unpacking works within each 128-bit half.
 [[gnu::always_inline, gnu::target("avx2")]] inline __m256i mean_of_four_lanes(__m256i left,
                                                                              __m256i right,
                                                                              __m256i up,
                                                                              __m256i down) {
-  const __m256i quarters = _mm256_add_epi16(
-      _mm256_add_epi16(_mm256_srai_epi16(left, 2), _mm256_srai_epi16(right, 2)),
-      _mm256_add_epi16(_mm256_srai_epi16(up, 2), _mm256_srai_epi16(down, 2)));
-  const __m256i wrapped_sum =
-      _mm256_add_epi16(_mm256_add_epi16(left, right), _mm256_add_epi16(up, down));
-  const __m256i remainder = _mm256_sub_epi16(wrapped_sum, _mm256_slli_epi16(quarters, 2));
-  const __m256i floor_mean = _mm256_add_epi16(quarters, _mm256_srli_epi16(remainder, 2));
-  const __m256i negative = _mm256_srli_epi16(floor_mean, 15);
-  const __m256i inexact = _mm256_and_si256(remainder, _mm256_set1_epi16(3));
-  return _mm256_add_epi16(floor_mean, _mm256_min_epu16(inexact, negative));
+  const __m256i ones = _mm256_set1_epi16(1);
+  const __m256i low_sums =
+      _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(left, right), ones),
+                       _mm256_madd_epi16(_mm256_unpacklo_epi16(up, down), ones));
+  const __m256i high_sums =
+      _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(left, right), ones),
+                       _mm256_madd_epi16(_mm256_unpackhi_epi16(up, down), ones));
+  return _mm256_packs_epi32(quarter_toward_zero(low_sums), quarter_toward_zero(high_sums));
 }
 
 [[gnu::always_inline, gnu::target("avx2")]] inline __m256i load_lanes(
@@ -70,7 +75,13 @@ constexpr std::int32_t LAST_VECTOR_COLUMN = GRID_SIDE - 1 - LANES;
   }
 }
 
+// The C library has asked the processor already, at start; every question asked again is a
+// CPUID instruction, which a virtual machine traps to its host.
+#if __has_include(<sys/platform/x86.h>)
+bool processor_runs_avx2() { return CPU_FEATURE_ACTIVE(AVX2); }
+#else
 bool processor_runs_avx2() { return __builtin_cpu_supports("avx2"); }
+#endif
 
 }  // namespace gridsmooth
 
