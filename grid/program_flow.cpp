@@ -16,9 +16,6 @@
 namespace gridsmooth {
 namespace {
 
-// Windows' ERROR_FILENAME_EXCED_RANGE.
-constexpr std::uint16_t NAME_TOO_LONG = 206;
-
 // The one file record, used for the input and then for the output.
 BlockFile grid_file;
 
@@ -29,7 +26,7 @@ BlockFile grid_file;
 [[gnu::always_inline]] inline void assign_argument(std::int32_t n) {
   const std::string name = command_argument(n);
   constexpr std::size_t longest = FILE_NAME_CAPACITY - 1;
-  if (name.size() > longest) io_status = NAME_TOO_LONG;
+  if (name.size() > longest) io_status = STATUS_NAME_TOO_LONG;
   file_assign(grid_file, std::string_view(name).substr(0, longest));
 }
 

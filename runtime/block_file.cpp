@@ -13,14 +13,6 @@ std::uint8_t open_mode = 2;
 
 namespace {
 
-constexpr std::uint16_t STATUS_BAD_RECORD_SIZE = 2;
-constexpr std::uint16_t STATUS_SHORT_READ = 100;
-constexpr std::uint16_t STATUS_SHORT_WRITE = 101;
-constexpr std::uint16_t STATUS_NOT_ASSIGNED = 102;
-constexpr std::uint16_t STATUS_NOT_OPEN = 103;
-constexpr std::uint16_t STATUS_NOT_OPEN_FOR_INPUT = 104;
-constexpr std::uint16_t STATUS_NOT_OPEN_FOR_OUTPUT = 105;
-
 bool is_open(const BlockFile& file) {
   return file.state == FILE_INPUT || file.state == FILE_OUTPUT || file.state == FILE_INOUT;
 }

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "runtime/exception_codes.h"
+#include "runtime/platform/windows_exceptions.h"
 #include "runtime/platform/process.h"
 #include "runtime/run_error.h"
 

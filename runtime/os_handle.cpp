@@ -22,7 +22,7 @@ void open_handle(BlockFile& file, char* name, std::uint32_t flags) {
     case FILE_INPUT:
     case FILE_OUTPUT:
     case FILE_INOUT: close_handle(file.handle); break;
-    default: io_status = 102; return;
+    default: io_status = STATUS_NOT_ASSIGNED; return;
   }
   file.handle = NO_HANDLE;
   std::uint32_t access = 0;
@@ -59,11 +59,12 @@ bool is_char_device(OsHandle handle) {
 }
 
 void map_os_error() {
-  const auto error = static_cast<std::int32_t>(last_os_error);
-  if (error >= 19 && error <= 31) {
-    io_status = static_cast<std::uint16_t>(error + 131);
-  } else if (error == 32) {
-    io_status = 5;
+  const std::uint32_t error = last_os_error;
+  if (error >= windows_error::WRITE_PROTECT && error <= windows_error::GEN_FAILURE) {
+    io_status = static_cast<std::uint16_t>(STATUS_FIRST_DEVICE_ERROR +
+                                           (error - windows_error::WRITE_PROTECT));
+  } else if (error == windows_error::SHARING_VIOLATION) {
+    io_status = STATUS_ACCESS_DENIED;
   } else {
     io_status = static_cast<std::uint16_t>(error & 0xFFFF);
   }

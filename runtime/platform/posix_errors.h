@@ -7,10 +7,6 @@
 
 namespace gridsmooth {
 
-inline constexpr std::uint32_t WINDOWS_FILE_NOT_FOUND = 2;
-inline constexpr std::uint32_t WINDOWS_PATH_NOT_FOUND = 3;
-inline constexpr std::uint32_t WINDOWS_SHARING_VIOLATION = 32;
-
 // `path` is the name the failed call was given, or null for a call on a descriptor; it tells a
 // missing file (2) from a missing folder on the way to it (3).
 std::uint32_t windows_error_from_errno(int error, const char* path);

@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "runtime/exception_codes.h"
+#include "runtime/platform/windows_exceptions.h"
 
 namespace gridsmooth {
 namespace {

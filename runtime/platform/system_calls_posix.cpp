@@ -11,6 +11,7 @@
 
 #include "runtime/platform/posix_errors.h"
 #include "runtime/platform/posix_process_inputs.h"
+#include "runtime/platform/windows_errors.h"
 
 namespace gridsmooth {
 namespace {
@@ -84,7 +85,7 @@ bool claim_regular_file(int descriptor, bool truncate) {
   if (!S_ISREG(info.st_mode)) return true;
   // Any other lock error (ENOLCK, EOPNOTSUPP on some network file systems): carry on unlocked.
   if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    return refuse(descriptor, WINDOWS_SHARING_VIOLATION);
+    return refuse(descriptor, windows_error::SHARING_VIOLATION);
   }
   if (truncate && ftruncate(descriptor, 0) != 0) {
     return refuse(descriptor, windows_error_from_errno(errno, nullptr));
