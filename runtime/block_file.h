@@ -27,7 +27,7 @@ struct BlockFile {
 // The access `file_open` asks for: 2, read and write. Nothing changes it.
 extern std::uint8_t open_mode;
 
-// Flags word of `open_handle`.
+// The flags word that `file_open` and `file_create` open with.
 inline constexpr std::uint32_t OPEN_ACCESS = 0x3;  // 0 read, 1 write, 2 read and write
 inline constexpr std::uint32_t OPEN_CREATE = 0x1000;
 

@@ -15,25 +15,11 @@ void capture_last_error() {
 
 }  // namespace
 
-void open_handle(BlockFile& file, char* name, std::uint32_t flags) {
+OsHandle open_handle(char* name, std::uint32_t access, std::uint32_t disposition) {
   to_backslashes(name);
-  switch (file.state) {
-    case FILE_CLOSED: break;
-    case FILE_INPUT:
-    case FILE_OUTPUT:
-    case FILE_INOUT: close_handle(file.handle); break;
-    default: io_status = STATUS_NOT_ASSIGNED; return;
-  }
-  file.handle = NO_HANDLE;
-  std::uint32_t access = 0;
-  switch (flags & OPEN_ACCESS) {
-    case 0: file.state = FILE_INPUT; access = OS_GENERIC_READ; break;
-    case 1: file.state = FILE_OUTPUT; access = OS_GENERIC_WRITE; break;
-    default: file.state = FILE_INOUT; access = OS_GENERIC_READ | OS_GENERIC_WRITE; break;
-  }
-  const std::uint32_t disposition = (flags & OPEN_CREATE) ? OS_CREATE_ALWAYS : OS_OPEN_EXISTING;
-  file.handle = system_calls.create_file(name, access, disposition);
-  if (file.handle == 0 || file.handle == INVALID_OS_HANDLE) capture_last_error();
+  const OsHandle handle = system_calls.create_file(name, access, disposition);
+  if (handle == 0 || handle == INVALID_OS_HANDLE) capture_last_error();
+  return handle;
 }
 
 std::uint32_t read_handle(OsHandle handle, void* buffer, std::uint32_t bytes) {
