@@ -2,6 +2,8 @@
 // on the tool's own stack (or, where that cannot be mapped, on the process's own).
 #include <csignal>
 
+#include "runtime/exception_filter.h"
+#include "runtime/platform/faults.h"
 #include "runtime/platform/posix_process.h"
 #include "runtime/platform/posix_start.h"
 #include "runtime/platform/process.h"
@@ -18,7 +20,7 @@ int main(int argc, char** argv) {
   // instead of ending the process.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
-  install_fault_handler();
+  install_fault_handler(EXCEPTION_FILTER_HOOKS);
   record_load_bias();
   reset_fpu();
   gridsmooth_enter_main_body(set_up_main_stack());

@@ -1,5 +1,5 @@
-// Process services of the platform: fault handling, the floating-point unit, the stack, code
-// addresses as the report prints them, and the end of the process.
+// Process services of the platform: the floating-point unit, the stack, code addresses as the
+// report prints them, and the end of the process.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +20,6 @@ StackBounds main_stack_bounds();
 
 // A code address as the report prints it: 32 bits, stable from run to run.
 std::uint32_t report_address(std::uintptr_t address);
-
-void install_fault_handler();
-void remove_fault_handler();
 
 [[noreturn]] void exit_process(std::uint32_t code);
 
