@@ -8,9 +8,9 @@
 #include <cstddef>
 
 #include "runtime/platform/faults.h"
-#include "runtime/platform/posix_process.h"
+#include "runtime/platform/faults_posix.h"
 #include "runtime/platform/process.h"
-#include "runtime/platform/signal_exception_code.h"
+#include "runtime/platform/process_posix.h"
 
 namespace gridsmooth {
 namespace {

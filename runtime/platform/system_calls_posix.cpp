@@ -9,8 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "runtime/platform/posix_errors.h"
-#include "runtime/platform/posix_process_inputs.h"
+#include "runtime/platform/system_calls_posix.h"
 #include "runtime/platform/windows_errors.h"
 
 namespace gridsmooth {

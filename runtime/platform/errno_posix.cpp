@@ -1,4 +1,5 @@
-#include "runtime/platform/posix_errors.h"
+// POSIX only: errno values as the Windows error codes of the same situations.
+#include "runtime/platform/system_calls_posix.h"
 
 #include <cerrno>
 #include <climits>
