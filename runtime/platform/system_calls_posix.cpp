@@ -169,9 +169,15 @@ std::uint32_t posix_file_type(OsHandle handle) {
 std::uint32_t posix_last_error() { return windows_error; }
 
 constexpr SystemCalls posix_system_calls{
-    posix_module_file_name, posix_command_line, posix_standard_output,
-    posix_create_file,      posix_read_file,    posix_write_file,
-    posix_close,            posix_file_type,    posix_last_error,
+    .module_file_name = posix_module_file_name,
+    .command_line = posix_command_line,
+    .standard_output = posix_standard_output,
+    .create_file = posix_create_file,
+    .read_file = posix_read_file,
+    .write_file = posix_write_file,
+    .close = posix_close,
+    .file_type = posix_file_type,
+    .last_error = posix_last_error,
 };
 
 }  // namespace
