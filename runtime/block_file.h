@@ -9,6 +9,9 @@
 
 namespace gridsmooth {
 
+// The state of an assigned record: the mark 0xD7B0, which a record never assigned (all zero, say)
+// does not hold, plus bit 0 while it is open for reading and bit 1 while open for writing. Any
+// other value counts as not assigned.
 inline constexpr std::uint32_t FILE_CLOSED = 0xD7B0;
 inline constexpr std::uint32_t FILE_INPUT = 0xD7B1;
 inline constexpr std::uint32_t FILE_OUTPUT = 0xD7B2;

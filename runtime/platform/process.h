@@ -8,7 +8,12 @@
 
 namespace gridsmooth {
 
-// The x87 control word loaded after every reset of the floating-point unit.
+// The x87 control word loaded after every reset of the floating-point unit:
+//   bits 0, 2, 3 clear   invalid operation, division by zero and overflow raise exceptions;
+//   bits 1, 4, 5 set     denormal operand, underflow and inexact result stay masked (0x0032);
+//   bits 8, 9 set        precision control: 64-bit significand (0x0300);
+//   bits 10, 11 clear    rounding to nearest;
+//   bit 12 set           infinity control (0x1000).
 inline constexpr std::uint16_t FPU_CONTROL_WORD = 0x1332;
 
 // Resets the floating-point unit and loads FPU_CONTROL_WORD (and the matching SSE exception
