@@ -15,7 +15,7 @@
 namespace gridsmooth {
 namespace {
 
-std::uint32_t windows_error = 0;
+std::uint32_t last_windows_error = 0;
 const char* command_line_text = "";
 bool standard_output_closed = false;
 
@@ -40,7 +40,7 @@ bool was_written(int descriptor) {
 }
 
 void record_errno(const char* path = nullptr) {
-  windows_error = windows_error_from_errno(errno, path);
+  last_windows_error = windows_error_from_errno(errno, path);
 }
 
 // A FIFO or pipe opened both ways makes the tool its own writer, so a read never sees end of
@@ -69,7 +69,7 @@ int open_flags(std::uint32_t access, bool create) {
 // Gives up a descriptor that was opened but cannot be used; `error` is what the caller sees.
 bool refuse(int descriptor, std::uint32_t error) {
   ::close(descriptor);
-  windows_error = error;
+  last_windows_error = error;
   return false;
 }
 
@@ -166,7 +166,7 @@ std::uint32_t posix_file_type(OsHandle handle) {
   return OS_FILE_TYPE_DISK;
 }
 
-std::uint32_t posix_last_error() { return windows_error; }
+std::uint32_t posix_last_error() { return last_windows_error; }
 
 constexpr SystemCalls posix_system_calls{
     .module_file_name = posix_module_file_name,
