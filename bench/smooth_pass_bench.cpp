@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "grid/grid.h"
-#include "grid/smooth_pass.h"
 #include "grid/smooth_pass_kernels.h"
 
 namespace gridsmooth {
@@ -43,27 +42,25 @@ void copy_grid(benchmark::State& state) {
   time_grid_to_grid(state, [] { std::memcpy(&result_grid, &source_grid, GRID_BYTES); });
 }
 
-void kernel(benchmark::State& state, PassKernel pass) {
+void kernel(benchmark::State& state, PassFunction pass) {
   time_grid_to_grid(state, [pass] { pass(source_grid, result_grid); });
 }
 
 void per_cell(benchmark::State& state) {
-  time_grid_to_grid(state, [] {
-    for (std::int32_t row = 0; row < GRID_SIDE; ++row) {
-      for (std::int32_t column = 0; column < GRID_SIDE; ++column) {
-        result_grid.cells[cell_index(column, row)] =
-            static_cast<std::int16_t>(neighbour_mean(column, row));
-      }
-    }
-  });
+  time_grid_to_grid(state, [] { smooth_cell_by_cell(result_grid); });
 }
 
+// Every kernel of the table this processor runs; the others are named as skipped.
 void register_benchmarks() {
   benchmark::RegisterBenchmark(COPY_NAME.c_str(), copy_grid)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("smooth_pass", kernel, fastest_pass_kernel())
-      ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("smooth_pass_plain", kernel, smooth_pass_plain)
-      ->Unit(benchmark::kMicrosecond);
+  for (const PassKernel& pass : pass_kernels()) {
+    if (!pass.runs_here()) {
+      std::cerr << "skipped: the " << pass.name << " kernel cannot run on this processor\n";
+      continue;
+    }
+    benchmark::RegisterBenchmark((std::string("kernel_") + pass.name).c_str(), kernel, pass.run)
+        ->Unit(benchmark::kMicrosecond);
+  }
   benchmark::RegisterBenchmark("per_cell_neighbour_mean", per_cell)
       ->Unit(benchmark::kMicrosecond);
 }

@@ -29,4 +29,13 @@ std::int32_t neighbour_mean(std::int32_t column, std::int32_t row) {
   return mean_of_four(left, right, up, down);
 }
 
+void smooth_cell_by_cell(Grid& result) {
+  for (std::int32_t row = 0; row < GRID_SIDE; ++row) {
+    for (std::int32_t column = 0; column < GRID_SIDE; ++column) {
+      result.cells[cell_index(column, row)] =
+          static_cast<std::int16_t>(neighbour_mean(column, row));
+    }
+  }
+}
+
 }  // namespace gridsmooth

@@ -38,4 +38,9 @@ constexpr std::int32_t mean_of_four(std::int32_t left, std::int32_t right, std::
 // The mean of the four direct neighbours of a cell of `source_grid`, truncated toward zero.
 std::int32_t neighbour_mean(std::int32_t column, std::int32_t row);
 
+// The pass cell by cell, as the definition states it: `neighbour_mean` of every cell, row by
+// row, stored at its `cell_index` in `result`, which must not be `source_grid`. The reference
+// the fast kernels are held to, not the tool's own pass.
+void smooth_cell_by_cell(Grid& result);
+
 }  // namespace gridsmooth

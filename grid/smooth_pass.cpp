@@ -6,24 +6,27 @@ namespace gridsmooth {
 
 namespace {
 
-void smooth_row_interior(const std::int16_t* __restrict above,
-                         const std::int16_t* __restrict middle,
-                         const std::int16_t* __restrict below, std::int16_t* __restrict out) {
-  for (std::int32_t column = 1; column < GRID_SIDE - 1; ++column) {
-    out[column] = narrow_mean(middle[column - 1], middle[column + 1], above[column], below[column]);
-  }
-}
+bool runs_everywhere() { return true; }
+
+constexpr PassKernel KERNELS[] = {
+#ifdef GRIDSMOOTH_HAS_AVX2_KERNEL
+    {"avx2", smooth_pass_avx2, processor_runs_avx2},
+#endif
+    {"plain", smooth_pass_plain, runs_everywhere},
+};
 
 }  // namespace
 
-void smooth_pass_plain(const Grid& source, Grid& result) {
-  for (std::int32_t row = 0; row < GRID_SIDE; ++row) {
-    const RowNeighbourhood rows = row_neighbourhood(source, result, row);
-    smooth_row_interior(rows.above, rows.middle, rows.below, rows.out);
-    smooth_seam_columns(rows);
+std::span<const PassKernel> pass_kernels() { return KERNELS; }
+
+const PassKernel& chosen_pass_kernel() {
+  const std::span<const PassKernel> kernels = KERNELS;
+  for (const PassKernel& kernel : kernels.first(kernels.size() - 1)) {
+    if (kernel.runs_here()) return kernel;
   }
+  return kernels.back();
 }
 
-void smooth_pass(const Grid& source, Grid& result) { fastest_pass_kernel()(source, result); }
+void smooth_pass(const Grid& source, Grid& result) { chosen_pass_kernel().run(source, result); }
 
 }  // namespace gridsmooth

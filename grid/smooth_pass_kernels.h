@@ -1,48 +1,36 @@
-// The kernels behind the smoothing pass, exposed so that tests and benchmarks can hold each one
-// to the per-cell definition and time it.
+// The pass kernels of this build, fastest first, each with whether this processor runs it.
+// The dispatcher, the tests and the benchmark all go through this one table.
 #pragma once
 
-#include <cstdint>
+#include <span>
 
 #include "grid/grid.h"
 
 namespace gridsmooth {
 
 // A whole pass: every cell of `result` from its four neighbours in `source`.
-using PassKernel = void (*)(const Grid& source, Grid& result);
+using PassFunction = void (*)(const Grid& source, Grid& result);
+
+struct PassKernel {
+  const char* name;
+  PassFunction run;
+  bool (*runs_here)();
+};
+
+// Every kernel built for this target, fastest first; the last runs on any processor.
+std::span<const PassKernel> pass_kernels();
+
+// The first kernel of the table that this processor runs.
+const PassKernel& chosen_pass_kernel();
 
 // Portable C++ that the compiler vectorises for whatever the build targets.
 void smooth_pass_plain(const Grid& source, Grid& result);
 
-// The fastest kernel this processor runs; the plain one where nothing faster is built.
-PassKernel fastest_pass_kernel();
-
-// One row of the result with the three source rows it is computed from, the rows above and
-// below found through the wrap.
-struct RowNeighbourhood {
-  const std::int16_t* above;
-  const std::int16_t* middle;
-  const std::int16_t* below;
-  std::int16_t* out;
-};
-
-inline RowNeighbourhood row_neighbourhood(const Grid& source, Grid& result, std::int32_t row) {
-  return {&source.cells[cell_index(0, row - 1)], &source.cells[cell_index(0, row)],
-          &source.cells[cell_index(0, row + 1)], &result.cells[cell_index(0, row)]};
-}
-
-inline std::int16_t narrow_mean(std::int32_t left, std::int32_t right, std::int32_t up,
-                                std::int32_t down) {
-  return static_cast<std::int16_t>(mean_of_four(left, right, up, down));
-}
-
-// Columns 0 and 1023 take their outer neighbour from the other end of the row; the kernels
-// vectorise the columns between.
-inline void smooth_seam_columns(const RowNeighbourhood& rows) {
-  constexpr std::int32_t last = GRID_SIDE - 1;
-  rows.out[0] = narrow_mean(rows.middle[last], rows.middle[1], rows.above[0], rows.below[0]);
-  rows.out[last] = narrow_mean(rows.middle[last - 1], rows.middle[0], rows.above[last],
-                               rows.below[last]);
-}
+#if defined(__x86_64__) || defined(__i386__)
+#define GRIDSMOOTH_HAS_AVX2_KERNEL 1
+// 16-bit lanes of AVX2, for processors that have it.
+void smooth_pass_avx2(const Grid& source, Grid& result);
+bool processor_runs_avx2();
+#endif
 
 }  // namespace gridsmooth

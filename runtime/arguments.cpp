@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
+#include "runtime/io_status.h"
 #include "runtime/memory_pool.h"
 #include "runtime/platform/system_calls.h"
+#include "runtime/run_error.h"
 
 namespace gridsmooth {
 
@@ -58,72 +61,93 @@ const unsigned char* skip_separators(const unsigned char* position) {
   return position;
 }
 
-// Gives the table `capacity` entries: the first ones move over, the rest are null.
-void resize_table(std::int32_t capacity) {
-  auto** resized =
-      static_cast<char**>(pool_allocate(sizeof(char*) * capacity, alignof(char*)));
-  const std::int32_t kept = std::min(capacity, table_capacity);
-  std::copy_n(argument_table, kept, resized);
-  std::fill(resized + kept, resized + capacity, nullptr);
+// Gives the table `capacity` entries: the first ones stay, the rest are null. False when
+// memory runs out.
+bool resize_table(std::int32_t capacity) {
+  auto** resized = static_cast<char**>(pool_resize(argument_table, sizeof(char*) * capacity));
+  if (resized == nullptr) return false;
+  if (capacity > table_capacity) {
+    std::fill(resized + table_capacity, resized + capacity, nullptr);
+  }
   argument_table = resized;
   table_capacity = capacity;
+  return true;
 }
 
-void store_entry(std::int32_t index, char* text) {
-  if (table_capacity <= index) resize_table((index + TABLE_STEP) & ~(TABLE_STEP - 1));
+bool store_entry(std::int32_t index, char* text) {
+  if (table_capacity <= index && !resize_table((index + TABLE_STEP) & ~(TABLE_STEP - 1))) {
+    return false;
+  }
   argument_table[index] = text;
+  return true;
 }
 
-char* allocate_text(std::size_t length) {
-  return static_cast<char*>(pool_allocate(length + 1, 1));
-}
-
-void store_module_name() {
+bool store_module_name() {
   char buffer[MODULE_NAME_BUFFER_SIZE] = {};
   system_calls.module_file_name(buffer, MODULE_NAME_SIZE_ARGUMENT);
   const std::size_t length = std::find(buffer, buffer + MODULE_NAME_SIZE_ARGUMENT, '\0') - buffer;
-  char* text = allocate_text(length);
+  char* text = pool_allocate(length + 1);
+  if (text == nullptr) return false;
   std::memcpy(text, buffer, length);
   text[length] = '\0';
-  store_entry(0, text);
+  return store_entry(0, text);
 }
 
-// Measures the token, takes storage of exactly its size, then copies it.
+// Measures the token, takes storage of exactly its size, then copies it. Null when memory runs
+// out; otherwise the position that ends the token.
 const unsigned char* store_token(std::int32_t index, const unsigned char* start) {
   std::size_t length = 0;
   scan_token(start, [&length](unsigned char) { ++length; });
-  char* text = allocate_text(length);
+  char* text = pool_allocate(length + 1);
+  if (text == nullptr) return nullptr;
   char* next = text;
   const unsigned char* end =
       scan_token(start, [&next](unsigned char byte) { *next++ = static_cast<char>(byte); });
   *next = '\0';
-  store_entry(index, text);
-  return end;
+  return store_entry(index, text) ? end : nullptr;
 }
 
 const unsigned char* drop_token(const unsigned char* start) {
   return scan_token(start, [](unsigned char) {});
 }
 
+// Splits the line into the table; false when memory runs out (or the line itself could not be
+// built for want of it).
+bool split_into_table(const unsigned char* position) {
+  if (position == nullptr) return false;
+  std::int32_t tokens = 0;
+  while (*(position = skip_separators(position)) != 0) {
+    position = tokens == 0 ? drop_token(position) : store_token(tokens, position);
+    if (position == nullptr) return false;
+    ++tokens;
+  }
+  if (!resize_table(tokens + 1)) return false;
+  argument_count = tokens;
+  return true;
+}
+
 }  // namespace
 
 void split_command_line() {
-  argument_table = nullptr;
+  // An earlier table (only a test splits twice) is reused as if it were new.
   table_capacity = 0;
-  store_module_name();
-  std::int32_t tokens = 0;
-  auto position = reinterpret_cast<const unsigned char*>(system_calls.command_line());
-  while (*(position = skip_separators(position)) != 0) {
-    position = tokens == 0 ? drop_token(position) : store_token(tokens, position);
-    ++tokens;
+  argument_count = 0;
+  if (!store_module_name() ||
+      !split_into_table(reinterpret_cast<const unsigned char*>(system_calls.command_line()))) {
+    io_status = STATUS_NOT_ENOUGH_MEMORY;
   }
-  argument_count = tokens;
-  resize_table(argument_count + 1);
 }
 
 std::string command_argument(std::int32_t n) {
   if (n < 0 || n >= argument_count) return {};
-  return argument_table[n];
+  try {
+    return argument_table[n];
+  } catch (const std::bad_alloc&) {
+    // Out of memory ends the run with its report here, where the copy was asked for.
+    io_status = STATUS_NOT_ENOUGH_MEMORY;
+    check_io();
+    return {};
+  }
 }
 
 }  // namespace gridsmooth

@@ -13,10 +13,13 @@ extern std::int32_t argument_count;
 // `argument_count` + 1 entries; entry 0 is the executable's file name.
 extern char** argument_table;
 
-// Splits `system_calls.command_line()` into `argument_table`. Called once by start-up.
+// Splits `system_calls.command_line()` into `argument_table`. Called once by start-up. When
+// memory runs out it stops with `io_status` 8 (the Windows code for not enough memory), for
+// start-up to raise, and leaves `argument_count` 0.
 void split_command_line();
 
-// The n-th argument as a new string; empty when n is out of range.
+// The n-th argument as a new string; empty when n is out of range. When the copy cannot be
+// made for want of memory, raises run-time error 8 instead of returning.
 std::string command_argument(std::int32_t n);
 
 }  // namespace gridsmooth

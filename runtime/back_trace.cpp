@@ -1,5 +1,6 @@
 #include "runtime/back_trace.h"
 
+#include "runtime/os_handle.h"
 #include "runtime/platform/process.h"
 #include "runtime/report_output.h"
 
@@ -38,7 +39,8 @@ void write_address_line(std::uintptr_t code_address) {
   report_write_line_end();
 }
 
-void write_back_trace(const FrameRecord* frame, bool device, StackBounds bounds) {
+void write_back_trace(const FrameRecord* frame, StackBounds bounds) {
+  const bool device = is_char_device(report_output.handle);
   if (!is_readable(frame, bounds)) return;
   int count = 0;
   for (const FrameRecord* record = frame;;) {

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "runtime/exception_codes.h"
 #include "runtime/platform/process.h"
+#include "runtime/platform/windows_exceptions.h"
 #include "runtime/run_error.h"
 
 namespace gridsmooth {
@@ -47,13 +47,16 @@ const TakenException* find_taken_exception(std::uint32_t exception_code) {
 
 }  // namespace
 
-bool record_fault(std::uint32_t exception_code, std::uintptr_t fault_address,
-                  const FrameRecord* frame) {
+FaultDecision record_fault(std::uint32_t exception_code, std::uintptr_t fault_address,
+                           const FrameRecord* frame) {
   const TakenException* taken = find_taken_exception(exception_code);
-  if (taken == nullptr || frame == nullptr || fault_depth >= FAULT_STACK_SIZE) return false;
+  if (taken == nullptr) return FaultDecision::decline;
+  // Before the frame test: the report's own frames may lie outside the stack that test knows.
+  if (error_recorded) return FaultDecision::end_reported_error;
+  if (frame == nullptr || fault_depth >= FAULT_STACK_SIZE) return FaultDecision::decline;
   fault_stack[fault_depth] = {fault_address, taken->run_time_error, taken->fpu_reset};
   ++fault_depth;
-  return true;
+  return FaultDecision::raise;
 }
 
 void raise_recorded_fault(const FrameRecord* frame) {
@@ -62,5 +65,7 @@ void raise_recorded_fault(const FrameRecord* frame) {
   if (entry.fpu_reset != 0) reset_fpu();
   run_error(entry.fault_error, entry.fault_address, frame);
 }
+
+void end_reported_error() { end_with_exit_code(); }
 
 }  // namespace gridsmooth

@@ -1,13 +1,19 @@
 // The run-time's storage pool: what start-up builds (the argument table and its strings) comes
-// from here and is never released before the process ends.
+// from here and lives as long as the process. Nothing here throws: running out of memory gives
+// a null pointer, which the caller turns into a run-time error.
 #pragma once
 
 #include <cstddef>
 
 namespace gridsmooth {
 
-// Sets the pool up; calling it again changes nothing. `pool_allocate` also works before it.
-void prepare_memory_pool();
-void* pool_allocate(std::size_t bytes, std::size_t alignment);
+// `bytes` (at least 1) of byte storage, never released; null when memory runs out.
+char* pool_allocate(std::size_t bytes);
+
+// Gives `block` (null, or a block `pool_resize` returned before) `bytes` of storage, keeping its
+// contents up to the smaller size: in place where the system can, so that a table grown step by
+// step costs memory and time in proportion to its final size. Null when memory runs out; the
+// old block then stays as it was.
+void* pool_resize(void* block, std::size_t bytes);
 
 }  // namespace gridsmooth

@@ -2,7 +2,7 @@
 
 #include "runtime/back_trace.h"
 #include "runtime/io_status.h"
-#include "runtime/os_handle.h"
+#include "runtime/platform/faults.h"
 #include "runtime/platform/process.h"
 #include "runtime/report_output.h"
 
@@ -37,20 +37,23 @@ void exit_sequence() {
   if (error_recorded) {
     write_error_report(error_code, error_site, error_frame, main_stack_bounds());
   }
+  end_with_exit_code();
+}
+
+void end_with_exit_code() {
   remove_fault_handler();
   exit_process(exit_code);
 }
 
 void write_error_report(std::uint16_t code, std::uintptr_t site, const FrameRecord* frame,
                         StackBounds bounds) {
-  const bool device = is_char_device(report_output.handle);
   report_write("Runtime error ");
   report_write_decimal(code);
   report_write(" at 0x");
   report_write_hex(report_address(site));
   report_write_line_end();
   write_address_line(site);
-  write_back_trace(frame, device, bounds);
+  write_back_trace(frame, bounds);
   report_write_line_end();
 }
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runtime/frame_record.h"
+#include "runtime/platform/frame_record.h"
 
 namespace gridsmooth {
 
@@ -20,6 +20,8 @@ extern const FrameRecord* error_frame;
 
 [[noreturn]] void run_error(std::uint16_t code, std::uintptr_t site, const FrameRecord* frame);
 [[noreturn]] void exit_sequence();
+// The last steps of every end: removes the fault handler and ends the process with `exit_code`.
+[[noreturn]] void end_with_exit_code();
 
 // Writes the report of error `code` to `report_output`: the header with `site`, `site` again,
 // the back trace from `frame` within `bounds`, an empty line.

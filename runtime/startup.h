@@ -3,8 +3,8 @@
 
 namespace gridsmooth {
 
-// Binds the report stream, splits the command line and clears the I/O status. The main body
-// runs it first.
+// Binds the report stream, splits the command line (raising run-time error 8 when memory runs
+// out) and clears the I/O status. The main body runs it first.
 void runtime_startup();
 
 }  // namespace gridsmooth

@@ -1,13 +1,18 @@
-// The stack of the tool's own that the main body runs on: mapped at start-up with a guard area
-// below it, so the back trace knows its exact bounds and a fault in the guard area is a stack
-// overflow.
+// The stack the main body runs on: the tool's own, mapped at start-up with a guard area below
+// it, so the back trace knows its exact bounds and a fault in the guard area is a stack
+// overflow. Where it cannot be mapped (little memory) the main body runs on the process's own
+// stack instead, bounded the same way by what the system says of that stack.
 #include <pthread.h>
 #include <sys/mman.h>
 
 #include <cstddef>
 
-#include "runtime/platform/posix_process.h"
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 #include "runtime/platform/process.h"
+#include "runtime/platform/process_posix.h"
 
 namespace gridsmooth {
 namespace {
@@ -16,11 +21,11 @@ constexpr std::size_t MAIN_STACK_SIZE = 8u << 20;
 // Larger than one page: a routine with a big frame can step over a single guard page.
 constexpr std::size_t GUARD_SIZE = 64u << 10;
 
-StackBounds own_stack{0, 0};
+// Recorded once at start-up, so the fault handler never has to ask the system.
+StackBounds main_stack{0, 0};
+bool main_stack_recorded = false;
 
-bool own_stack_set_up() { return own_stack.high != 0; }
-
-// For processes that never ran the entry (unit tests): the calling thread's stack.
+// The calling thread's stack: the process's own for the main thread; {0, 0} when unknown.
 StackBounds current_thread_stack() {
   pthread_attr_t attributes;
   void* low = nullptr;
@@ -32,24 +37,58 @@ StackBounds current_thread_stack() {
   return {base, base + size};
 }
 
+// The bounds of a stack of the tool's own, or {0, 0} when it cannot be mapped.
+StackBounds map_own_stack() {
+  void* mapping = mmap(nullptr, GUARD_SIZE + MAIN_STACK_SIZE, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+  if (mapping == MAP_FAILED) return {0, 0};
+  if (mprotect(mapping, GUARD_SIZE, PROT_NONE) != 0) {
+    munmap(mapping, GUARD_SIZE + MAIN_STACK_SIZE);
+    return {0, 0};
+  }
+  const auto low = reinterpret_cast<std::uintptr_t>(mapping) + GUARD_SIZE;
+  return {low, low + MAIN_STACK_SIZE};
+}
+
+// The sanitizer keeps the bounds of each thread's stack; it is told of the move, or it takes
+// every call that does not return on the new stack for a stack it does not know.
+void announce_stack_switch([[maybe_unused]] StackBounds target) {
+#ifdef __SANITIZE_ADDRESS__
+  // No fake stack to keep: the process never comes back to the old stack.
+  __sanitizer_start_switch_fiber(nullptr, reinterpret_cast<const void*>(target.low),
+                                 target.high - target.low);
+#endif
+}
+
 }  // namespace
 
 StackBounds main_stack_bounds() {
-  return own_stack_set_up() ? own_stack : current_thread_stack();
+  // Processes that never ran the entry (unit tests) run on the calling thread's stack.
+  return main_stack_recorded ? main_stack : current_thread_stack();
 }
 
 bool in_main_stack_guard(std::uintptr_t address) {
-  return own_stack_set_up() && address < own_stack.low && address >= own_stack.low - GUARD_SIZE;
+  return main_stack_recorded && address < main_stack.low &&
+         address >= main_stack.low - GUARD_SIZE;
 }
 
 void* set_up_main_stack() {
-  void* mapping = mmap(nullptr, GUARD_SIZE + MAIN_STACK_SIZE, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
-  // Without its stack the process cannot start; exit code 1, as no run-time error exists yet.
-  if (mapping == MAP_FAILED || mprotect(mapping, GUARD_SIZE, PROT_NONE) != 0) exit_process(1);
-  const auto low = reinterpret_cast<std::uintptr_t>(mapping) + GUARD_SIZE;
-  own_stack = {low, low + MAIN_STACK_SIZE};
-  return reinterpret_cast<void*>(own_stack.high);
+  const StackBounds own = map_own_stack();
+  main_stack_recorded = true;
+  if (own.high == 0) {
+    main_stack = current_thread_stack();
+    return nullptr;
+  }
+  main_stack = own;
+  announce_stack_switch(own);
+  return reinterpret_cast<void*>(own.high);
 }
 
 }  // namespace gridsmooth
+
+#ifdef __SANITIZE_ADDRESS__
+// Called by the entry stub as soon as it stands on the tool's own stack.
+extern "C" void gridsmooth_main_stack_entered() {
+  __sanitizer_finish_switch_fiber(nullptr, nullptr, nullptr);
+}
+#endif

@@ -29,9 +29,11 @@ inline constexpr std::uint32_t OS_FILE_TYPE_CHAR = 2;
 inline constexpr std::uint32_t OS_FILE_TYPE_PIPE = 3;
 
 struct SystemCalls {
-  // GetModuleFileNameA(NULL, buffer, size): the executable's path, cut to fit and zero-ended.
+  // GetModuleFileNameA(NULL, buffer, size): the executable's path, at most `size` bytes,
+  // zero-ended when shorter; the caller keeps a zero byte after the `size` bytes.
   std::uint32_t (*module_file_name)(char* buffer, std::uint32_t size);
-  // GetCommandLineA: the process's command line as one zero-ended byte string.
+  // GetCommandLineA: the process's command line as one zero-ended byte string; null where the
+  // system hands over argv and memory ran out while the line was built from it.
   const char* (*command_line)();
   // GetStdHandle(STD_OUTPUT_HANDLE).
   OsHandle (*standard_output)();

@@ -5,20 +5,18 @@
 #include <bitset>
 #include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
-#include "runtime/platform/posix_errors.h"
-#include "runtime/platform/posix_process_inputs.h"
+#include "runtime/platform/system_calls_posix.h"
+#include "runtime/platform/windows_errors.h"
 
 namespace gridsmooth {
 namespace {
 
-std::uint32_t windows_error = 0;
-std::string command_line_text;
+std::uint32_t last_windows_error = 0;
+const char* command_line_text = "";
 bool standard_output_closed = false;
 
 // Descriptors written to since they were opened: only their failed close can lose data. A
@@ -42,7 +40,18 @@ bool was_written(int descriptor) {
 }
 
 void record_errno(const char* path = nullptr) {
-  windows_error = windows_error_from_errno(errno, path);
+  last_windows_error = windows_error_from_errno(errno, path);
+}
+
+// A FIFO or pipe opened both ways makes the tool its own writer, so a read never sees end of
+// file, or its own reader, so a write never fails when the real reader goes. An existing file
+// is opened only to be read and a created one only to be written, so such a name is opened in
+// that one direction. A name that changes its kind between the two calls is opened as the
+// first call found it.
+std::uint32_t access_for(const char* name, std::uint32_t access, bool create) {
+  struct stat info {};
+  if (stat(name, &info) != 0 || !S_ISFIFO(info.st_mode)) return access;
+  return create ? OS_GENERIC_WRITE : OS_GENERIC_READ;
 }
 
 int open_flags(std::uint32_t access, bool create) {
@@ -60,7 +69,7 @@ int open_flags(std::uint32_t access, bool create) {
 // Gives up a descriptor that was opened but cannot be used; `error` is what the caller sees.
 bool refuse(int descriptor, std::uint32_t error) {
   ::close(descriptor);
-  windows_error = error;
+  last_windows_error = error;
   return false;
 }
 
@@ -75,7 +84,7 @@ bool claim_regular_file(int descriptor, bool truncate) {
   if (!S_ISREG(info.st_mode)) return true;
   // Any other lock error (ENOLCK, EOPNOTSUPP on some network file systems): carry on unlocked.
   if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    return refuse(descriptor, WINDOWS_SHARING_VIOLATION);
+    return refuse(descriptor, windows_error::SHARING_VIOLATION);
   }
   if (truncate && ftruncate(descriptor, 0) != 0) {
     return refuse(descriptor, windows_error_from_errno(errno, nullptr));
@@ -83,16 +92,19 @@ bool claim_regular_file(int descriptor, bool truncate) {
   return true;
 }
 
+// A name of `size` bytes or more fills all `size` bytes with no zero byte after them; the
+// caller's buffer holds one more, which stays zero, so the name may use every byte it is given.
 std::uint32_t posix_module_file_name(char* buffer, std::uint32_t size) {
-  if (size == 0) return 0;
-  ssize_t length = readlink("/proc/self/exe", buffer, size);
-  if (length < 0) length = 0;
-  if (static_cast<std::uint32_t>(length) >= size) length = size - 1;
-  buffer[length] = '\0';
+  const ssize_t length = readlink("/proc/self/exe", buffer, size);
+  if (length < 0) {
+    if (size > 0) buffer[0] = '\0';
+    return 0;
+  }
+  if (static_cast<std::uint32_t>(length) < size) buffer[length] = '\0';
   return static_cast<std::uint32_t>(length);
 }
 
-const char* posix_command_line() { return command_line_text.c_str(); }
+const char* posix_command_line() { return command_line_text; }
 
 OsHandle posix_standard_output() {
   return standard_output_closed ? INVALID_OS_HANDLE : STDOUT_FILENO;
@@ -100,7 +112,7 @@ OsHandle posix_standard_output() {
 
 OsHandle posix_create_file(const char* name, std::uint32_t access, std::uint32_t disposition) {
   const bool create = disposition == OS_CREATE_ALWAYS;
-  const int descriptor = open(name, open_flags(access, create), 0666);
+  const int descriptor = open(name, open_flags(access_for(name, access, create), create), 0666);
   if (descriptor < 0) {
     record_errno(name);
     return INVALID_OS_HANDLE;
@@ -154,17 +166,23 @@ std::uint32_t posix_file_type(OsHandle handle) {
   return OS_FILE_TYPE_DISK;
 }
 
-std::uint32_t posix_last_error() { return windows_error; }
+std::uint32_t posix_last_error() { return last_windows_error; }
 
 constexpr SystemCalls posix_system_calls{
-    posix_module_file_name, posix_command_line, posix_standard_output,
-    posix_create_file,      posix_read_file,    posix_write_file,
-    posix_close,            posix_file_type,    posix_last_error,
+    .module_file_name = posix_module_file_name,
+    .command_line = posix_command_line,
+    .standard_output = posix_standard_output,
+    .create_file = posix_create_file,
+    .read_file = posix_read_file,
+    .write_file = posix_write_file,
+    .close = posix_close,
+    .file_type = posix_file_type,
+    .last_error = posix_last_error,
 };
 
 }  // namespace
 
-void set_command_line(std::string line) { command_line_text = std::move(line); }
+void set_command_line(const char* line) { command_line_text = line; }
 
 void mark_standard_output_closed() { standard_output_closed = true; }
 

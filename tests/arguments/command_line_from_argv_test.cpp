@@ -7,7 +7,7 @@
 
 #include "given_process.h"
 #include "runtime/arguments.h"
-#include "runtime/platform/argv_command_line.h"
+#include "runtime/command_line_from_argv.h"
 
 namespace gridsmooth {
 namespace {
@@ -17,7 +17,10 @@ using testing::GivenProcess;
 std::string line_from(const std::vector<std::string>& argv) {
   std::vector<const char*> pointers;
   for (const std::string& argument : argv) pointers.push_back(argument.c_str());
-  return command_line_from_argv(static_cast<int>(pointers.size()), pointers.data());
+  const int argc = static_cast<int>(pointers.size());
+  std::string line(command_line_length(argc, pointers.data()), '\0');
+  write_command_line(argc, pointers.data(), line.data());
+  return line;
 }
 
 // Splits the line made from `argv` and expects every argument after the program's back.

@@ -5,6 +5,7 @@
 
 #include "given_process.h"
 #include "runtime/arguments.h"
+#include "runtime/io_status.h"
 
 namespace gridsmooth {
 namespace {
@@ -113,6 +114,19 @@ TEST(SplitCommandLine, ArgumentZeroIsEmptyWhenTheModuleNameCallDeliversNothing) 
   ASSERT_EQ(argument_count, 2);
   EXPECT_EQ(command_argument(0), "");
   EXPECT_EQ(command_argument(1), "in.dat");
+}
+
+// Where the command line is built from argv, a line that could not be built for want of memory
+// arrives as null.
+TEST(SplitCommandLine, ALineThatCouldNotBeBuiltLeavesStatus8) {
+  GivenProcess process("tool in.dat out.dat", MODULE_NAME);
+  system_calls.command_line = []() -> const char* { return nullptr; };
+  io_status = 0;
+  split_command_line();
+  EXPECT_EQ(io_status, 8);
+  EXPECT_EQ(argument_count, 0);
+  EXPECT_EQ(command_argument(1), "");
+  io_status = 0;
 }
 
 }  // namespace

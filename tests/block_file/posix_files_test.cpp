@@ -1,7 +1,9 @@
 // POSIX only: errno as Windows errors, the lock that stands in for "no sharing", a device that
-// fills, permissions as an ordinary user, descriptors closed at start, and closes that lose data.
+// fills, permissions as an ordinary user, descriptors closed at start, closes that lose data,
+// and the executable's own name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -16,8 +18,8 @@
 #include "runtime/block_file.h"
 #include "runtime/io_status.h"
 #include "runtime/os_handle.h"
-#include "runtime/platform/posix_errors.h"
-#include "runtime/platform/posix_start.h"
+#include "runtime/platform/process_posix.h"
+#include "runtime/platform/system_calls_posix.h"
 #include "tests/block_file/block_file_in_folder.h"
 #include "tests/block_file/held_file_checks.h"
 #include "tests/support/temp_folder.h"
@@ -73,21 +75,58 @@ TEST(PosixErrorsFromErrno, EveryErrnoBecomesAStatusAnExitCodeCanCarry) {
   io_status = 0;
 }
 
-TEST(PosixErrorsFromErrno, MissingEntryIsAFileOrAFolderByItsParent) {
+TEST(PosixErrorsFromErrno, MissingEntryIsAFileOrAFolderByWhatIsReallyMissing) {
   TempFolder folder;
   std::filesystem::create_directory(folder.path() / "sub");
   folder.write("plain", "");
+  const auto link = [&](const char* name, const std::string& target) {
+    std::filesystem::create_symlink(target, folder.path() / name);
+    return folder.file(name);
+  };
   struct Case {
     std::string path;
     std::uint32_t windows_error;
   };
   const Case cases[] = {
-      {folder.file("sub/missing"), 2},     {folder.file("sub/missing/"), 2},
-      {folder.file("none/missing"), 3},    {folder.file("none/deeper/missing"), 3},
-      {"missing-in-the-working-folder", 2}, {"/missing-at-the-root", 2},
+      {folder.file("sub/missing"), 2},
+      {folder.file("sub/missing/"), 2},
+      {folder.file("none/missing"), 3},
+      {folder.file("none/deeper/missing"), 3},
+      {"missing-in-the-working-folder", 2},
+      {"/missing-at-the-root", 2},
+      {link("to-missing-file", folder.file("sub/missing")), 2},
+      {link("to-missing-folder", folder.file("none/missing")), 3},
+      {link("relative-to-missing-folder", "none/missing"), 3},
+      {link("relative-to-missing-file", "sub/missing"), 2},
+      {link("to-a-link", "to-missing-folder"), 3},
+      {folder.file("sub/../relative-to-missing-folder"), 3},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(windows_error_from_errno(ENOENT, c.path.c_str()), c.windows_error) << c.path;
+  }
+}
+
+TEST(PosixErrorsFromErrno, ARemovedWorkingFolderIsAMissingFolder) {
+  TempFolder folder;
+  const std::filesystem::path gone = folder.path() / "gone";
+  std::filesystem::create_directory(gone);
+  const int error = exit_code_of_child([&] {
+    if (chdir(gone.c_str()) != 0 || rmdir(gone.c_str()) != 0) return 99;
+    return static_cast<int>(windows_error_from_errno(ENOENT, "out.dat"));
+  });
+  EXPECT_EQ(error, 3);
+}
+
+TEST(PosixModuleFileName, FillsAsManyBytesAsItIsGiven) {
+  const std::string own_path = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::uint32_t length = static_cast<std::uint32_t>(own_path.size());
+  for (const std::uint32_t size : {length - 1, length, length + 1}) {
+    std::string buffer(length + 2, '#');
+    const std::uint32_t result = native_system_calls().module_file_name(buffer.data(), size);
+    const std::uint32_t kept = std::min(size, length);
+    EXPECT_EQ(result, kept) << "size " << size;
+    EXPECT_EQ(buffer.substr(0, kept), own_path.substr(0, kept)) << "size " << size;
+    EXPECT_EQ(buffer[kept], size > length ? '\0' : '#') << "size " << size;
   }
 }
 
@@ -222,19 +261,27 @@ void PrintTo(const ClosedAtStart& c, std::ostream* out) { *out << c.what; }
 
 class PosixStandardDescriptors : public ::testing::TestWithParam<ClosedAtStart> {};
 
-TEST_P(PosixStandardDescriptors, PutsTheNullDeviceOnClosedOnesAndInvalidatesAClosedOutput) {
+// A filler must take no data, neither written through it nor through its name opened again.
+bool refuses_output(int descriptor) {
+  if (write(descriptor, "x", 1) >= 0) return false;
+  BlockFile record{};
+  file_assign(record, "/proc/self/fd/" + std::to_string(descriptor));
+  file_create(record, 1);
+  const bool refused = io_status == 5;
+  io_status = 0;
+  return refused;
+}
+
+TEST_P(PosixStandardDescriptors, FillsClosedOnesWithWhatTakesNoOutputAndInvalidatesAClosedOne) {
   const ClosedAtStart& start = GetParam();
   const int code = exit_code_of_child([&] {
-    struct stat null_device {};
-    if (stat("/dev/null", &null_device) != 0) return 10;
     for (int descriptor = 0; descriptor < 3; ++descriptor) {
       if (start.closed[descriptor]) close(descriptor);
     }
     secure_standard_descriptors();
     for (int descriptor = 0; descriptor < 3; ++descriptor) {
-      struct stat info {};
-      if (fstat(descriptor, &info) != 0) return 20 + descriptor;
-      if (start.closed[descriptor] && info.st_rdev != null_device.st_rdev) return 30 + descriptor;
+      if (fcntl(descriptor, F_GETFD) == -1) return 20 + descriptor;
+      if (start.closed[descriptor] && !refuses_output(descriptor)) return 30 + descriptor;
     }
     const OsHandle output = system_calls.standard_output();
     if (start.output_invalid != (output == INVALID_OS_HANDLE)) return 40;

@@ -30,12 +30,9 @@ Bytes random_grid_bytes(std::uint32_t seed) {
 
 Bytes smoothed_bytes(const Bytes& input) {
   for (std::int32_t i = 0; i < GRID_CELLS; ++i) source_grid.cells[i] = sample_at(input, i);
+  smooth_cell_by_cell(result_grid);
   Bytes output(GRID_BYTES, '\0');
-  for (std::int32_t row = 0; row < GRID_SIDE; ++row) {
-    for (std::int32_t column = 0; column < GRID_SIDE; ++column) {
-      put_sample(output, cell_index(column, row), neighbour_mean(column, row));
-    }
-  }
+  for (std::int32_t i = 0; i < GRID_CELLS; ++i) put_sample(output, i, result_grid.cells[i]);
   return output;
 }
 

@@ -35,19 +35,24 @@ std::string address_of_line(const std::string& line) {
 
 }  // namespace
 
-std::string expect_main_body_report(const std::string& output, std::uint32_t code) {
+std::string expect_report(const std::string& output, std::uint32_t code,
+                          std::size_t return_addresses) {
   const std::string header = "Runtime error " + std::to_string(code) + " at 0x";
   std::vector<std::string> lines;
   for (std::size_t start = 0, end; (end = output.find("\r\n", start)) != std::string::npos;
        start = end + 2) {
     lines.push_back(output.substr(start, end - start));
   }
-  const bool four_lines = lines.size() == 4 && output.size() >= 2 &&
-                          output.compare(output.size() - 2, 2, "\r\n") == 0;
+  const std::size_t count = 3 + return_addresses;
+  const bool all_lines = lines.size() == count && output.size() >= 2 &&
+                         output.compare(output.size() - 2, 2, "\r\n") == 0;
   const std::string site =
-      four_lines && lines[0].rfind(header, 0) == 0 ? lines[0].substr(header.size()) : "";
-  const bool well_formed = is_hex_address(site) && address_of_line(lines[1]) == site &&
-                           !address_of_line(lines[2]).empty() && lines[3].empty();
+      all_lines && lines[0].rfind(header, 0) == 0 ? lines[0].substr(header.size()) : "";
+  bool well_formed = is_hex_address(site) && address_of_line(lines[1]) == site &&
+                     lines[count - 1].empty();
+  for (std::size_t n = 2; well_formed && n + 1 < count; ++n) {
+    well_formed = !address_of_line(lines[n]).empty();
+  }
   EXPECT_TRUE(well_formed) << "report was:\n" << output;
   return well_formed ? site : "";
 }

@@ -28,8 +28,15 @@ class ToolFolder : public ::testing::Test {
   test_support::TempFolder folder_;
 };
 
+// Checks that `output` is the report of a run-time error `code` whose back trace holds
+// `return_addresses` lines after the site, and returns its site (8 hexadecimal digits).
+std::string expect_report(const std::string& output, std::uint32_t code,
+                          std::size_t return_addresses);
+
 // Checks that `output` is the four-line report of a run-time error `code` raised in the main
 // body, and returns its site (8 hexadecimal digits).
-std::string expect_main_body_report(const std::string& output, std::uint32_t code);
+inline std::string expect_main_body_report(const std::string& output, std::uint32_t code) {
+  return expect_report(output, code, 1);
+}
 
 }  // namespace gridsmooth::testing

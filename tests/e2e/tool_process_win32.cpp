@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "runtime/platform/argv_command_line.h"
+#include "runtime/command_line_from_argv.h"
 #include "tests/e2e/tool_process.h"
 
 namespace gridsmooth::testing {
@@ -69,8 +69,10 @@ ToolRun run_program(const std::string& program, const std::vector<std::string>& 
   if (output != StandardOutput::pipe) throw std::logic_error("only a pipe on win32");
   std::vector<const char*> argv{program.c_str()};
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-  return run_command_line(program,
-                          command_line_from_argv(static_cast<int>(argv.size()), argv.data()));
+  const int argc = static_cast<int>(argv.size());
+  std::string line(command_line_length(argc, argv.data()), '\0');
+  write_command_line(argc, argv.data(), line.data());
+  return run_command_line(program, line);
 }
 
 }  // namespace gridsmooth::testing

@@ -1,7 +1,8 @@
 // A stand-in for the tool that raises one fault, named by its first argument, through the real
 // entry, fault handler and report. Every report write is copied to standard error, preceded once
 // by the x87 control word the report found, so a test can read both even when standard output
-// is a device that keeps nothing.
+// is a device that keeps nothing. With "faulting-write" as second argument every report write
+// faults instead.
 //
 // The faults are raised with inline assembly: the compiler may fold or drop a C++ division by
 // zero or a null access.
@@ -102,6 +103,12 @@ bool copying_write(OsHandle handle, const void* buffer, std::uint32_t bytes,
   asm volatile("movl (%0), %%eax" : : "r"(null) : "eax", "memory");
 }
 
+// A report write that faults itself.
+bool faulting_write(OsHandle, const void*, std::uint32_t, std::uint32_t*) {
+  read_through_null();
+  return false;
+}
+
 [[gnu::noinline]] void call_through_null() {
   keep_frame_record();
   void (*null)() = nullptr;
@@ -189,7 +196,8 @@ constexpr FaultCase FAULT_CASES[] = {
 extern "C" void main_body() {
   using namespace gridsmooth;
   runtime_startup();
-  system_calls.write_file = copying_write;
+  const bool write_faults = command_argument(2) == "faulting-write";
+  system_calls.write_file = write_faults ? faulting_write : copying_write;
   const std::string name = command_argument(1);
   for (const FaultCase& fault_case : FAULT_CASES) {
     if (fault_case.name == name) fault_case.raise();

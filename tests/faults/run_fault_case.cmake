@@ -4,6 +4,7 @@
 #   CASE                 the fault to raise
 #   STDOUT               file, pipe or device (/dev/null: the report is read from the copy on
 #                        standard error)
+#   NAME                 the test's name, which names the files of its output
 #   WORK_DIR             where standard output and standard error are kept
 #   EXIT                 the expected exit code, or the signal name that ends the process
 #   ERROR                the run-time error number of the report; unset: no report at all
@@ -14,6 +15,7 @@
 #                        for a site of 00000000
 #   ENDS_IN_ENTRY        optional: the last back-trace line is the main body's return into
 #                        the entry stub
+#   FAULTING_WRITE       optional: every write of the report faults
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -24,19 +26,24 @@ macro(fail message)
 endmacro()
 
 # Output is taken through files: a captured variable would have its CR LF turned into LF.
+# A run that hangs is ended, and fails on its exit.
 set(command ${EMULATOR} ${RAISER} ${CASE})
-set(stdout_file "${WORK_DIR}/${CASE}.${STDOUT}.stdout")
-set(stderr_file "${WORK_DIR}/${CASE}.${STDOUT}.stderr")
+if(FAULTING_WRITE)
+  list(APPEND command faulting-write)
+endif()
+set(timeout 120)
+set(stdout_file "${WORK_DIR}/${NAME}.stdout")
+set(stderr_file "${WORK_DIR}/${NAME}.stderr")
 if(STDOUT STREQUAL "pipe")
-  execute_process(COMMAND ${command} COMMAND cat RESULTS_VARIABLE results
+  execute_process(COMMAND ${command} COMMAND cat RESULTS_VARIABLE results TIMEOUT ${timeout}
                   OUTPUT_FILE "${stdout_file}" ERROR_FILE "${stderr_file}")
   list(GET results 0 result)
 elseif(STDOUT STREQUAL "file")
-  execute_process(COMMAND ${command} RESULT_VARIABLE result
+  execute_process(COMMAND ${command} RESULT_VARIABLE result TIMEOUT ${timeout}
                   OUTPUT_FILE "${stdout_file}" ERROR_FILE "${stderr_file}")
 else()
   file(WRITE "${stdout_file}" "")
-  execute_process(COMMAND ${command} RESULT_VARIABLE result
+  execute_process(COMMAND ${command} RESULT_VARIABLE result TIMEOUT ${timeout}
                   OUTPUT_FILE /dev/null ERROR_FILE "${stderr_file}")
 endif()
 # file(READ) drops every CR, so the line ends are checked on the bytes: each LF follows a CR

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "runtime/arguments.h"
+#include "runtime/command_line_from_argv.h"
 #include "runtime/memory_pool.h"
-#include "runtime/platform/argv_command_line.h"
 #include "runtime/platform/system_calls.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -111,7 +111,10 @@ void check_taken_from(const std::string& line, const std::vector<std::string>& a
 std::string encode(const std::vector<std::string>& argv) {
   std::vector<const char*> pointers;
   for (const std::string& argument : argv) pointers.push_back(argument.c_str());
-  return command_line_from_argv(static_cast<int>(pointers.size()), pointers.data());
+  const int argc = static_cast<int>(pointers.size());
+  std::string line(command_line_length(argc, pointers.data()), '\0');
+  write_command_line(argc, pointers.data(), line.data());
+  return line;
 }
 
 // Zero-separated strings: never empty, as an argv has at least the program.
@@ -138,12 +141,15 @@ void check_round_trip(const std::vector<std::string>& argv) {
 
 // The fuzzer's pool: exact blocks that AddressSanitizer bounds and that are released after each
 // input. The linker takes these instead of the runtime's pool, which lives as long as the process.
-void gridsmooth::prepare_memory_pool() {}
+char* gridsmooth::pool_allocate(std::size_t bytes) {
+  return static_cast<char*>(gridsmooth::pool_resize(nullptr, bytes));
+}
 
-void* gridsmooth::pool_allocate(std::size_t bytes, std::size_t) {
-  void* block = std::malloc(bytes == 0 ? 1 : bytes);
-  pool_blocks[block] = bytes;
-  return block;
+void* gridsmooth::pool_resize(void* block, std::size_t bytes) {
+  if (block != nullptr) pool_blocks.erase(block);
+  void* resized = std::realloc(block, bytes == 0 ? 1 : bytes);
+  pool_blocks[resized] = bytes;
+  return resized;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

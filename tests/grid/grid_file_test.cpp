@@ -63,7 +63,7 @@ TEST_F(GridFile, SamplesLieRowByRowAtTwiceTheirCellIndex) {
                                 {1023, 0, 2 * 1023 * 1024}, {1023, 1023, 2097152 - 2}};
   for (const Position& p : positions) {
     SCOPED_TRACE(p.offset);
-    SetUp();
+    zero_grids();
     set_source(p.column, p.row, 0x1234);
     const Bytes image = write_image(source_grid);
     EXPECT_EQ(image[p.offset], 0x34);

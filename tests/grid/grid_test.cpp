@@ -76,10 +76,8 @@ struct Cell {
 // Inside a row, on the seams and corners, and where the last vector of a row overlaps.
 const Cell PLACES[] = {{10, 20}, {0, 0}, {1023, 1023}, {1023, 500}, {1, 1022}, {1007, 3}};
 
-class EveryPass : public ZeroedGrids, public ::testing::WithParamInterface<PassUnderTest> {
+class EveryPass : public EachKernel {
  protected:
-  void run_pass() { GetParam().run(source_grid, result_grid); }
-
   template <typename Expected>
   void expect_result(Expected expected) {
     std::int32_t mismatches = 0;
@@ -99,7 +97,7 @@ class EveryPass : public ZeroedGrids, public ::testing::WithParamInterface<PassU
 TEST_P(EveryPass, DividesNeighbourSumsTowardZero) {
   for (const Cell& place : PLACES) {
     for (const Neighbours& n : DIVISION_TABLE) {
-      SetUp();
+      zero_grids();
       set_source(place.column, place.row, 12345);  // the cell itself takes no part
       set_source(place.column - 1, place.row, n.left);
       set_source(place.column + 1, place.row, n.right);
@@ -127,7 +125,7 @@ TEST_P(EveryPass, SampleAtTheCornerReachesExactlyItsFourNeighbours) {
       {100, 25}, {-7, -1}, {3, 0}, {-3, 0}, {32767, 8191}, {-32768, -8192}};
   for (const auto& [value, quarter] : cases) {
     SCOPED_TRACE(value);
-    SetUp();
+    zero_grids();
     set_source(0, 0, value);
     run_pass();
     expect_result([quarter](std::int32_t column, std::int32_t row) -> std::int16_t {
@@ -154,8 +152,8 @@ TEST_P(EveryPass, CheckerboardSwapsItsTwoValuesAcrossTheSeams) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Passes, EveryPass, ::testing::Values(PER_CELL, PLAIN, DISPATCHED),
-                         pass_name);
+INSTANTIATE_TEST_SUITE_P(Passes, EveryPass, ::testing::ValuesIn(definition_and_kernels()),
+                         kernel_name);
 
 }  // namespace
 }  // namespace gridsmooth::testing

@@ -1,5 +1,5 @@
-// What the grid tests share: the passes under test, the per-cell definition they are held to,
-// and a fixture that starts every test from zeroed grids.
+// What the grid tests share: the kernels under test beside the per-cell definition they are
+// held to, and fixtures that start every test from zeroed grids.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,42 +8,39 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "grid/grid.h"
 #include "grid/smooth_pass.h"
 #include "grid/smooth_pass_kernels.h"
 
-namespace gridsmooth::testing {
-
-struct PassUnderTest {
-  const char* name;
-  void (*run)(const Grid& source, Grid& result);
-};
-
-// The program flow's loop: `neighbour_mean` for every cell of `source_grid`.
-inline void per_cell_pass(const Grid&, Grid& result) {
-  for (std::int32_t row = 0; row < GRID_SIDE; ++row) {
-    for (std::int32_t column = 0; column < GRID_SIDE; ++column) {
-      result.cells[cell_index(column, row)] =
-          static_cast<std::int16_t>(neighbour_mean(column, row));
-    }
-  }
-}
-
-inline const PassUnderTest PER_CELL{"PerCell", per_cell_pass};
-inline const PassUnderTest PLAIN{"Plain", smooth_pass_plain};
-inline const PassUnderTest DISPATCHED{"Dispatched", smooth_pass};
+namespace gridsmooth {
 
 // Names the parameter in test names and messages, instead of its bytes.
-inline void PrintTo(const PassUnderTest& pass, std::ostream* out) { *out << pass.name; }
+inline void PrintTo(const PassKernel& kernel, std::ostream* out) { *out << kernel.name; }
 
-inline std::string pass_name(const ::testing::TestParamInfo<PassUnderTest>& info) {
+namespace testing {
+
+inline std::string kernel_name(const ::testing::TestParamInfo<PassKernel>& info) {
   return info.param.name;
+}
+
+// The definition in a kernel's shape, for tests whose source is `source_grid`.
+inline const PassKernel PER_CELL{
+    "per_cell", [](const Grid&, Grid& result) { smooth_cell_by_cell(result); },
+    [] { return true; }};
+
+inline std::vector<PassKernel> definition_and_kernels() {
+  std::vector<PassKernel> passes{PER_CELL};
+  passes.insert(passes.end(), pass_kernels().begin(), pass_kernels().end());
+  return passes;
 }
 
 class ZeroedGrids : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { zero_grids(); }
+
+  static void zero_grids() {
     std::memset(&source_grid, 0, sizeof source_grid);
     std::memset(&result_grid, 0, sizeof result_grid);
   }
@@ -57,4 +54,18 @@ class ZeroedGrids : public ::testing::Test {
   }
 };
 
-}  // namespace gridsmooth::testing
+// A test for each kernel of the table; one this processor cannot run is skipped, and says so.
+class EachKernel : public ZeroedGrids, public ::testing::WithParamInterface<PassKernel> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().runs_here()) {
+      GTEST_SKIP() << "the " << GetParam().name << " kernel cannot run on this processor";
+    }
+    ZeroedGrids::SetUp();
+  }
+
+  void run_pass() { GetParam().run(source_grid, result_grid); }
+};
+
+}  // namespace testing
+}  // namespace gridsmooth

@@ -1,9 +1,11 @@
 // Every fast pass against the per-cell definition, on grids that reach the whole int16 range
 // everywhere and on grids whose extremes sit on the seams and corners.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <random>
+#include <span>
 
 #include "tests/grid/grid_test_support.h"
 
@@ -31,12 +33,12 @@ bool on_a_seam(std::int32_t column, std::int32_t row) {
   return near_edge(column) || near_edge(row);
 }
 
-class FastPass : public ZeroedGrids, public ::testing::WithParamInterface<PassUnderTest> {
+class FastPass : public EachKernel {
  protected:
-  // Holds the pass under test to the per-cell definition on the grid now in `source_grid`.
+  // Holds the kernel under test to the per-cell definition on the grid now in `source_grid`.
   void expect_same_as_per_cell() {
-    per_cell_pass(source_grid, expected_grid);
-    GetParam().run(source_grid, result_grid);
+    smooth_cell_by_cell(expected_grid);
+    run_pass();
     std::int32_t mismatches = 0;
     for (std::int32_t index = 0; index < GRID_CELLS; ++index) {
       if (result_grid.cells[index] != expected_grid.cells[index] && mismatches++ == 0) {
@@ -80,7 +82,15 @@ TEST_P(FastPass, MatchesPerCellMeanWithExtremesOnSeamsAndCorners) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Passes, FastPass, ::testing::Values(PLAIN, DISPATCHED), pass_name);
+INSTANTIATE_TEST_SUITE_P(Kernels, FastPass, ::testing::ValuesIn(pass_kernels()), kernel_name);
+
+TEST(PassKernels, TheDispatcherTakesTheFirstKernelThisProcessorRuns) {
+  const std::span<const PassKernel> kernels = pass_kernels();
+  ASSERT_FALSE(kernels.empty());
+  EXPECT_TRUE(kernels.back().runs_here()) << "the last kernel must run anywhere";
+  const auto first = std::ranges::find_if(kernels, [](const PassKernel& k) { return k.runs_here(); });
+  EXPECT_STREQ(chosen_pass_kernel().name, first->name);
+}
 
 }  // namespace
 }  // namespace gridsmooth::testing

@@ -61,7 +61,7 @@ TEST_F(BackTraceTest, StopsAtTheLimitsAndTheNullLink) {
     file_type = limit.file_type;
     std::vector<FrameRecord> chain = upward_chain(limit.chain_length);
     for (std::size_t i = 0; i < limit.nonzero_from; ++i) chain[i].return_address = 0;
-    write_back_trace(chain.data(), limit.file_type == OS_FILE_TYPE_CHAR, bounds_of(chain));
+    write_back_trace(chain.data(), bounds_of(chain));
     EXPECT_EQ(CapturedReport::text(), lines_for(chain, limit.expected_visited));
   }
 }
@@ -70,7 +70,7 @@ TEST_F(BackTraceTest, ZeroReturnAddressesPrintNothing) {
   std::vector<FrameRecord> chain = upward_chain(6);
   chain[1].return_address = 0;
   chain[4].return_address = 0;
-  write_back_trace(chain.data(), false, bounds_of(chain));
+  write_back_trace(chain.data(), bounds_of(chain));
   EXPECT_EQ(CapturedReport::text(), address_line(return_address_of(0)) +
                                         address_line(return_address_of(2)) +
                                         address_line(return_address_of(3)) +
@@ -103,7 +103,7 @@ TEST_F(BackTraceTest, FollowsOnlyUpwardAlignedLinksInsideTheBounds) {
     writes.clear();
     std::vector<FrameRecord> chain = upward_chain(6);
     chain[broken.broken_record].caller = broken.link(chain);
-    write_back_trace(chain.data(), false, bounds_of(chain));
+    write_back_trace(chain.data(), bounds_of(chain));
     EXPECT_EQ(CapturedReport::text(), lines_for(chain, broken.expected_visited));
   }
 }
@@ -112,9 +112,9 @@ TEST_F(BackTraceTest, FirstRecordOutsideTheBoundsPrintsNothing) {
   const std::vector<FrameRecord> chain = upward_chain(6);
   const StackBounds inner{reinterpret_cast<std::uintptr_t>(&chain[1]),
                           reinterpret_cast<std::uintptr_t>(&chain[6])};
-  write_back_trace(nullptr, false, bounds_of(chain));
-  write_back_trace(&chain[0], false, inner);
-  write_back_trace(shifted(&chain[1], 1), false, inner);
+  write_back_trace(nullptr, bounds_of(chain));
+  write_back_trace(&chain[0], inner);
+  write_back_trace(shifted(&chain[1], 1), inner);
   EXPECT_EQ(CapturedReport::text(), "");
 }
 

@@ -11,6 +11,7 @@ namespace gridsmooth {
 std::vector<std::string> CapturedReport::writes;
 std::uint32_t CapturedReport::file_type = OS_FILE_TYPE_DISK;
 WriteOutcome CapturedReport::write_outcome = WriteOutcome::complete;
+std::vector<std::string> CapturedReport::calls;
 
 namespace {
 
@@ -20,6 +21,7 @@ constexpr OsHandle FAKE_HANDLE = 42;
 
 bool fake_write_file(OsHandle, const void* buffer, std::uint32_t bytes, std::uint32_t* done) {
   CapturedReport::writes.emplace_back(static_cast<const char*>(buffer), bytes);
+  CapturedReport::calls.push_back("WriteFile " + CapturedReport::writes.back());
   switch (CapturedReport::write_outcome) {
     case WriteOutcome::complete: *done = bytes; return true;
     case WriteOutcome::short_by_one: *done = bytes - 1; return true;
@@ -28,7 +30,10 @@ bool fake_write_file(OsHandle, const void* buffer, std::uint32_t bytes, std::uin
   return false;
 }
 
-std::uint32_t fake_file_type(OsHandle) { return CapturedReport::file_type; }
+std::uint32_t fake_file_type(OsHandle) {
+  CapturedReport::calls.emplace_back("GetFileType");
+  return CapturedReport::file_type;
+}
 std::uint32_t fake_last_error() { return FAKE_LAST_ERROR; }
 
 }  // namespace
@@ -39,6 +44,7 @@ void CapturedReport::SetUp() {
   system_calls.file_type = fake_file_type;
   system_calls.last_error = fake_last_error;
   writes.clear();
+  calls.clear();
   file_type = OS_FILE_TYPE_DISK;
   write_outcome = WriteOutcome::complete;
   io_status = 0;

@@ -1,5 +1,6 @@
 // A fixture that catches what `report_output` hands to the system: every write_file call is
-// kept, with a file type and a write outcome of the test's choosing.
+// kept, with a file type and a write outcome of the test's choosing, and every system call is
+// logged in order.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@ class CapturedReport : public ::testing::Test {
   static std::vector<std::string> writes;
   static std::uint32_t file_type;
   static WriteOutcome write_outcome;
+  // Every write_file and file_type call, in order: "WriteFile " + the bytes, or "GetFileType".
+  static std::vector<std::string> calls;
 
  protected:
   void SetUp() override;

@@ -14,16 +14,20 @@ using ErrorReportTest = CapturedReport;
 
 const StackBounds WHOLE_RANGE{0, ~std::uintptr_t{0}};
 
-TEST_F(ErrorReportTest, WritesHeaderSiteBackTraceAndEmptyLineEachInOneWrite) {
+std::string write_call(const std::string& text) { return "WriteFile " + text; }
+
+// The file type that limits the back trace is asked for by its first step, after the site line.
+TEST_F(ErrorReportTest, WritesEachLineInOneCallAndAsksTheFileTypeAfterTheSiteLine) {
   FrameRecord chain[3];
   chain[0] = {&chain[1], 0x00401000};
   chain[1] = {&chain[2], 0x0040200F};
   chain[2] = {nullptr, 0x7FFFFFFE};
   write_error_report(2, 0x0040ABCD, &chain[0], WHOLE_RANGE);
-  EXPECT_EQ(writes, (std::vector<std::string>{
-                        report_header(2, 0x0040ABCD), address_line(0x0040ABCD),
-                        address_line(0x00401000), address_line(0x0040200F),
-                        address_line(0x7FFFFFFE), "\r\n"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       write_call(report_header(2, 0x0040ABCD)),
+                       write_call(address_line(0x0040ABCD)), "GetFileType",
+                       write_call(address_line(0x00401000)), write_call(address_line(0x0040200F)),
+                       write_call(address_line(0x7FFFFFFE)), write_call("\r\n")}));
 }
 
 TEST_F(ErrorReportTest, PrintsTheCodeInDecimal) {

@@ -7,6 +7,7 @@
 
 #include "captured_report.h"
 #include "ended_process.h"
+#include "runtime/run_error.h"
 
 namespace gridsmooth {
 namespace {
@@ -37,7 +38,10 @@ void clear_fault_stack() {
 class ExceptionFilterTest : public ::testing::Test {
  protected:
   void SetUp() override { clear_fault_stack(); }
-  void TearDown() override { clear_fault_stack(); }
+  void TearDown() override {
+    clear_fault_stack();
+    error_recorded = false;
+  }
   FrameRecord frame_{nullptr, 0x00401000};
 };
 
@@ -45,7 +49,7 @@ TEST_F(ExceptionFilterTest, TakesEachCodeOfTheTableWithItsNumberAndResetFlag) {
   for (const TakenCase& taken : TAKEN) {
     SCOPED_TRACE(taken.exception_code);
     clear_fault_stack();
-    EXPECT_TRUE(record_fault(taken.exception_code, 0x00402345, &frame_));
+    EXPECT_EQ(record_fault(taken.exception_code, 0x00402345, &frame_), FaultDecision::raise);
     ASSERT_EQ(fault_depth, 1);
     EXPECT_EQ(fault_stack[0].fault_address, 0x00402345u);
     EXPECT_EQ(fault_stack[0].fault_error, taken.run_time_error);
@@ -61,26 +65,38 @@ TEST_F(ExceptionFilterTest, DeclinesCodesOutsideTheTable) {
   };
   for (const std::uint32_t code : declined) {
     SCOPED_TRACE(code);
-    EXPECT_FALSE(record_fault(code, 0x00402345, &frame_));
+    EXPECT_EQ(record_fault(code, 0x00402345, &frame_), FaultDecision::decline);
     EXPECT_EQ(fault_depth, 0);
   }
 }
 
 TEST_F(ExceptionFilterTest, DeclinesAFaultWithoutFrameRecord) {
-  EXPECT_FALSE(record_fault(ACCESS_VIOLATION, 0x00402345, nullptr));
+  EXPECT_EQ(record_fault(ACCESS_VIOLATION, 0x00402345, nullptr), FaultDecision::decline);
   EXPECT_EQ(fault_depth, 0);
 }
 
 TEST_F(ExceptionFilterTest, KeepsSixteenFaultsAndDeclinesTheNext) {
   for (std::uintptr_t i = 0; i < FAULT_STACK_SIZE; ++i) {
-    EXPECT_TRUE(record_fault(ACCESS_VIOLATION, 0x1000 + i, &frame_));
+    EXPECT_EQ(record_fault(ACCESS_VIOLATION, 0x1000 + i, &frame_), FaultDecision::raise);
   }
   EXPECT_EQ(fault_depth, 16);
-  EXPECT_FALSE(record_fault(ACCESS_VIOLATION, 0x2000, &frame_));
+  EXPECT_EQ(record_fault(ACCESS_VIOLATION, 0x2000, &frame_), FaultDecision::decline);
   EXPECT_EQ(fault_depth, 16);
   for (std::uintptr_t i = 0; i < FAULT_STACK_SIZE; ++i) {
     EXPECT_EQ(fault_stack[i].fault_address, 0x1000 + i);
   }
+}
+
+// Reporting again would fault again: the process ends with the error it is reporting. Codes
+// outside the table stay with the system.
+TEST_F(ExceptionFilterTest, WhileAnErrorIsReportedEndsInsteadOfRaising) {
+  error_recorded = true;
+  EXPECT_EQ(record_fault(ACCESS_VIOLATION, 0x00402345, &frame_),
+            FaultDecision::end_reported_error);
+  EXPECT_EQ(record_fault(ACCESS_VIOLATION, 0x00402345, nullptr),
+            FaultDecision::end_reported_error);
+  EXPECT_EQ(record_fault(0x80000003, 0x00402345, &frame_), FaultDecision::decline);
+  EXPECT_EQ(fault_depth, 0);
 }
 
 using FaultResumeTest = EndedProcess;

@@ -1,0 +1,30 @@
+// A fresh folder per test, with gridkit and gridsmooth run inside it, so that tests name files
+// plainly.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/gridkit/program_run.h"
+#include "tests/support/temp_folder.h"
+#include "tools/gridkit/grid_formats.h"
+
+namespace gridkit::testing {
+
+class GridkitFolder : public ::testing::Test {
+ protected:
+  void write(const std::string& name, const Bytes& bytes) const;
+  Bytes read(const std::string& name) const;
+  // Every name in the folder, hidden ones included.
+  std::set<std::string> entries() const;
+
+  ProgramRun gridkit(const std::vector<std::string>& arguments) const;
+  ProgramRun gridsmooth(const std::string& input, const std::string& output) const;
+
+  gridsmooth::test_support::TempFolder folder_;
+};
+
+}  // namespace gridkit::testing

@@ -1,0 +1,18 @@
+# `cmake --install` puts both programs and their man pages into a prefix, and the installed
+# gridkit runs. Run as: cmake -DBUILD=... -DPREFIX=... -P install_prefix.cmake
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${PREFIX}"
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+foreach(file bin/gridsmooth bin/gridkit share/man/man1/gridsmooth.1 share/man/man1/gridkit.1)
+  if(NOT EXISTS "${PREFIX}/${file}")
+    message(SEND_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+execute_process(COMMAND "${PREFIX}/bin/gridkit" --version OUTPUT_VARIABLE version)
+if(NOT version MATCHES "^gridkit [0-9]")
+  message(SEND_ERROR "the installed gridkit says: ${version}")
+endif()
+file(REMOVE_RECURSE "${PREFIX}")

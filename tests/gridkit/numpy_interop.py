@@ -1,0 +1,79 @@
+"""gridkit's .npy files and numpy's agree both ways: numpy loads what gridkit writes and saves
+the same bytes, and gridkit reads what numpy writes in either byte order and either layout.
+
+Usage: numpy_interop.py GRIDKIT FOLDER. Exits 77 (skipped) where this Python has no numpy."""
+import os
+import subprocess
+import sys
+
+try:
+    import numpy as np
+except ImportError:
+    print("skipped: this Python (%s) has no numpy; install python3-numpy" % sys.executable)
+    sys.exit(77)
+
+GRIDKIT, FOLDER = sys.argv[1], sys.argv[2]
+os.makedirs(FOLDER, exist_ok=True)
+failures = []
+
+
+def path(name):
+    return os.path.join(FOLDER, name)
+
+
+def gridkit(*arguments):
+    return subprocess.run([GRIDKIT, *arguments], capture_output=True, text=True, cwd=FOLDER)
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+def telling_array():
+    """Samples over the whole int16 range, with both extremes present."""
+    array = np.random.default_rng(7).integers(-32768, 32768, size=(1024, 1024), dtype=np.int16)
+    array[0, 0], array[1023, 1023], array[5, 3] = -32768, 32767, 1000
+    return array
+
+
+def numpy_reads_what_gridkit_writes(array):
+    array.astype("<i2").tofile(path("grid.dat"))
+    check(gridkit("convert", "grid.dat", "grid.npy").returncode == 0, "convert to .npy")
+    loaded = np.load(path("grid.npy"))
+    check(loaded.dtype == np.dtype("<i2") and loaded.shape == (1024, 1024), "dtype and shape")
+    check(np.array_equal(loaded, array), "numpy loads gridkit's samples")
+    np.save(path("numpy.npy"), array.astype("<i2"))
+    with open(path("grid.npy"), "rb") as ours, open(path("numpy.npy"), "rb") as theirs:
+        check(ours.read() == theirs.read(), "gridkit writes the bytes numpy.save writes")
+
+
+def gridkit_reads_what_numpy_writes(array):
+    for dtype in ("<i2", ">i2"):
+        for order in ("C", "F"):
+            name = "numpy-%s-%s.npy" % (dtype[0] == "<" and "little" or "big", order)
+            np.save(path(name), np.asarray(array.astype(dtype), order=order))
+            run = gridkit("convert", name, "back.dat")
+            check(run.returncode == 0, "%s: %s" % (name, run.stderr))
+            back = np.fromfile(path("back.dat"), dtype="<i2").reshape(1024, 1024)
+            check(np.array_equal(back, array), "gridkit reads %s" % name)
+
+
+def gridkit_refuses_other_arrays(array):
+    for name, other, message in (
+        ("float.npy", array.astype("<f4"), "'<f4'"),
+        ("shape.npy", array.reshape(512, 2048), "(512, 2048)"),
+    ):
+        np.save(path(name), other)
+        run = gridkit("convert", name, "refused.dat")
+        check(run.returncode == 2 and message in run.stderr, "%s refused: %s" % (name, run.stderr))
+        check(not os.path.exists(path("refused.dat")), "%s leaves no output" % name)
+
+
+grid = telling_array()
+numpy_reads_what_gridkit_writes(grid)
+gridkit_reads_what_numpy_writes(grid)
+gridkit_refuses_other_arrays(grid)
+for failure in failures:
+    print("FAILED:", failure)
+sys.exit(1 if failures else 0)

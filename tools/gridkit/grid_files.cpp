@@ -1,0 +1,24 @@
+#include "tools/gridkit/grid_files.h"
+
+#include "tools/gridkit/file_io.h"
+
+namespace gridkit {
+
+std::unique_ptr<Grid> load_grid(const std::string& path, GridFormat format) {
+  const Bytes bytes = read_file(path);
+  try {
+    return read_grid(format, bytes);
+  } catch (const FormatRefusal& refusal) {
+    throw Failure(path + ": " + refusal.what());
+  }
+}
+
+void save_grid(const std::string& path, GridFormat format, const Grid& grid) {
+  write_file(path, write_grid(format, grid));
+}
+
+void save_picture(const std::string& path, const PngImage& picture) {
+  write_file(path, encode_png(picture));
+}
+
+}  // namespace gridkit

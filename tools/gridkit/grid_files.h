@@ -1,0 +1,17 @@
+// Grids and pictures as named files: the format's bytes through the file layer, with the file's
+// name in every message.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tools/gridkit/grid_formats.h"
+#include "tools/gridkit/png_codec.h"
+
+namespace gridkit {
+
+std::unique_ptr<Grid> load_grid(const std::string& path, GridFormat format);
+void save_grid(const std::string& path, GridFormat format, const Grid& grid);
+void save_picture(const std::string& path, const PngImage& picture);
+
+}  // namespace gridkit

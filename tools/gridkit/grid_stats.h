@@ -1,0 +1,28 @@
+// A grid's summary: range, mean, spread and a histogram.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "grid/grid.h"
+
+namespace gridkit {
+
+struct HistogramBin {
+  std::int32_t low;   // the smallest sample the bin counts
+  std::int32_t high;  // the largest
+  std::int64_t count;
+};
+
+struct GridStats {
+  std::int32_t minimum;
+  std::int32_t maximum;
+  double mean;
+  double standard_deviation;  // of the whole grid (the population), not an estimate from it
+  std::vector<HistogramBin> histogram;  // equal widths from minimum to maximum
+};
+
+// `bins` is an upper bound: a grid with fewer distinct possible values gets fewer bins.
+GridStats grid_stats(const gridsmooth::Grid& grid, std::int32_t bins);
+
+}  // namespace gridkit

@@ -1,0 +1,111 @@
+#include <cstring>
+#include <string>
+
+#include "tools/gridkit/grid_formats.h"
+#include "tools/gridkit/npy_header.h"
+#include "tools/gridkit/sample_codes.h"
+
+namespace gridkit {
+
+using gridsmooth::cell_index;
+using gridsmooth::GRID_BYTES;
+using gridsmooth::GRID_CELLS;
+using gridsmooth::GRID_SIDE;
+
+namespace {
+
+constexpr std::string_view MAGIC = "\x93NUMPY";
+// numpy aligns the data to 64 bytes and leaves room after the dict for a longer first axis.
+constexpr std::size_t ALIGNMENT = 64;
+constexpr std::size_t GROWTH_DIGITS = 21;
+
+struct HeaderSpan {
+  std::size_t text_start;
+  std::size_t text_length;
+};
+
+// Version 1 stores the header's length in 16 bits, versions 2 and 3 in 32.
+HeaderSpan header_span(ByteView bytes) {
+  if (bytes.size() < 10 || std::memcmp(bytes.data(), MAGIC.data(), MAGIC.size()) != 0) {
+    throw FormatRefusal("is not a .npy file: it does not begin with \\x93NUMPY");
+  }
+  const std::uint8_t major = bytes[6];
+  if (major == 1) return {10, load_little_endian(&bytes[8])};
+  if ((major == 2 || major == 3) && bytes.size() >= 12) {
+    return {12,
+            load_little_endian(&bytes[8]) + (std::size_t{load_little_endian(&bytes[10])} << 16)};
+  }
+  throw FormatRefusal("is a .npy file of format version " + std::to_string(major) +
+                      "; gridkit reads versions 1 to 3");
+}
+
+std::string shape_text(const std::vector<std::uint64_t>& shape) {
+  std::string text = "(";
+  for (std::size_t axis = 0; axis < shape.size(); ++axis) {
+    text += (axis == 0 ? "" : ", ") + std::to_string(shape[axis]);
+  }
+  return text + (shape.size() == 1 ? ",)" : ")");
+}
+
+void check_grid_array(const NpyHeader& header) {
+  if (header.descr != "<i2" && header.descr != ">i2") {
+    throw FormatRefusal("holds an array of dtype '" + header.descr +
+                        "'; a grid needs int16 ('<i2' or '>i2')");
+  }
+  if (header.shape != std::vector<std::uint64_t>{GRID_SIDE, GRID_SIDE}) {
+    throw FormatRefusal("holds an array of shape " + shape_text(header.shape) +
+                        "; a grid needs (1024, 1024)");
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Grid> read_npy(ByteView bytes) {
+  const HeaderSpan span = header_span(bytes);
+  if (bytes.size() - span.text_start < span.text_length) {
+    throw FormatRefusal("has a .npy header longer than the file");
+  }
+  const auto* text = reinterpret_cast<const char*>(bytes.data() + span.text_start);
+  const NpyHeader header = parse_npy_header(std::string_view(text, span.text_length));
+  check_grid_array(header);
+  const ByteView data = bytes.subspan(span.text_start + span.text_length);
+  if (data.size() != static_cast<std::size_t>(GRID_BYTES)) {
+    throw FormatRefusal("has " + std::to_string(data.size()) +
+                        " bytes of array data; a 1024 x 1024 int16 array has " +
+                        std::to_string(GRID_BYTES));
+  }
+  const auto load = header.descr[0] == '<' ? load_little_endian : load_big_endian;
+  auto grid = std::make_unique<Grid>();
+  for (std::int32_t element = 0; element < GRID_CELLS; ++element) {
+    // In Fortran order the first index, the row, varies fastest.
+    const std::int32_t major = element / GRID_SIDE;
+    const std::int32_t minor = element % GRID_SIDE;
+    const std::int32_t cell = header.fortran_order ? cell_index(major, minor) : element;
+    grid->cells[cell] = static_cast<std::int16_t>(load(&data[2 * element]));
+  }
+  return grid;
+}
+
+Bytes write_npy(const Grid& grid) {
+  std::string header = "{'descr': '<i2', 'fortran_order': False, 'shape': (1024, 1024), }";
+  header.append(GROWTH_DIGITS - std::to_string(GRID_SIDE).size(), ' ');
+  const std::size_t unpadded = MAGIC.size() + 4 + header.size() + 1;
+  header.append((ALIGNMENT - unpadded % ALIGNMENT) % ALIGNMENT, ' ');
+  header += '\n';
+
+  std::string prefix(MAGIC);
+  prefix += {'\x01', '\x00', static_cast<char>(header.size() & 0xFF),
+             static_cast<char>(header.size() >> 8)};
+  prefix += header;
+
+  Bytes bytes(prefix.begin(), prefix.end());
+  const std::size_t data_start = bytes.size();
+  bytes.resize(data_start + GRID_BYTES);
+  for (std::int32_t cell = 0; cell < GRID_CELLS; ++cell) {
+    store_little_endian(static_cast<std::uint16_t>(grid.cells[cell]),
+                        &bytes[data_start + 2 * cell]);
+  }
+  return bytes;
+}
+
+}  // namespace gridkit

@@ -1,0 +1,21 @@
+// The header of a .npy file: a Python dict literal naming the dtype, the order and the shape.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gridkit {
+
+struct NpyHeader {
+  std::string descr;
+  bool fortran_order = false;
+  std::vector<std::uint64_t> shape;
+};
+
+// Reads the literal numpy writes (keys in any order, either quote, trailing commas); throws
+// FormatRefusal for anything else.
+NpyHeader parse_npy_header(std::string_view text);
+
+}  // namespace gridkit

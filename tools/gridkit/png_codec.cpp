@@ -1,0 +1,47 @@
+#include "tools/gridkit/png_codec.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace gridkit {
+
+namespace {
+
+struct BufferDeleter {
+  void operator()(void* buffer) const { std::free(buffer); }
+};
+
+void check(int error, const char* step) {
+  if (error != 0) throw Failure(std::string("PNG encoder, ") + step + ": " + spng_strerror(error));
+}
+
+}  // namespace
+
+SpngContext new_spng_context(int flags) {
+  SpngContext context(spng_ctx_new(flags));
+  if (!context) throw Failure("PNG library: out of memory");
+  return context;
+}
+
+Bytes encode_png(const PngImage& image) {
+  const SpngContext context = new_spng_context(SPNG_CTX_ENCODER);
+  check(spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1), "buffer");
+  spng_ihdr header{};
+  header.width = image.width;
+  header.height = image.height;
+  header.bit_depth = static_cast<std::uint8_t>(image.bit_depth);
+  header.color_type =
+      image.colour == PngColour::grey ? SPNG_COLOR_TYPE_GRAYSCALE : SPNG_COLOR_TYPE_TRUECOLOR;
+  check(spng_set_ihdr(context.get(), &header), "header");
+  check(spng_encode_image(context.get(), image.pixels.data(), image.pixels.size(), SPNG_FMT_RAW,
+                          SPNG_ENCODE_FINALIZE),
+        "image");
+  std::size_t length = 0;
+  int error = 0;
+  std::unique_ptr<void, BufferDeleter> buffer(spng_get_png_buffer(context.get(), &length, &error));
+  check(error, "output");
+  const auto* first = static_cast<const std::uint8_t*>(buffer.get());
+  return Bytes(first, first + length);
+}
+
+}  // namespace gridkit

@@ -1,0 +1,33 @@
+// PNG encoding through libspng, for grids and for pictures.
+#pragma once
+
+#include <spng.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "tools/gridkit/grid_formats.h"
+
+namespace gridkit {
+
+enum class PngColour { grey, rgb };
+
+struct PngImage {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  int bit_depth = 8;  // 8 or 16
+  PngColour colour = PngColour::grey;
+  Bytes pixels;  // rows top to bottom; 16-bit samples big-endian, as PNG stores them
+};
+
+Bytes encode_png(const PngImage& image);
+
+struct SpngContextDeleter {
+  void operator()(spng_ctx* context) const { spng_ctx_free(context); }
+};
+using SpngContext = std::unique_ptr<spng_ctx, SpngContextDeleter>;
+
+// A fresh libspng context (SPNG_CTX_ENCODER for writing, 0 for reading).
+SpngContext new_spng_context(int flags);
+
+}  // namespace gridkit
