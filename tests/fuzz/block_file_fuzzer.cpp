@@ -14,7 +14,6 @@
 
 #include "runtime/block_file.h"
 #include "runtime/io_status.h"
-#include "runtime/os_handle.h"
 #include "tests/fuzz/block_file_model.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/system_call_faults.h"
@@ -31,7 +30,7 @@ constexpr std::uint8_t BUFFER_FILL = 0xEE;
 constexpr int MOST_OPERATIONS = 64;
 
 enum class Operation : std::uint8_t {
-  assign, forget, open, create, open_handle, read, write, read_counted, write_counted, close,
+  assign, forget, open, create, open_in_mode, read, write, read_counted, write_counted, close,
   leave_status, kMaxValue = leave_status
 };
 
@@ -86,7 +85,7 @@ std::optional<PlannedFault> planned_fault(FuzzedDataProvider& input) {
 }
 
 constexpr const char* OPERATION_NAMES[] = {
-    "assign", "forget", "open", "create", "open_handle", "read", "write", "read_counted",
+    "assign", "forget", "open", "create", "open_in_mode", "read", "write", "read_counted",
     "write_counted", "close", "leave_status"};
 
 // One line of the trace: the operation, its record, its argument and its planned fault.
@@ -215,17 +214,16 @@ void run_operation(FuzzedDataProvider& input, Real& real, BlockFileModel& model)
       model.open(r, record_size, create);
       break;
     }
-    case Operation::open_handle: {
-      // Reached only through a record that an open gave a record size, as its callers do. A
-      // create for reading only is left out: POSIX cannot empty a file through a read-only
-      // descriptor and refuses it with 87, where CreateFileA empties it; the tool never asks.
-      if (record.record_size == 0) break;
-      const std::uint32_t access = input.ConsumeIntegralInRange(0, 3);
-      const bool create = access != 0 && input.ConsumeBool();
-      const std::uint32_t flags = access | (create ? OPEN_CREATE : 0);
-      note(operation, r, flags, fault);
-      open_handle(record, record.name, flags);
-      model.open_handle(r, flags);
+    case Operation::open_in_mode: {
+      // An open with another access than the tool's own read and write: `open_mode` is what
+      // `file_open` asks for, and nothing in the tool changes it.
+      const std::int32_t record_size = input.ConsumeIntegralInRange(0, 9);
+      const auto access = input.ConsumeIntegralInRange<std::uint8_t>(0, 3);
+      note(operation, r, access, fault);
+      open_mode = access;
+      file_open(record, record_size);
+      open_mode = 2;
+      model.open(r, record_size, false, access);
       break;
     }
     case Operation::read:

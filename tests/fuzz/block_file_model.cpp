@@ -95,7 +95,8 @@ void BlockFileModel::create_handle(ModelRecord& record, bool create) {
   record.handle = Handle::given;
 }
 
-void BlockFileModel::open(std::size_t index, std::int32_t record_size, bool create) {
+void BlockFileModel::open(std::size_t index, std::int32_t record_size, bool create,
+                          std::uint32_t access) {
   ModelRecord& record = records[index];
   if (io_status != 0) return;
   if (is_open_state(record.state)) {
@@ -110,22 +111,9 @@ void BlockFileModel::open(std::size_t index, std::int32_t record_size, bool crea
     io_status = 2;
     return;
   }
-  record.state = INOUT;
+  record.state = access == 0 ? INPUT : access == 1 ? OUTPUT : INOUT;
   create_handle(record, create);
   record.record_size = record_size;
-}
-
-void BlockFileModel::open_handle(std::size_t index, std::uint32_t flags) {
-  ModelRecord& record = records[index];
-  if (is_open_state(record.state)) {
-    close_handle(record);
-  } else if (record.state != CLOSED) {
-    io_status = 102;
-    return;
-  }
-  const std::uint32_t access = flags & 3;
-  record.state = access == 0 ? INPUT : access == 1 ? OUTPUT : INOUT;
-  create_handle(record, (flags & 0x1000) != 0);
 }
 
 void BlockFileModel::close(std::size_t index) {

@@ -64,8 +64,8 @@ class BlockFileModel {
 
   void assign(std::size_t record, Name name);
   void forget(std::size_t record);  // the record is zeroed: never assigned
-  void open(std::size_t record, std::int32_t record_size, bool create);
-  void open_handle(std::size_t record, std::uint32_t flags);
+  // `access` is the open mode: 0 read, 1 write, anything else read and write.
+  void open(std::size_t record, std::int32_t record_size, bool create, std::uint32_t access = 2);
   void close(std::size_t record);
   // `block` is block_read / block_write; otherwise the counted transfer.
   Transfer read(std::size_t record, std::int32_t count, bool block);

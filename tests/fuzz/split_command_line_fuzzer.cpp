@@ -26,9 +26,11 @@ namespace {
 // Each allocation of one split, by address, with its size; released after every input.
 std::map<const void*, std::size_t> pool_blocks;
 
+// The table goes with the rest: the splitting would otherwise grow the freed one.
 void release_pool() {
   for (const auto& [block, size] : pool_blocks) std::free(const_cast<void*>(block));
   pool_blocks.clear();
+  argument_table = nullptr;
 }
 
 std::size_t pool_block_size(const void* block) {
