@@ -11,10 +11,14 @@ endif()
 include(GoogleTest)
 
 # Adds a GoogleTest executable whose tests are listed when ctest runs, under the emulator
-# when cross-compiled.
+# when cross-compiled. Its tests carry the label GRIDSMOOTH_TEST_LABEL: "unit" unless the
+# folder sets another (tests that run the built executables as child processes).
 function(gridsmooth_add_gtest name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  if(NOT DEFINED GRIDSMOOTH_TEST_LABEL)
+    set(GRIDSMOOTH_TEST_LABEL unit)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120)
+                       PROPERTIES TIMEOUT 120 LABELS ${GRIDSMOOTH_TEST_LABEL})
 endfunction()

@@ -5,7 +5,10 @@
 #ifdef GRIDSMOOTH_HAS_AVX2_KERNEL
 
 #include <immintrin.h>
-#if __has_include(<sys/platform/x86.h>)
+// The C library's own record of the processor; its header is C (it uses _Bool), which of the
+// C++ compilers only GCC takes.
+#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)
+#define GRIDSMOOTH_C_LIBRARY_KNOWS_THE_PROCESSOR
 #include <sys/platform/x86.h>
 #endif
 
@@ -77,7 +80,7 @@ constexpr std::int32_t LAST_VECTOR_COLUMN = GRID_SIDE - 1 - LANES;
 
 // The C library has asked the processor already, at start; every question asked again is a
 // CPUID instruction, which a virtual machine traps to its host.
-#if __has_include(<sys/platform/x86.h>)
+#ifdef GRIDSMOOTH_C_LIBRARY_KNOWS_THE_PROCESSOR
 bool processor_runs_avx2() { return CPU_FEATURE_ACTIVE(AVX2); }
 #else
 bool processor_runs_avx2() { return __builtin_cpu_supports("avx2"); }

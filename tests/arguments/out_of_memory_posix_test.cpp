@@ -19,8 +19,7 @@ namespace gridsmooth {
 namespace {
 
 using ::testing::ExitedWithCode;
-using test_support::MEMORY_LIMITS_WORK;
-using test_support::NO_MEMORY_LIMITS;
+using test_support::why_memory_limits_fail;
 using testing::GivenProcess;
 
 constexpr std::size_t LARGE_ARGUMENT = 32u << 20;
@@ -37,7 +36,7 @@ void leave_little_memory() {
 OsHandle no_standard_output() { return INVALID_OS_HANDLE; }
 
 TEST(ArgumentsOutOfMemory, SplittingEndsTheStartUpWithError8) {
-  if (!MEMORY_LIMITS_WORK) GTEST_SKIP() << NO_MEMORY_LIMITS;
+  if (const char* reason = why_memory_limits_fail()) GTEST_SKIP() << reason;
   GivenProcess process("tool " + std::string(LARGE_ARGUMENT, 'x'), "tool");
   EXPECT_EXIT(
       {
@@ -50,7 +49,7 @@ TEST(ArgumentsOutOfMemory, SplittingEndsTheStartUpWithError8) {
 }
 
 TEST(ArgumentsOutOfMemory, ACopyThatDoesNotFitEndsWithError8) {
-  if (!MEMORY_LIMITS_WORK) GTEST_SKIP() << NO_MEMORY_LIMITS;
+  if (const char* reason = why_memory_limits_fail()) GTEST_SKIP() << reason;
   GivenProcess process("tool " + std::string(LARGE_ARGUMENT, 'x'), "tool");
   EXPECT_EXIT(
       {

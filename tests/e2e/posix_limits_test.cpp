@@ -12,8 +12,7 @@
 namespace gridsmooth::testing {
 namespace {
 
-using test_support::MEMORY_LIMITS_WORK;
-using test_support::NO_MEMORY_LIMITS;
+using test_support::why_memory_limits_fail;
 
 struct LimitedRun {
   ToolRun run;
@@ -53,7 +52,7 @@ TEST_F(LimitsRun, NothingReachesStandardError) {
 }
 
 TEST_F(LimitsRun, ExtraArgumentsCostMemoryInProportion) {
-  if (!MEMORY_LIMITS_WORK) GTEST_SKIP() << NO_MEMORY_LIMITS;
+  if (const char* reason = why_memory_limits_fail()) GTEST_SKIP() << reason;
   const Bytes input = random_grid_bytes(22);
   write("in.dat", input);
   std::vector<std::string> arguments = {path("in.dat"), path("out.dat")};
@@ -63,7 +62,7 @@ TEST_F(LimitsRun, ExtraArgumentsCostMemoryInProportion) {
 
 // 12000 KiB of address space or 10000 KiB of data leave no room for the tool's own 8 MiB stack.
 TEST_F(LimitsRun, WithoutRoomForItsOwnStackTheToolRunsOnTheProcessStack) {
-  if (!MEMORY_LIMITS_WORK) GTEST_SKIP() << NO_MEMORY_LIMITS;
+  if (const char* reason = why_memory_limits_fail()) GTEST_SKIP() << reason;
   const Bytes input = random_grid_bytes(23);
   write("in.dat", input);
   for (const std::string limits : {"-v 12000", "-d 10000"}) {
@@ -79,7 +78,7 @@ TEST_F(LimitsRun, WithoutRoomForItsOwnStackTheToolRunsOnTheProcessStack) {
 }
 
 TEST_F(LimitsRun, RunningOutOfMemoryAtStartEndsWithError8) {
-  if (!MEMORY_LIMITS_WORK) GTEST_SKIP() << NO_MEMORY_LIMITS;
+  if (const char* reason = why_memory_limits_fail()) GTEST_SKIP() << reason;
   // Every double quote takes five bytes of the one command line built from argv: 1.4 MB of
   // arguments need 7 MB more than 12000 KiB leave.
   const std::vector<std::string> arguments(12, std::string(120000, '"'));

@@ -1,17 +1,25 @@
 // Whether a memory limit (`ulimit -v`, `ulimit -d`, setrlimit) can be set on a process of this
-// build: AddressSanitizer reserves terabytes of address space at start, so under it no such
-// limit leaves room to run.
+// build and run: AddressSanitizer reserves terabytes of address space at start, and valgrind
+// keeps its own memory inside the process, so under either a limit measures the tool's helper,
+// not the tool.
 #pragma once
+
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#endif
 
 namespace gridsmooth::test_support {
 
+// Null when limits work here; otherwise the reason, for GTEST_SKIP.
+inline const char* why_memory_limits_fail() {
 #ifdef __SANITIZE_ADDRESS__
-inline constexpr bool MEMORY_LIMITS_WORK = false;
+  return "AddressSanitizer reserves terabytes of address space: no memory limit leaves room to run";
 #else
-inline constexpr bool MEMORY_LIMITS_WORK = true;
+#ifdef RUNNING_ON_VALGRIND
+  if (RUNNING_ON_VALGRIND) return "valgrind's own memory lies within any memory limit";
 #endif
-
-inline constexpr const char* NO_MEMORY_LIMITS =
-    "AddressSanitizer reserves terabytes of address space: no memory limit leaves room to run";
+  return nullptr;
+#endif
+}
 
 }  // namespace gridsmooth::test_support

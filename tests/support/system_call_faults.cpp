@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <numeric>
+#include <stdexcept>
 
 #include "runtime/platform/system_calls.h"
 
@@ -11,6 +12,12 @@ namespace gridsmooth::test_support {
 namespace {
 
 constexpr std::size_t CALL_KINDS = static_cast<std::size_t>(SystemCall::file_type) + 1;
+
+// In the order of `SystemCall`.
+constexpr std::array<const char*, CALL_KINDS> CALL_NAMES = {
+    "module_file_name", "command_line", "standard_output", "create_file",
+    "read_file",        "write_file",   "close",           "file_type",
+};
 
 struct Rule {
   int nth = 0;  // 0: the entry behaves as before
@@ -29,6 +36,7 @@ struct FaultState {
   std::uint32_t faked_file_type = 0;
   bool error_injected = false;  // `last_error` reports the injected code, not the system's
   std::uint32_t injected_error = 0;
+  void (*observer)(SystemCall call) = nullptr;
 };
 
 FaultState state;
@@ -37,6 +45,7 @@ std::size_t index_of(SystemCall call) { return static_cast<std::size_t>(call); }
 
 // Counts the call and returns its rule when this is the call the rule names, else null.
 const Rule* rule_for_this_call(SystemCall call) {
+  if (state.observer != nullptr) state.observer(call);
   const std::size_t index = index_of(call);
   const int number = ++state.calls[index];
   const Rule& rule = state.rules[index];
@@ -118,6 +127,15 @@ void set_rule(SystemCall call, int nth, bool shortens, std::uint32_t value) {
 
 }  // namespace
 
+std::string call_name(SystemCall call) { return CALL_NAMES[index_of(call)]; }
+
+SystemCall call_named(const std::string& name) {
+  for (std::size_t i = 0; i < CALL_KINDS; ++i) {
+    if (name == CALL_NAMES[i]) return static_cast<SystemCall>(i);
+  }
+  throw std::invalid_argument("no system call " + name);
+}
+
 SystemCallFaults::SystemCallFaults() {
   if (state.active) std::abort();  // nested instances would restore the wrong table
   state = FaultState{};
@@ -138,6 +156,8 @@ void SystemCallFaults::fail(SystemCall call, int nth, std::uint32_t windows_erro
 void SystemCallFaults::shorten(SystemCall call, int nth, std::uint32_t bytes) {
   set_rule(call, nth, true, bytes);
 }
+
+void SystemCallFaults::watch(void (*observer)(SystemCall call)) { state.observer = observer; }
 
 void SystemCallFaults::fake_file_type(std::uint32_t type) {
   state.file_type_faked = true;

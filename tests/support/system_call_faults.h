@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace gridsmooth::test_support {
 
@@ -19,6 +20,10 @@ enum class SystemCall {
   close,
   file_type,
 };
+
+// The entry's name in `SystemCalls`, and back.
+std::string call_name(SystemCall call);
+SystemCall call_named(const std::string& name);
 
 class SystemCallFaults {
  public:
@@ -35,6 +40,11 @@ class SystemCallFaults {
 
   // The `nth` read or write from now moves at most `bytes`: the real call gets that count.
   void shorten(SystemCall call, int nth, std::uint32_t bytes);
+
+  // Before each call is counted, `observer` learns which entry it is for; a rule it sets for the
+  // 1st call from now applies to that very call. So a plan can pick a call by its place in
+  // the whole sequence.
+  void watch(void (*observer)(SystemCall call));
 
   // `file_type` answers `type` for every handle from now on, without asking the system.
   void fake_file_type(std::uint32_t type);

@@ -1,0 +1,22 @@
+// The ways each system call can fail, for the fault sweep: the flow under faults injects them,
+// the sweep test knows from the same table what each must lead to.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/support/system_call_faults.h"
+
+namespace gridsmooth::sweep {
+
+struct FaultKind {
+  bool shortens;        // a transfer that moves at most `value` bytes
+  std::uint32_t value;  // else the Windows error of the failure
+  // What the failing statement of the flow leaves in `io_status`; 0 where the failure does
+  // not fail a statement (the module name, the file type, the standard output handle).
+  std::uint16_t status;
+};
+
+const std::vector<FaultKind>& fault_kinds(test_support::SystemCall call);
+
+}  // namespace gridsmooth::sweep
