@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ios>
+#include <vector>
 
 #include "captured_report.h"
 #include "ended_process.h"
@@ -14,18 +16,30 @@ namespace {
 
 using ::testing::ExitedWithCode;
 
-struct TakenCase {
-  std::uint32_t exception_code;
+// Each run-time error with the exception codes of the faults it stands for.
+struct ErrorOfFaults {
   std::uint8_t run_time_error;
-  std::uint8_t fpu_reset;
+  std::vector<std::uint32_t> exception_codes;
 };
 
-const TakenCase TAKEN[] = {
-    {0x80000004, 217, 0}, {0xC0000005, 216, 0}, {0xC0000006, 217, 0}, {0xC000001D, 217, 0},
-    {0xC000008C, 201, 0}, {0xC000008D, 216, 1}, {0xC000008E, 200, 1}, {0xC0000090, 207, 1},
-    {0xC0000091, 205, 1}, {0xC0000092, 207, 1}, {0xC0000093, 206, 1}, {0xC0000094, 200, 0},
-    {0xC0000095, 215, 0}, {0xC0000096, 217, 0}, {0xC00000FD, 202, 0},
+const ErrorOfFaults ERRORS_OF_FAULTS[] = {
+    {200, {0xC0000094, 0xC000008E}},  // division by zero, integer and floating-point
+    {201, {0xC000008C}},              // array bounds exceeded
+    {202, {0xC00000FD}},              // stack overflow
+    {205, {0xC0000091}},              // floating-point overflow
+    {206, {0xC0000093}},              // floating-point underflow
+    {207, {0xC0000090, 0xC0000092}},  // invalid floating-point operation, stack check
+    {215, {0xC0000095}},              // integer overflow
+    {216, {0xC0000005, 0xC000008D}},  // access violation, floating-point denormal operand
+    // single step, in-page error, illegal and privileged instruction
+    {217, {0x80000004, 0xC0000006, 0xC000001D, 0xC0000096}},
 };
+
+// The floating-point exceptions, whose codes run from denormal operand to underflow, leave a
+// unit that is reset before the error is raised; no other fault touches it.
+bool resets_the_fpu(std::uint32_t exception_code) {
+  return exception_code >= 0xC000008D && exception_code <= 0xC0000093;
+}
 
 constexpr std::uint32_t INTEGER_DIVIDE_BY_ZERO = 0xC0000094;
 constexpr std::uint32_t ACCESS_VIOLATION = 0xC0000005;
@@ -45,26 +59,31 @@ class ExceptionFilterTest : public ::testing::Test {
   FrameRecord frame_{nullptr, 0x00401000};
 };
 
-TEST_F(ExceptionFilterTest, TakesEachCodeOfTheTableWithItsNumberAndResetFlag) {
-  for (const TakenCase& taken : TAKEN) {
-    SCOPED_TRACE(taken.exception_code);
-    clear_fault_stack();
-    EXPECT_EQ(record_fault(taken.exception_code, 0x00402345, &frame_), FaultDecision::raise);
-    ASSERT_EQ(fault_depth, 1);
-    EXPECT_EQ(fault_stack[0].fault_address, 0x00402345u);
-    EXPECT_EQ(fault_stack[0].fault_error, taken.run_time_error);
-    EXPECT_EQ(fault_stack[0].fpu_reset, taken.fpu_reset);
+TEST_F(ExceptionFilterTest, RaisesEachFaultAsItsRunTimeError) {
+  for (const ErrorOfFaults& error : ERRORS_OF_FAULTS) {
+    for (const std::uint32_t code : error.exception_codes) {
+      SCOPED_TRACE(::testing::Message() << "exception 0x" << std::hex << code);
+      clear_fault_stack();
+      EXPECT_EQ(record_fault(code, 0x00402345, &frame_), FaultDecision::raise);
+      ASSERT_EQ(fault_depth, 1);
+      EXPECT_EQ(fault_stack[0].fault_address, 0x00402345u);
+      EXPECT_EQ(fault_stack[0].fault_error, error.run_time_error);
+      EXPECT_EQ(fault_stack[0].fpu_reset != 0, resets_the_fpu(code));
+    }
   }
 }
 
-TEST_F(ExceptionFilterTest, DeclinesCodesOutsideTheTable) {
+// The neighbours of the codes taken, and codes that share their low bits, stay with the
+// system: floating-point inexact result in the middle of the floating-point run, breakpoint
+// beside single step.
+TEST_F(ExceptionFilterTest, DeclinesEveryOtherCode) {
   const std::uint32_t declined[] = {
-      0xC000008F,  // floating-point inexact result
-      0x80000003,  // breakpoint
-      0x00000000, 0xC0000008, 0xE06D7363, 0xC00000FE, 0xC0000004,
+      0x80000003, 0x80000005, 0xC0000004, 0xC0000007, 0xC000001C, 0xC000001E,
+      0xC000008B, 0xC000008F, 0xC0000097, 0xC00000FC, 0xC00000FE, 0x00000000,
+      0x40000005, 0xC0010005, 0x00000094, 0xE06D7363,
   };
   for (const std::uint32_t code : declined) {
-    SCOPED_TRACE(code);
+    SCOPED_TRACE(::testing::Message() << "exception 0x" << std::hex << code);
     EXPECT_EQ(record_fault(code, 0x00402345, &frame_), FaultDecision::decline);
     EXPECT_EQ(fault_depth, 0);
   }
