@@ -100,20 +100,29 @@ TEST(SplitCommandLine, TableGrowsAcrossItsStepsAndEndsWithNull) {
   }
 }
 
-TEST(SplitCommandLine, ArgumentZeroIsTheModuleNameCutTo255Bytes) {
-  std::string module_name;
-  for (int n = 0; n < 300; ++n) module_name += static_cast<char>('a' + n % 26);
-  GivenProcess process("tool in.dat", module_name);
-  split_command_line();
-  EXPECT_EQ(command_argument(0), module_name.substr(0, 255));
+std::string module_name_of_length(std::size_t length) {
+  std::string name;
+  for (std::size_t n = 0; n < length; ++n) name += static_cast<char>('a' + n % 26);
+  return name;
 }
 
-TEST(SplitCommandLine, ArgumentZeroIsEmptyWhenTheModuleNameCallDeliversNothing) {
-  GivenProcess process("tool in.dat", "");
-  split_command_line();
-  ASSERT_EQ(argument_count, 2);
-  EXPECT_EQ(command_argument(0), "");
-  EXPECT_EQ(command_argument(1), "in.dat");
+// Whatever the module-name call delivers, up to 255 bytes of it, is argument 0; the
+// arguments after it do not depend on it.
+TEST(SplitCommandLine, ArgumentZeroIsTheModuleNameCutTo255Bytes) {
+  struct Case {
+    std::size_t delivered;
+    std::size_t kept;
+  };
+  for (const Case& c : {Case{254, 254}, Case{255, 255}, Case{256, 255}, Case{300, 255},
+                        Case{0, 0}}) {
+    SCOPED_TRACE("module name of " + std::to_string(c.delivered) + " bytes");
+    const std::string module_name = module_name_of_length(c.delivered);
+    GivenProcess process("tool in.dat", module_name);
+    split_command_line();
+    ASSERT_EQ(argument_count, 2);
+    EXPECT_EQ(command_argument(0), module_name.substr(0, c.kept));
+    EXPECT_EQ(command_argument(1), "in.dat");
+  }
 }
 
 // Where the command line is built from argv, a line that could not be built for want of memory
