@@ -82,21 +82,15 @@ TEST(SplitCommandLine, FollowsTheSeparatorAndQuotingRules) {
   for (const SplitCase& given : cases) expect_split(given);
 }
 
+// The table grows in steps of 8 entries: counts on both sides of every step up to 24.
 TEST(SplitCommandLine, TableGrowsAcrossItsStepsAndEndsWithNull) {
   for (std::int32_t count = 1; count <= 26; ++count) {
-    SCOPED_TRACE("argument_count " + std::to_string(count));
-    std::string line = "tool";
-    std::vector<std::string> expected;
+    SplitCase given{"argument_count " + std::to_string(count), "tool", count, {}};
     for (std::int32_t n = 1; n < count; ++n) {
-      expected.push_back("a" + std::to_string(n));
-      line += " " + expected.back();
+      given.arguments.push_back("a" + std::to_string(n));
+      given.command_line += " " + given.arguments.back();
     }
-    GivenProcess process(line, MODULE_NAME);
-    split_command_line();
-    ASSERT_EQ(argument_count, count);
-    EXPECT_EQ(arguments_from_one(), expected);
-    EXPECT_STREQ(argument_table[0], MODULE_NAME.c_str());
-    EXPECT_EQ(argument_table[count], nullptr);
+    expect_split(given);
   }
 }
 
