@@ -83,6 +83,9 @@ TEST(StackGuardFault, IsAStackOverflowWhateverItsCode) {
 // Privileged to a program are hlt, cli, sti and the port transfers in and out, with an
 // immediate port (0xE4 to 0xE7) or the DX port (0xEC to 0xEF); the opcodes beside them are
 // not, and no other fault looks at the instruction.
+constexpr std::uint32_t PRIVILEGED = 0xC0000096;
+constexpr std::uint32_t ACCESS_VIOLATION = 0xC0000005;
+
 struct InstructionCase {
   const char* instruction;
   std::uint8_t opcode;
@@ -100,9 +103,6 @@ TEST_P(FaultingInstruction, IsPrivilegedOnlyWhenAUserProgramMayNotRunIt) {
   EXPECT_EQ(signal_exception_code(SIGSEGV, given.signal_code, false, instruction),
             given.exception_code);
 }
-
-constexpr std::uint32_t PRIVILEGED = 0xC0000096;
-constexpr std::uint32_t ACCESS_VIOLATION = 0xC0000005;
 
 INSTANTIATE_TEST_SUITE_P(
     ByRule, FaultingInstruction,
