@@ -120,35 +120,41 @@ TEST_F(ExceptionFilterTest, WhileAnErrorIsReportedEndsInsteadOfRaising) {
 
 using FaultResumeTest = EndedProcess;
 
-TEST_F(FaultResumeTest, RaisesTheLatestFaultWithTheFaultingFrame) {
+// `fault_resume` raises the fault recorded last as its run-time error, with the faulting
+// instruction as the site.
+TEST_F(FaultResumeTest, RaisesTheLatestFaultAtTheFaultingInstruction) {
   FrameRecord frames[2];
   frames[0] = {&frames[1], 0x00401111};
   frames[1] = {nullptr, 0x00402222};
-  EXPECT_EXIT(
-      {
-        clear_fault_stack();
-        report_into_file();
-        record_fault(INTEGER_DIVIDE_BY_ZERO, 0x00403333, &frames[0]);
-        record_fault(ACCESS_VIOLATION, 0x00404444, &frames[0]);
-        raise_recorded_fault(&frames[0]);
-      },
-      ExitedWithCode(216), "");
-  const std::string opening = report_header(216, 0x00404444) + address_line(0x00404444);
-  EXPECT_EQ(report().substr(0, opening.size()), opening);
-}
-
-TEST_F(FaultResumeTest, RaisesTheOnlyFaultAsItsRunTimeError) {
-  FrameRecord frame{nullptr, 0x00401111};
-  EXPECT_EXIT(
-      {
-        clear_fault_stack();
-        report_into_file();
-        record_fault(INTEGER_DIVIDE_BY_ZERO, 0x00403333, &frame);
-        raise_recorded_fault(&frame);
-      },
-      ExitedWithCode(200), "");
-  const std::string opening = report_header(200, 0x00403333) + address_line(0x00403333);
-  EXPECT_EQ(report().substr(0, opening.size()), opening);
+  struct Fault {
+    std::uint32_t exception_code;
+    std::uintptr_t address;
+  };
+  struct Case {
+    std::vector<Fault> recorded;
+    std::uint16_t run_time_error;
+    std::uintptr_t site;
+  };
+  const Case cases[REPORT_FILES] = {
+      {{{INTEGER_DIVIDE_BY_ZERO, 0x00403333}}, 200, 0x00403333},
+      {{{INTEGER_DIVIDE_BY_ZERO, 0x00403333}, {ACCESS_VIOLATION, 0x00404444}}, 216, 0x00404444},
+  };
+  for (int index = 0; index < REPORT_FILES; ++index) {
+    const Case& c = cases[index];
+    EXPECT_EXIT(
+        {
+          clear_fault_stack();
+          report_into_file(index);
+          for (const Fault& fault : c.recorded) {
+            record_fault(fault.exception_code, fault.address, &frames[0]);
+          }
+          raise_recorded_fault(&frames[0]);
+        },
+        ExitedWithCode(c.run_time_error), "");
+    const std::string opening =
+        report_header(c.run_time_error, c.site) + address_line(c.site);
+    EXPECT_EQ(report(index).substr(0, opening.size()), opening);
+  }
 }
 
 }  // namespace
