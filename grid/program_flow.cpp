@@ -16,20 +16,18 @@
 namespace gridsmooth {
 namespace {
 
-// Windows' ERROR_FILENAME_EXCED_RANGE.
-constexpr std::uint16_t NAME_TOO_LONG = 206;
-
 // The one file record, used for the input and then for the output.
 BlockFile grid_file;
 
 // Binds the record to argument n. A name longer than a record holds is refused rather than cut:
 // a cut name would open or create a file the user never named. The pending status makes the
-// open or create that follows do nothing, and its check reports it.
-// Inlined, so the checks stay in the main body's own frame.
+// open or create that follows do nothing, and its check reports it. Inlined into the main body,
+// so that running out of memory while the name is copied gives the report the same frames as
+// the main body's own calls of `command_argument` give it.
 [[gnu::always_inline]] inline void assign_argument(std::int32_t n) {
   const std::string name = command_argument(n);
   constexpr std::size_t longest = FILE_NAME_CAPACITY - 1;
-  if (name.size() > longest) io_status = NAME_TOO_LONG;
+  if (name.size() > longest) io_status = STATUS_NAME_TOO_LONG;
   file_assign(grid_file, std::string_view(name).substr(0, longest));
 }
 

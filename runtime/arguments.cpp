@@ -21,8 +21,6 @@ namespace {
 // The module name call is told one byte less than the buffer holds, so the last byte stays zero.
 constexpr std::uint32_t MODULE_NAME_SIZE_ARGUMENT = MODULE_NAME_BUFFER_SIZE - 1;
 constexpr std::int32_t TABLE_STEP = 8;
-// Windows' ERROR_NOT_ENOUGH_MEMORY.
-constexpr std::uint16_t NOT_ENOUGH_MEMORY = 8;
 constexpr unsigned char DOUBLE_QUOTE = 0x22;
 constexpr unsigned char SINGLE_QUOTE = 0x27;
 constexpr unsigned char LAST_SEPARATOR = 0x20;
@@ -136,7 +134,7 @@ void split_command_line() {
   argument_count = 0;
   if (!store_module_name() ||
       !split_into_table(reinterpret_cast<const unsigned char*>(system_calls.command_line()))) {
-    io_status = NOT_ENOUGH_MEMORY;
+    io_status = STATUS_NOT_ENOUGH_MEMORY;
   }
 }
 
@@ -146,7 +144,7 @@ std::string command_argument(std::int32_t n) {
     return argument_table[n];
   } catch (const std::bad_alloc&) {
     // Out of memory ends the run with its report here, where the copy was asked for.
-    io_status = NOT_ENOUGH_MEMORY;
+    io_status = STATUS_NOT_ENOUGH_MEMORY;
     check_io();
     return {};
   }

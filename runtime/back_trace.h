@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runtime/frame_record.h"
+#include "runtime/platform/frame_record.h"
 
 namespace gridsmooth {
 

@@ -13,13 +13,18 @@ std::uint8_t open_mode = 2;
 
 namespace {
 
-constexpr std::uint16_t STATUS_BAD_RECORD_SIZE = 2;
-constexpr std::uint16_t STATUS_SHORT_READ = 100;
-constexpr std::uint16_t STATUS_SHORT_WRITE = 101;
-constexpr std::uint16_t STATUS_NOT_ASSIGNED = 102;
-constexpr std::uint16_t STATUS_NOT_OPEN = 103;
-constexpr std::uint16_t STATUS_NOT_OPEN_FOR_INPUT = 104;
-constexpr std::uint16_t STATUS_NOT_OPEN_FOR_OUTPUT = 105;
+struct OpenedAs {
+  std::uint32_t state;
+  std::uint32_t access;  // of `create_file`
+};
+
+OpenedAs opened_as(std::uint32_t flags) {
+  switch (flags & OPEN_ACCESS) {
+    case 0: return {FILE_INPUT, OS_GENERIC_READ};
+    case 1: return {FILE_OUTPUT, OS_GENERIC_WRITE};
+    default: return {FILE_INOUT, OS_GENERIC_READ | OS_GENERIC_WRITE};
+  }
+}
 
 bool is_open(const BlockFile& file) {
   return file.state == FILE_INPUT || file.state == FILE_OUTPUT || file.state == FILE_INOUT;
@@ -39,7 +44,10 @@ void open_with(BlockFile& file, std::int32_t record_size, std::uint32_t flags) {
     io_status = STATUS_BAD_RECORD_SIZE;
     return;
   }
-  open_handle(file, file.name, flags);
+  const OpenedAs opened = opened_as(flags);
+  file.state = opened.state;
+  const std::uint32_t disposition = (flags & OPEN_CREATE) ? OS_CREATE_ALWAYS : OS_OPEN_EXISTING;
+  file.handle = open_handle(file.name, opened.access, disposition);
   file.record_size = record_size;
 }
 

@@ -9,6 +9,9 @@
 
 namespace gridsmooth {
 
+// The state of an assigned record: the mark 0xD7B0, which a record never assigned (all zero, say)
+// does not hold, plus bit 0 while it is open for reading and bit 1 while open for writing. Any
+// other value counts as not assigned.
 inline constexpr std::uint32_t FILE_CLOSED = 0xD7B0;
 inline constexpr std::uint32_t FILE_INPUT = 0xD7B1;
 inline constexpr std::uint32_t FILE_OUTPUT = 0xD7B2;
@@ -27,7 +30,7 @@ struct BlockFile {
 // The access `file_open` asks for: 2, read and write. Nothing changes it.
 extern std::uint8_t open_mode;
 
-// Flags word of `open_handle`.
+// The flags word that `file_open` and `file_create` open with.
 inline constexpr std::uint32_t OPEN_ACCESS = 0x3;  // 0 read, 1 write, 2 read and write
 inline constexpr std::uint32_t OPEN_CREATE = 0x1000;
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "runtime/exception_codes.h"
 #include "runtime/platform/process.h"
+#include "runtime/platform/windows_exceptions.h"
 #include "runtime/run_error.h"
 
 namespace gridsmooth {

@@ -1,10 +1,12 @@
 // Processor exceptions as run-time errors: the system-independent decisions of the exception
-// filter and of `fault_resume`. The platform layer feeds them the faulting context.
+// filter and of `fault_resume`. The platform layer's fault handler reaches them through
+// `EXCEPTION_FILTER_HOOKS` and feeds them the faulting context.
 #pragma once
 
 #include <cstdint>
 
-#include "runtime/frame_record.h"
+#include "runtime/platform/faults.h"
+#include "runtime/platform/frame_record.h"
 
 namespace gridsmooth {
 
@@ -18,20 +20,11 @@ inline constexpr int FAULT_STACK_SIZE = 16;
 extern FaultEntry fault_stack[FAULT_STACK_SIZE];
 extern std::uint8_t fault_depth;
 
-// What the filter does with a fault.
-enum class FaultDecision {
-  // Not a fault of the table, no frame record, or all entries in use: the system's own
-  // handling applies.
-  decline,
-  // Pushed on `fault_stack`: `raise_recorded_fault` raises it.
-  raise,
-  // A fault of the table while a run-time error is already being reported: reporting again
-  // would fault again, so `end_reported_error` ends the process.
-  end_reported_error,
-};
-
-// Filter steps 2 to 5: looks the exception code up, checks whether an error is already being
-// reported, checks the frame and the depth, and pushes the fault.
+// Declines a code that is not in the filter's table. A fault of the table while a run-time
+// error is already being reported ends the process, since reporting again would fault again;
+// otherwise one without a frame record, or with all `FAULT_STACK_SIZE` entries in use, is
+// declined. Any other is pushed on `fault_stack` (its address, run-time error and reset flag)
+// to be raised.
 FaultDecision record_fault(std::uint32_t exception_code, std::uintptr_t fault_address,
                            const FrameRecord* frame);
 
@@ -41,5 +34,12 @@ FaultDecision record_fault(std::uint32_t exception_code, std::uintptr_t fault_ad
 
 // Ends the process with the exit code of the error being reported, without a further report.
 [[noreturn]] void end_reported_error();
+
+// The decisions above, as start-up hands them to the fault handler.
+inline constexpr FaultHooks EXCEPTION_FILTER_HOOKS{
+    .decide = record_fault,
+    .raise = raise_recorded_fault,
+    .end_reported_error = end_reported_error,
+};
 
 }  // namespace gridsmooth

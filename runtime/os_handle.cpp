@@ -15,25 +15,11 @@ void capture_last_error() {
 
 }  // namespace
 
-void open_handle(BlockFile& file, char* name, std::uint32_t flags) {
+OsHandle open_handle(char* name, std::uint32_t access, std::uint32_t disposition) {
   to_backslashes(name);
-  switch (file.state) {
-    case FILE_CLOSED: break;
-    case FILE_INPUT:
-    case FILE_OUTPUT:
-    case FILE_INOUT: close_handle(file.handle); break;
-    default: io_status = 102; return;
-  }
-  file.handle = NO_HANDLE;
-  std::uint32_t access = 0;
-  switch (flags & OPEN_ACCESS) {
-    case 0: file.state = FILE_INPUT; access = OS_GENERIC_READ; break;
-    case 1: file.state = FILE_OUTPUT; access = OS_GENERIC_WRITE; break;
-    default: file.state = FILE_INOUT; access = OS_GENERIC_READ | OS_GENERIC_WRITE; break;
-  }
-  const std::uint32_t disposition = (flags & OPEN_CREATE) ? OS_CREATE_ALWAYS : OS_OPEN_EXISTING;
-  file.handle = system_calls.create_file(name, access, disposition);
-  if (file.handle == 0 || file.handle == INVALID_OS_HANDLE) capture_last_error();
+  const OsHandle handle = system_calls.create_file(name, access, disposition);
+  if (handle == 0 || handle == INVALID_OS_HANDLE) capture_last_error();
+  return handle;
 }
 
 std::uint32_t read_handle(OsHandle handle, void* buffer, std::uint32_t bytes) {
@@ -59,11 +45,12 @@ bool is_char_device(OsHandle handle) {
 }
 
 void map_os_error() {
-  const auto error = static_cast<std::int32_t>(last_os_error);
-  if (error >= 19 && error <= 31) {
-    io_status = static_cast<std::uint16_t>(error + 131);
-  } else if (error == 32) {
-    io_status = 5;
+  const std::uint32_t error = last_os_error;
+  if (error >= windows_error::WRITE_PROTECT && error <= windows_error::GEN_FAILURE) {
+    io_status = static_cast<std::uint16_t>(STATUS_FIRST_DEVICE_ERROR +
+                                           (error - windows_error::WRITE_PROTECT));
+  } else if (error == windows_error::SHARING_VIOLATION) {
+    io_status = STATUS_ACCESS_DENIED;
   } else {
     io_status = static_cast<std::uint16_t>(error & 0xFFFF);
   }

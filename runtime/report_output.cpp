@@ -9,13 +9,11 @@ ReportOutput report_output{};
 
 namespace {
 
-constexpr std::uint16_t WRITE_FAILED = 101;
-
 void hand_over_buffer() {
   if (report_output.used == 0) return;
   const std::uint32_t written =
       write_handle(report_output.handle, report_output.buffer, report_output.used);
-  if (written != report_output.used) io_status = WRITE_FAILED;
+  if (written != report_output.used) io_status = STATUS_SHORT_WRITE;
   report_output.used = 0;
 }
 

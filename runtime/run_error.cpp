@@ -2,6 +2,7 @@
 
 #include "runtime/back_trace.h"
 #include "runtime/io_status.h"
+#include "runtime/platform/faults.h"
 #include "runtime/platform/process.h"
 #include "runtime/report_output.h"
 

@@ -1,5 +1,5 @@
-// POSIX fault handling: processor faults arrive as signals, are translated into the Windows
-// exception codes of the same faults and decided by the same filter as on win32. An accepted
+// POSIX fault handling: processor faults arrive as signals and are translated into the Windows
+// exception codes of the same faults, for the same decisions as on win32. An accepted
 // fault is reported from the handler, on the alternate stack, which stands in for resuming on a
 // faulting stack that a stack overflow would not survive.
 #include <signal.h>
@@ -7,10 +7,10 @@
 
 #include <cstddef>
 
-#include "runtime/exception_filter.h"
-#include "runtime/platform/posix_process.h"
+#include "runtime/platform/faults.h"
+#include "runtime/platform/faults_posix.h"
 #include "runtime/platform/process.h"
-#include "runtime/platform/signal_exception_code.h"
+#include "runtime/platform/process_posix.h"
 
 namespace gridsmooth {
 namespace {
@@ -19,6 +19,8 @@ constexpr int FAULT_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP};
 
 constexpr std::size_t ALTERNATE_STACK_SIZE = 64u << 10;
 alignas(16) unsigned char alternate_stack[ALTERNATE_STACK_SIZE];
+
+FaultHooks fault_hooks{};
 
 // The faulting routine's frame record, when the frame pointer lies in the main body's stack.
 const FrameRecord* faulting_frame(const mcontext_t& context) {
@@ -56,18 +58,20 @@ void fault_handler(int signal_number, siginfo_t* info, void* untyped_context) {
   const std::uint32_t code = signal_exception_code(signal_number, info->si_code, in_guard,
                                                    reinterpret_cast<const std::uint8_t*>(site));
   const FrameRecord* frame = faulting_frame(context.uc_mcontext);
-  switch (record_fault(code, site, frame)) {
+  switch (fault_hooks.decide(code, site, frame)) {
     case FaultDecision::decline: end_as_the_system_would(signal_number);
-    case FaultDecision::end_reported_error: end_reported_error();
-    case FaultDecision::raise: break;
+    case FaultDecision::end_reported_error: fault_hooks.end_reported_error(); break;
+    case FaultDecision::raise:
+      restore_faulting_fpu_state(context);
+      fault_hooks.raise(frame);
+      break;
   }
-  restore_faulting_fpu_state(context);
-  raise_recorded_fault(frame);
 }
 
 }  // namespace
 
-void install_fault_handler() {
+void install_fault_handler(const FaultHooks& hooks) {
+  fault_hooks = hooks;
   stack_t alternate{};
   alternate.ss_sp = alternate_stack;
   alternate.ss_size = sizeof alternate_stack;

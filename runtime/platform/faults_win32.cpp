@@ -1,9 +1,8 @@
 // win32 fault handling: the process-wide unhandled-exception filter, which hands an accepted
 // fault to `fault_resume` by rewriting the faulting context.
-#include <windows.h>
+#include "runtime/platform/faults.h"
 
-#include "runtime/exception_filter.h"
-#include "runtime/platform/process.h"
+#include <windows.h>
 
 // The assembly stubs the filter resumes the faulting thread in. Each moves to a reserve stack
 // unless it is on it already; `fault_resume` then calls `gridsmooth_raise_from_fault_resume`
@@ -11,16 +10,10 @@
 extern "C" void fault_resume();
 extern "C" void fault_end();
 
-extern "C" [[noreturn]] void gridsmooth_raise_from_fault_resume(
-    const gridsmooth::FrameRecord* frame) {
-  gridsmooth::raise_recorded_fault(frame);
-}
-
-extern "C" [[noreturn]] void gridsmooth_end_from_fault_end() { gridsmooth::end_reported_error(); }
-
 namespace gridsmooth {
 namespace {
 
+FaultHooks fault_hooks{};
 std::uint32_t start_stack_segment = 0;
 
 std::uint32_t current_stack_segment() {
@@ -34,7 +27,7 @@ LONG WINAPI exception_filter(EXCEPTION_POINTERS* pointers) {
   const auto* frame = context.SegSs == start_stack_segment
                           ? reinterpret_cast<const FrameRecord*>(context.Ebp)
                           : nullptr;
-  switch (record_fault(pointers->ExceptionRecord->ExceptionCode, context.Eip, frame)) {
+  switch (fault_hooks.decide(pointers->ExceptionRecord->ExceptionCode, context.Eip, frame)) {
     case FaultDecision::decline: return EXCEPTION_CONTINUE_SEARCH;
     case FaultDecision::raise: context.Eip = reinterpret_cast<DWORD>(fault_resume); break;
     // Ended from the resumed thread, not from here: after a stack overflow the filter has
@@ -47,7 +40,8 @@ LONG WINAPI exception_filter(EXCEPTION_POINTERS* pointers) {
 
 }  // namespace
 
-void install_fault_handler() {
+void install_fault_handler(const FaultHooks& hooks) {
+  fault_hooks = hooks;
   SetUnhandledExceptionFilter(exception_filter);
   start_stack_segment = current_stack_segment();
 }
@@ -55,3 +49,10 @@ void install_fault_handler() {
 void remove_fault_handler() { SetUnhandledExceptionFilter(nullptr); }
 
 }  // namespace gridsmooth
+
+// Neither returns: the stubs that call them hold no road back.
+extern "C" void gridsmooth_raise_from_fault_resume(const gridsmooth::FrameRecord* frame) {
+  gridsmooth::fault_hooks.raise(frame);
+}
+
+extern "C" void gridsmooth_end_from_fault_end() { gridsmooth::fault_hooks.end_reported_error(); }

@@ -11,8 +11,8 @@
 #include <sanitizer/common_interface_defs.h>
 #endif
 
-#include "runtime/platform/posix_process.h"
 #include "runtime/platform/process.h"
+#include "runtime/platform/process_posix.h"
 
 namespace gridsmooth {
 namespace {

@@ -1,10 +1,13 @@
-// POSIX process services: the floating-point unit, report addresses and the end of the process.
+// POSIX process services: the floating-point unit, report addresses, the signals of failed
+// writes and the end of the process.
 #include "runtime/platform/process.h"
 
 #include <link.h>
 #include <unistd.h>
 
-#include "runtime/platform/posix_process.h"
+#include <csignal>
+
+#include "runtime/platform/process_posix.h"
 
 namespace gridsmooth {
 namespace {
@@ -31,6 +34,11 @@ void reset_fpu() {
   asm volatile("stmxcsr %0" : "=m"(mxcsr));
   mxcsr &= ~(MXCSR_EXCEPTION_FLAGS | MXCSR_UNMASKED_BY_CONTROL_WORD);
   asm volatile("ldmxcsr %0" : : "m"(mxcsr));
+}
+
+void ignore_write_signals() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void record_load_bias() { dl_iterate_phdr(take_first_object_bias, nullptr); }

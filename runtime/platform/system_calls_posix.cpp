@@ -9,13 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "runtime/platform/posix_errors.h"
-#include "runtime/platform/posix_process_inputs.h"
+#include "runtime/platform/system_calls_posix.h"
+#include "runtime/platform/windows_errors.h"
 
 namespace gridsmooth {
 namespace {
 
-std::uint32_t windows_error = 0;
+std::uint32_t last_windows_error = 0;
 const char* command_line_text = "";
 bool standard_output_closed = false;
 
@@ -40,7 +40,7 @@ bool was_written(int descriptor) {
 }
 
 void record_errno(const char* path = nullptr) {
-  windows_error = windows_error_from_errno(errno, path);
+  last_windows_error = windows_error_from_errno(errno, path);
 }
 
 // A FIFO or pipe opened both ways makes the tool its own writer, so a read never sees end of
@@ -69,7 +69,7 @@ int open_flags(std::uint32_t access, bool create) {
 // Gives up a descriptor that was opened but cannot be used; `error` is what the caller sees.
 bool refuse(int descriptor, std::uint32_t error) {
   ::close(descriptor);
-  windows_error = error;
+  last_windows_error = error;
   return false;
 }
 
@@ -84,7 +84,7 @@ bool claim_regular_file(int descriptor, bool truncate) {
   if (!S_ISREG(info.st_mode)) return true;
   // Any other lock error (ENOLCK, EOPNOTSUPP on some network file systems): carry on unlocked.
   if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    return refuse(descriptor, WINDOWS_SHARING_VIOLATION);
+    return refuse(descriptor, windows_error::SHARING_VIOLATION);
   }
   if (truncate && ftruncate(descriptor, 0) != 0) {
     return refuse(descriptor, windows_error_from_errno(errno, nullptr));
@@ -166,12 +166,18 @@ std::uint32_t posix_file_type(OsHandle handle) {
   return OS_FILE_TYPE_DISK;
 }
 
-std::uint32_t posix_last_error() { return windows_error; }
+std::uint32_t posix_last_error() { return last_windows_error; }
 
 constexpr SystemCalls posix_system_calls{
-    posix_module_file_name, posix_command_line, posix_standard_output,
-    posix_create_file,      posix_read_file,    posix_write_file,
-    posix_close,            posix_file_type,    posix_last_error,
+    .module_file_name = posix_module_file_name,
+    .command_line = posix_command_line,
+    .standard_output = posix_standard_output,
+    .create_file = posix_create_file,
+    .read_file = posix_read_file,
+    .write_file = posix_write_file,
+    .close = posix_close,
+    .file_type = posix_file_type,
+    .last_error = posix_last_error,
 };
 
 }  // namespace

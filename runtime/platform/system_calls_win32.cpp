@@ -58,9 +58,15 @@ std::uint32_t win32_file_type(OsHandle handle) { return GetFileType(to_windows(h
 std::uint32_t win32_last_error() { return GetLastError(); }
 
 constexpr SystemCalls win32_system_calls{
-    win32_module_file_name, win32_command_line, win32_standard_output,
-    win32_create_file,      win32_read_file,    win32_write_file,
-    win32_close,            win32_file_type,    win32_last_error,
+    .module_file_name = win32_module_file_name,
+    .command_line = win32_command_line,
+    .standard_output = win32_standard_output,
+    .create_file = win32_create_file,
+    .read_file = win32_read_file,
+    .write_file = win32_write_file,
+    .close = win32_close,
+    .file_type = win32_file_type,
+    .last_error = win32_last_error,
 };
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "given_process.h"
 #include "runtime/arguments.h"
-#include "runtime/platform/argv_command_line.h"
+#include "runtime/command_line_from_argv.h"
 
 namespace gridsmooth {
 namespace {

@@ -25,7 +25,9 @@ constexpr std::string_view DATA = "0123456789abcdef";
 void reopen_with_access(BlockFile& file, std::uint32_t flags) {
   native_system_calls().close(file.handle);
   file.state = FILE_CLOSED;
-  open_handle(file, file.name, flags);
+  open_mode = static_cast<std::uint8_t>(flags);
+  file_open(file, 1);
+  open_mode = 2;
 }
 
 TEST(BlockFileAssign, ClearsTheWholeRecordEvenWithAStatusPending) {
@@ -52,7 +54,6 @@ TEST(BlockFileNeverAssigned, CountsAsNotAssigned) {
       {[](BlockFile& f) { file_open(f, 1); }, 102},
       {[](BlockFile& f) { file_create(f, 1); }, 102},
       {[](BlockFile& f) { file_create(f, 0); }, 102},  // the state is looked at first
-      {[](BlockFile& f) { open_handle(f, f.name, OPEN_CREATE + 2); }, 102},
       {[](BlockFile& f) { file_close(f); }, 103},
       {[](BlockFile& f) { std::int32_t done = 9; char b[1]; block_read_counted(f, b, 1, done); },
        103},

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "runtime/block_file.h"
 #include "runtime/io_status.h"
 #include "runtime/os_handle.h"
 #include "runtime/platform/path_rules.h"

@@ -15,7 +15,7 @@
 #include "runtime/block_file.h"
 #include "runtime/io_status.h"
 #include "runtime/os_handle.h"
-#include "runtime/platform/posix_errors.h"
+#include "runtime/platform/system_calls_posix.h"
 #include "tests/block_file/block_file_in_folder.h"
 #include "tests/block_file/held_file_checks.h"
 #include "tests/support/temp_folder.h"

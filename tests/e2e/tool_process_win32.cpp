@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "runtime/platform/argv_command_line.h"
+#include "runtime/command_line_from_argv.h"
 #include "tests/e2e/tool_process.h"
 
 namespace gridsmooth::testing {

@@ -1,4 +1,4 @@
-#include "runtime/platform/signal_exception_code.h"
+#include "runtime/platform/faults_posix.h"
 
 #include <gtest/gtest.h>
 

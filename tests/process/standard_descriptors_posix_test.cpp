@@ -11,7 +11,7 @@
 #include "runtime/block_file.h"
 #include "runtime/io_status.h"
 #include "runtime/os_handle.h"
-#include "runtime/platform/posix_start.h"
+#include "runtime/platform/process_posix.h"
 
 namespace gridsmooth {
 namespace {

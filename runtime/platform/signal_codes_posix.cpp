@@ -1,8 +1,8 @@
-#include "runtime/platform/signal_exception_code.h"
+#include "runtime/platform/faults_posix.h"
 
 #include <csignal>
 
-#include "runtime/exception_codes.h"
+#include "runtime/platform/windows_exceptions.h"
 
 namespace gridsmooth {
 namespace {

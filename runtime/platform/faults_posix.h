@@ -1,5 +1,5 @@
-// POSIX only: the Windows exception code of the processor fault that a signal reports, so the
-// same filter table decides on every build.
+// POSIX only: the Windows exception code of the processor fault that a signal reports, so that
+// the same decisions are made on every build.
 #pragma once
 
 #include <cstdint>

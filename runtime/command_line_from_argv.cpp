@@ -2,8 +2,9 @@
 // stay literal. A double quote cannot stand inside a double-quoted run: the run is closed,
 // the quote written inside a single-quoted run, and the run reopened. An empty argument stays
 // a token of its own (""), so the arguments after it keep their numbers.
-#include "runtime/platform/argv_command_line.h"
+#include "runtime/command_line_from_argv.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -40,6 +41,12 @@ void write_command_line(int argc, const char* const* argv, char* line) {
     line += piece.size();
   });
   *line = '\0';
+}
+
+const char* command_line_from_argv(int argc, const char* const* argv) {
+  auto* line = static_cast<char*>(std::malloc(command_line_length(argc, argv) + 1));
+  if (line != nullptr) write_command_line(argc, argv, line);
+  return line;
 }
 
 }  // namespace gridsmooth

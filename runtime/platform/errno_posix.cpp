@@ -1,4 +1,5 @@
-#include "runtime/platform/posix_errors.h"
+// POSIX only: errno values as the Windows error codes of the same situations.
+#include "runtime/platform/system_calls_posix.h"
 
 #include <cerrno>
 #include <climits>
@@ -6,19 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "runtime/platform/windows_errors.h"
+
 namespace gridsmooth {
 namespace {
-
-constexpr std::uint32_t WINDOWS_TOO_MANY_OPEN_FILES = 4;
-constexpr std::uint32_t WINDOWS_ACCESS_DENIED = 5;
-constexpr std::uint32_t WINDOWS_INVALID_HANDLE = 6;
-constexpr std::uint32_t WINDOWS_NOT_ENOUGH_MEMORY = 8;
-constexpr std::uint32_t WINDOWS_GEN_FAILURE = 31;
-constexpr std::uint32_t WINDOWS_FILE_EXISTS = 80;
-constexpr std::uint32_t WINDOWS_INVALID_PARAMETER = 87;
-constexpr std::uint32_t WINDOWS_DISK_FULL = 112;
-constexpr std::uint32_t WINDOWS_FILENAME_TOO_LONG = 206;
-constexpr std::uint32_t WINDOWS_FILE_TOO_LARGE = 223;
 
 // The folder that would hold `path`: everything before its last name, trailing slashes aside.
 std::string parent_folder(std::string folder) {
@@ -50,9 +42,9 @@ bool folder_exists(const std::string& folder) {
 
 std::uint32_t missing_entry_error(const char* path) {
   if (path == nullptr || folder_exists(parent_folder(followed_path(path)))) {
-    return WINDOWS_FILE_NOT_FOUND;
+    return windows_error::FILE_NOT_FOUND;
   }
-  return WINDOWS_PATH_NOT_FOUND;
+  return windows_error::PATH_NOT_FOUND;
 }
 
 }  // namespace
@@ -61,25 +53,26 @@ std::uint32_t windows_error_from_errno(int error, const char* path) {
   switch (error) {
     case ENOENT: return missing_entry_error(path);
     case ENOTDIR:
-    case ELOOP: return WINDOWS_PATH_NOT_FOUND;  // Windows' own 1921 would not fit an exit code
+    // A link loop too: Windows' own 1921 would not fit an exit code.
+    case ELOOP: return windows_error::PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY: return WINDOWS_ACCESS_DENIED;
+    case ETXTBSY: return windows_error::ACCESS_DENIED;
     case EAGAIN:
-    case EBUSY: return WINDOWS_SHARING_VIOLATION;
+    case EBUSY: return windows_error::SHARING_VIOLATION;
     case EMFILE:
-    case ENFILE: return WINDOWS_TOO_MANY_OPEN_FILES;
-    case EBADF: return WINDOWS_INVALID_HANDLE;
-    case ENOMEM: return WINDOWS_NOT_ENOUGH_MEMORY;
+    case ENFILE: return windows_error::TOO_MANY_OPEN_FILES;
+    case EBADF: return windows_error::INVALID_HANDLE;
+    case ENOMEM: return windows_error::NOT_ENOUGH_MEMORY;
     case ENOSPC:
-    case EDQUOT: return WINDOWS_DISK_FULL;
-    case ENAMETOOLONG: return WINDOWS_FILENAME_TOO_LONG;
-    case EINVAL: return WINDOWS_INVALID_PARAMETER;
-    case EEXIST: return WINDOWS_FILE_EXISTS;
-    case EFBIG: return WINDOWS_FILE_TOO_LARGE;
-    default: return WINDOWS_GEN_FAILURE;  // EIO and everything without a closer match
+    case EDQUOT: return windows_error::DISK_FULL;
+    case ENAMETOOLONG: return windows_error::FILENAME_EXCED_RANGE;
+    case EINVAL: return windows_error::INVALID_PARAMETER;
+    case EEXIST: return windows_error::FILE_EXISTS;
+    case EFBIG: return windows_error::FILE_TOO_LARGE;
+    default: return windows_error::GEN_FAILURE;  // EIO and everything without a closer match
   }
 }
 

@@ -1,9 +1,10 @@
+// POSIX only: closed standard descriptors filled before the tool opens anything.
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "runtime/platform/posix_process_inputs.h"
-#include "runtime/platform/posix_start.h"
+#include "runtime/platform/process_posix.h"
+#include "runtime/platform/system_calls_posix.h"
 
 namespace gridsmooth {
 
