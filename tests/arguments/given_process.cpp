@@ -20,14 +20,11 @@ std::uint32_t deliver_module_name(char* buffer, std::uint32_t size) {
 
 }  // namespace
 
-GivenProcess::GivenProcess(std::string command_line, std::string module_name)
-    : saved_calls_(system_calls) {
+GivenProcess::GivenProcess(std::string command_line, std::string module_name) {
   given_command_line = std::move(command_line);
   given_module_name = std::move(module_name);
   system_calls.command_line = deliver_command_line;
   system_calls.module_file_name = deliver_module_name;
 }
-
-GivenProcess::~GivenProcess() { system_calls = saved_calls_; }
 
 }  // namespace gridsmooth::testing

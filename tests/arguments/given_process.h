@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "runtime/platform/system_calls.h"
+#include "tests/support/system_call_override.h"
 
 namespace gridsmooth::testing {
 
@@ -14,12 +14,9 @@ namespace gridsmooth::testing {
 class GivenProcess {
  public:
   GivenProcess(std::string command_line, std::string module_name);
-  ~GivenProcess();
-  GivenProcess(const GivenProcess&) = delete;
-  GivenProcess& operator=(const GivenProcess&) = delete;
 
  private:
-  SystemCalls saved_calls_;
+  test_support::SystemCallOverride override_;
 };
 
 }  // namespace gridsmooth::testing

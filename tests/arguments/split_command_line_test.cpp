@@ -82,38 +82,41 @@ TEST(SplitCommandLine, FollowsTheSeparatorAndQuotingRules) {
   for (const SplitCase& given : cases) expect_split(given);
 }
 
+// The table grows in steps of 8 entries: counts on both sides of every step up to 24.
 TEST(SplitCommandLine, TableGrowsAcrossItsStepsAndEndsWithNull) {
   for (std::int32_t count = 1; count <= 26; ++count) {
-    SCOPED_TRACE("argument_count " + std::to_string(count));
-    std::string line = "tool";
-    std::vector<std::string> expected;
+    SplitCase given{"argument_count " + std::to_string(count), "tool", count, {}};
     for (std::int32_t n = 1; n < count; ++n) {
-      expected.push_back("a" + std::to_string(n));
-      line += " " + expected.back();
+      given.arguments.push_back("a" + std::to_string(n));
+      given.command_line += " " + given.arguments.back();
     }
-    GivenProcess process(line, MODULE_NAME);
-    split_command_line();
-    ASSERT_EQ(argument_count, count);
-    EXPECT_EQ(arguments_from_one(), expected);
-    EXPECT_STREQ(argument_table[0], MODULE_NAME.c_str());
-    EXPECT_EQ(argument_table[count], nullptr);
+    expect_split(given);
   }
 }
 
-TEST(SplitCommandLine, ArgumentZeroIsTheModuleNameCutTo255Bytes) {
-  std::string module_name;
-  for (int n = 0; n < 300; ++n) module_name += static_cast<char>('a' + n % 26);
-  GivenProcess process("tool in.dat", module_name);
-  split_command_line();
-  EXPECT_EQ(command_argument(0), module_name.substr(0, 255));
+std::string module_name_of_length(std::size_t length) {
+  std::string name;
+  for (std::size_t n = 0; n < length; ++n) name += static_cast<char>('a' + n % 26);
+  return name;
 }
 
-TEST(SplitCommandLine, ArgumentZeroIsEmptyWhenTheModuleNameCallDeliversNothing) {
-  GivenProcess process("tool in.dat", "");
-  split_command_line();
-  ASSERT_EQ(argument_count, 2);
-  EXPECT_EQ(command_argument(0), "");
-  EXPECT_EQ(command_argument(1), "in.dat");
+// Whatever the module-name call delivers, up to 255 bytes of it, is argument 0; the
+// arguments after it do not depend on it.
+TEST(SplitCommandLine, ArgumentZeroIsTheModuleNameCutTo255Bytes) {
+  struct Case {
+    std::size_t delivered;
+    std::size_t kept;
+  };
+  for (const Case& c : {Case{254, 254}, Case{255, 255}, Case{256, 255}, Case{300, 255},
+                        Case{0, 0}}) {
+    SCOPED_TRACE("module name of " + std::to_string(c.delivered) + " bytes");
+    const std::string module_name = module_name_of_length(c.delivered);
+    GivenProcess process("tool in.dat", module_name);
+    split_command_line();
+    ASSERT_EQ(argument_count, 2);
+    EXPECT_EQ(command_argument(0), module_name.substr(0, c.kept));
+    EXPECT_EQ(command_argument(1), "in.dat");
+  }
 }
 
 // Where the command line is built from argv, a line that could not be built for want of memory

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -13,56 +12,42 @@
 #include "runtime/io_status.h"
 #include "runtime/os_handle.h"
 #include "runtime/platform/path_rules.h"
+#include "tests/block_file/block_file_in_folder.h"
 #include "tests/support/system_call_faults.h"
-#include "tests/support/temp_folder.h"
 
 namespace gridsmooth {
 namespace {
 
 using test_support::SystemCall;
 using test_support::SystemCallFaults;
-using test_support::TempFolder;
 
-class BlockFileOnDisk : public ::testing::Test {
- protected:
-  void SetUp() override {
-    io_status = 0;
-    last_os_error = 0;
-  }
-  void TearDown() override {
-    io_status = 0;
-    if (file.state == FILE_INOUT || file.state == FILE_INPUT || file.state == FILE_OUTPUT) {
-      file_close(file);
-    }
-    io_status = 0;
-  }
+std::string pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + 3);
+  return bytes;
+}
 
-  std::string pattern(std::size_t size) const {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + 3);
-    return bytes;
-  }
-
-  TempFolder folder;
-  BlockFile file{};
-};
-
+// An open or create that the system refuses, for a real cause or with an injected Windows
+// error (`windows_error` 0: none injected).
 struct RefusedOpen {
   const char* what;
   const char* name;  // inside the temporary folder
   bool create;
+  std::uint32_t windows_error;
   std::uint16_t status;
 };
 
 void PrintTo(const RefusedOpen& c, std::ostream* out) { *out << c.what; }
 
-class BlockFileRefusedOpens : public BlockFileOnDisk,
-                     public ::testing::WithParamInterface<RefusedOpen> {};
+class BlockFileRefusedOpens : public BlockFileInFolder,
+                              public ::testing::WithParamInterface<RefusedOpen> {};
 
 TEST_P(BlockFileRefusedOpens, LeaveTheMappedCodeAndAnOpenStateWithNoHandle) {
   const RefusedOpen& refused = GetParam();
   std::filesystem::create_directory(folder.path() / "folder");
   file_assign(file, folder.file(refused.name));
+  SystemCallFaults faults;
+  if (refused.windows_error != 0) faults.fail(SystemCall::create_file, 1, refused.windows_error);
   if (refused.create) {
     file_create(file, 7);
   } else {
@@ -77,61 +62,73 @@ TEST_P(BlockFileRefusedOpens, LeaveTheMappedCodeAndAnOpenStateWithNoHandle) {
 
 INSTANTIATE_TEST_SUITE_P(
     MissingAndForbidden, BlockFileRefusedOpens,
-    ::testing::Values(RefusedOpen{"missing_file", "missing.dat", false, 2},
-                      RefusedOpen{"missing_folder", "no-such-folder/missing.dat", false, 3},
-                      RefusedOpen{"create_in_missing_folder", "no-such-folder/new.dat", true, 3},
-                      RefusedOpen{"open_a_folder", "folder", false, 5},
-                      RefusedOpen{"create_over_a_folder", "folder", true, 5}),
+    ::testing::Values(RefusedOpen{"missing_file", "missing.dat", false, 0, 2},
+                      RefusedOpen{"missing_folder", "no-such-folder/missing.dat", false, 0, 3},
+                      RefusedOpen{"create_in_missing_folder", "no-such-folder/new.dat", true, 0,
+                                  3},
+                      RefusedOpen{"open_a_folder", "folder", false, 0, 5},
+                      RefusedOpen{"create_over_a_folder", "folder", true, 0, 5}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(BlockFileOnDisk, ReadsTheWholeFileIntoTheBuffer) {
-  const std::string content = pattern(4096);
-  folder.write("in.dat", content);
-  file_assign(file, folder.file("in.dat"));
-  file_open(file, 1);
-  ASSERT_EQ(io_status, 0);
-  EXPECT_EQ(file.state, FILE_INOUT);
-  EXPECT_NE(file.handle, NO_HANDLE);
+INSTANTIATE_TEST_SUITE_P(
+    InjectedErrors, BlockFileRefusedOpens,
+    ::testing::Values(RefusedOpen{"file_not_found", "x.dat", true, 2, 2},
+                      RefusedOpen{"path_not_found", "x.dat", true, 3, 3},
+                      RefusedOpen{"too_many_open_files", "x.dat", true, 4, 4},
+                      RefusedOpen{"access_denied", "x.dat", true, 5, 5},
+                      RefusedOpen{"sharing_violation", "x.dat", true, 32, 5},
+                      RefusedOpen{"not_ready", "x.dat", true, 21, 152},
+                      RefusedOpen{"high_bits_dropped", "x.dat", true, 0x10070, 0x70}),
+    [](const auto& info) { return std::string(info.param.what); });
 
-  std::vector<char> buffer(content.size());
-  block_read(file, buffer.data(), static_cast<std::int32_t>(buffer.size()));
-  EXPECT_EQ(io_status, 0);
-  EXPECT_EQ(std::string(buffer.begin(), buffer.end()), content);
+// Reads of one call each: whole records are counted, a last partial one is not, and the bytes
+// of the file are in the buffer whatever was counted. The block read leaves 100 when fewer
+// records came than were asked for.
+TEST_F(BlockFileInFolder, ReadsTheFileIntoTheBufferAndCountsWholeRecords) {
+  struct Case {
+    const char* what;
+    std::size_t file_bytes;
+    std::int32_t record_size;
+    std::int32_t count;
+    std::int32_t done;
+    std::uint16_t block_status;
+  };
+  const Case cases[] = {
+      {"the whole file", 4096, 1, 4096, 4096, 0},
+      {"a grid from a file of 1000 bytes", 1000, 1, 2'097'152, 1000, 100},
+      {"a partial last record", 10, 4, 3, 2, 100},
+  };
+  for (const Case& c : cases) {
+    const std::string content = pattern(c.file_bytes);
+    for (const bool counted : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (counted ? ", counted" : ", block"));
+      ASSERT_TRUE(open_on("in.dat", content, c.record_size));
+      EXPECT_EQ(file.state, FILE_INOUT);
+      EXPECT_NE(file.handle, NO_HANDLE);
+      std::vector<char> buffer(static_cast<std::size_t>(c.record_size) * c.count + 1, '\x55');
+      if (counted) {
+        std::int32_t done = -1;
+        block_read_counted(file, buffer.data(), c.count, done);
+        EXPECT_EQ(io_status, 0);
+        EXPECT_EQ(done, c.done);
+      } else {
+        block_read(file, buffer.data(), c.count);
+        EXPECT_EQ(io_status, c.block_status);
+      }
+      EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + c.file_bytes), content);
+      EXPECT_EQ(buffer[c.file_bytes], '\x55');
 
-  const OsHandle handle = file.handle;
-  file_close(file);
-  EXPECT_EQ(io_status, 0);
-  EXPECT_EQ(file.state, FILE_CLOSED);
-  EXPECT_EQ(file.handle, handle);
+      io_status = 0;
+      const OsHandle handle = file.handle;
+      file_close(file);
+      EXPECT_EQ(io_status, 0);
+      EXPECT_EQ(file.state, FILE_CLOSED);
+      EXPECT_EQ(file.handle, handle);
+    }
+  }
 }
 
-TEST_F(BlockFileOnDisk, ShortFileLeaves100WithItsBytesInTheBuffer) {
-  const std::string content = pattern(1000);
-  folder.write("short.dat", content);
-  file_assign(file, folder.file("short.dat"));
-  file_open(file, 1);
-  ASSERT_EQ(io_status, 0);
-  std::vector<char> buffer(2'097'152, '\x55');
-  block_read(file, buffer.data(), 2'097'152);
-  EXPECT_EQ(io_status, 100);
-  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 1000), content);
-  EXPECT_EQ(buffer[1000], '\x55');
-}
-
-TEST_F(BlockFileOnDisk, PartialLastRecordIsNotCounted) {
-  folder.write("ten.dat", pattern(10));
-  file_assign(file, folder.file("ten.dat"));
-  file_open(file, 4);
-  ASSERT_EQ(io_status, 0);
-  char buffer[12] = {};
-  std::int32_t done = -1;
-  block_read_counted(file, buffer, 3, done);
-  EXPECT_EQ(io_status, 0);
-  EXPECT_EQ(done, 2);
-  EXPECT_EQ(std::string(buffer, 10), pattern(10));
-}
-
-TEST_F(BlockFileOnDisk, CreateEmptiesAnExistingFileBeforeAnythingIsWritten) {
+TEST_F(BlockFileInFolder, CreateEmptiesAnExistingFileBeforeAnythingIsWritten) {
   folder.write("big.dat", std::string(5'000'000, 'x'));
   file_assign(file, folder.file("big.dat"));
   file_create(file, 1);
@@ -146,11 +143,10 @@ TEST_F(BlockFileOnDisk, CreateEmptiesAnExistingFileBeforeAnythingIsWritten) {
   EXPECT_EQ(folder.read("big.dat"), "abc");
 }
 
-TEST_F(BlockFileOnDisk, CreatedFileCanBeReadBecauseItIsOpenForBoth) {
+TEST_F(BlockFileInFolder, CreatedFileCanBeReadBecauseItIsOpenForBoth) {
   file_assign(file, folder.file("new.dat"));
   file_create(file, 2);
   ASSERT_EQ(io_status, 0);
-  char buffer[2];
   std::int32_t done = -1;
   block_read_counted(file, buffer, 1, done);
   EXPECT_EQ(io_status, 0);  // at the end of the file: no code, nothing counted
@@ -159,37 +155,51 @@ TEST_F(BlockFileOnDisk, CreatedFileCanBeReadBecauseItIsOpenForBoth) {
   EXPECT_EQ(io_status, 100);
 }
 
-TEST_F(BlockFileOnDisk, OpenOfAnOpenRecordClosesItFirst) {
-  folder.write("a.dat", "first");
-  file_assign(file, folder.file("a.dat"));
-  file_open(file, 1);
-  ASSERT_EQ(io_status, 0);
-  SystemCallFaults faults;
-  file_open(file, 5);
-  EXPECT_EQ(io_status, 0);
-  EXPECT_EQ(faults.calls(SystemCall::close), 1);
-  char buffer[5];
-  block_read(file, buffer, 1);
-  EXPECT_EQ(io_status, 0);
-  EXPECT_EQ(std::string(buffer, 5), "first");  // reopened: read from the start
+// Opening or creating an open record closes it first; with record size 0 nothing is opened
+// again. What is read back after the reopen starts at the beginning of the file.
+TEST_F(BlockFileInFolder, OpenOfAnOpenRecordClosesItFirst) {
+  struct Case {
+    const char* what;
+    void (*reopen)(BlockFile&);
+    std::uint16_t status;
+    int creates;
+    std::uint32_t state;
+    std::int32_t record_size;
+    const char* content_after;
+    const char* read_back;  // one record, read after the reopen; null when nothing is open
+  };
+  const Case cases[] = {
+      {"open with record size 5", [](BlockFile& f) { file_open(f, 5); }, 0, 1, FILE_INOUT, 5,
+       "first", "first"},
+      {"create with record size 1", [](BlockFile& f) { file_create(f, 1); }, 0, 1, FILE_INOUT,
+       1, "", ""},
+      {"create with record size 0", [](BlockFile& f) { file_create(f, 0); }, 2, 0, FILE_CLOSED,
+       1, "first", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(open_on("a.dat", "first", 1));
+    {
+      SystemCallFaults faults;
+      c.reopen(file);
+      EXPECT_EQ(io_status, c.status);
+      EXPECT_EQ(faults.calls(SystemCall::close), 1);
+      EXPECT_EQ(faults.calls(SystemCall::create_file), c.creates);
+    }
+    EXPECT_EQ(file.state, c.state);
+    EXPECT_EQ(file.record_size, c.record_size);
+    io_status = 0;
+    if (c.read_back != nullptr) {
+      std::int32_t done = -1;
+      block_read_counted(file, buffer, 1, done);
+      EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(done * c.record_size)), c.read_back);
+      file_close(file);
+    }
+    EXPECT_EQ(folder.read("a.dat"), c.content_after);
+  }
 }
 
-TEST_F(BlockFileOnDisk, RecordSizeZeroClosesTheOpenFileAndOpensNothing) {
-  folder.write("a.dat", "data");
-  file_assign(file, folder.file("a.dat"));
-  file_open(file, 1);
-  ASSERT_EQ(io_status, 0);
-  SystemCallFaults faults;
-  file_create(file, 0);
-  EXPECT_EQ(io_status, 2);
-  EXPECT_EQ(file.state, FILE_CLOSED);
-  EXPECT_EQ(file.record_size, 1);
-  EXPECT_EQ(faults.calls(SystemCall::close), 1);
-  EXPECT_EQ(faults.calls(SystemCall::create_file), 0);
-  EXPECT_EQ(folder.read("a.dat"), "data");
-}
-
-TEST_F(BlockFileOnDisk, SlashesFollowTheSystemsSeparatorRule) {
+TEST_F(BlockFileInFolder, SlashesFollowTheSystemsSeparatorRule) {
   std::filesystem::create_directory(folder.path() / "sub");
   const std::string name = folder.file("sub/out.dat");
   file_assign(file, name);
@@ -203,7 +213,7 @@ TEST_F(BlockFileOnDisk, SlashesFollowTheSystemsSeparatorRule) {
   EXPECT_EQ(std::string(file.name), expected);
 }
 
-TEST_F(BlockFileOnDisk, CharacterDeviceIsClosedInStateOnly) {
+TEST_F(BlockFileInFolder, CharacterDeviceIsClosedInStateOnly) {
   file_assign(file, GRIDSMOOTH_TEST_CHAR_DEVICE);
   file_open(file, 1);
   ASSERT_EQ(io_status, 0);

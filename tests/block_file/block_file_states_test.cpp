@@ -5,54 +5,30 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "runtime/block_file.h"
 #include "runtime/io_status.h"
 #include "runtime/os_handle.h"
+#include "tests/block_file/block_file_in_folder.h"
 #include "tests/support/system_call_faults.h"
-#include "tests/support/temp_folder.h"
 
 namespace gridsmooth {
 namespace {
 
 using test_support::SystemCall;
 using test_support::SystemCallFaults;
-using test_support::TempFolder;
 
-bool is_open(const BlockFile& file) {
-  return file.state == FILE_INPUT || file.state == FILE_OUTPUT || file.state == FILE_INOUT;
+constexpr std::string_view DATA = "0123456789abcdef";
+
+// Opens the record again with only the access `flags` gives (0 read, 1 write).
+void reopen_with_access(BlockFile& file, std::uint32_t flags) {
+  native_system_calls().close(file.handle);
+  file.state = FILE_CLOSED;
+  open_mode = static_cast<std::uint8_t>(flags);
+  file_open(file, 1);
+  open_mode = 2;
 }
-
-// A record opened on a 16-byte file, with record size 1.
-class BlockFileOpen : public ::testing::Test {
- protected:
-  void SetUp() override {
-    io_status = 0;
-    last_os_error = 0;
-    folder.write("data.dat", "0123456789abcdef");
-    file_assign(file, folder.file("data.dat"));
-    file_open(file, 1);
-    ASSERT_EQ(io_status, 0);
-  }
-  void TearDown() override {
-    io_status = 0;
-    if (is_open(file)) native_system_calls().close(file.handle);
-  }
-
-  // Opens the file again with only the access `flags` gives (0 read, 1 write).
-  void reopen_with_access(std::uint32_t flags) {
-    native_system_calls().close(file.handle);
-    file.state = FILE_CLOSED;
-    open_mode = static_cast<std::uint8_t>(flags);
-    file_open(file, 1);
-    open_mode = 2;
-    ASSERT_EQ(io_status, 0);
-  }
-
-  TempFolder folder;
-  BlockFile file{};
-  char buffer[32] = {};
-};
 
 TEST(BlockFileAssign, ClearsTheWholeRecordEvenWithAStatusPending) {
   BlockFile file;
@@ -95,7 +71,8 @@ TEST(BlockFileNeverAssigned, CountsAsNotAssigned) {
   io_status = 0;
 }
 
-TEST_F(BlockFileOpen, SecondCloseLeaves103) {
+TEST_F(BlockFileInFolder, SecondCloseLeaves103) {
+  ASSERT_TRUE(open_on("data.dat", DATA, 1));
   file_close(file);
   EXPECT_EQ(io_status, 0);
   file_close(file);
@@ -103,7 +80,8 @@ TEST_F(BlockFileOpen, SecondCloseLeaves103) {
   EXPECT_EQ(file.state, FILE_CLOSED);
 }
 
-TEST_F(BlockFileOpen, TransfersOfAClosedFileLeave103AndBlockOperationsReplaceIt) {
+TEST_F(BlockFileInFolder, TransfersOfAClosedFileLeave103AndBlockOperationsReplaceIt) {
+  ASSERT_TRUE(open_on("data.dat", DATA, 1));
   file_close(file);
   std::int32_t done = 5;
   block_read_counted(file, buffer, 1, done);
@@ -117,7 +95,8 @@ TEST_F(BlockFileOpen, TransfersOfAClosedFileLeave103AndBlockOperationsReplaceIt)
   EXPECT_EQ(io_status, 101);
 }
 
-TEST_F(BlockFileOpen, AccessOfTheOpenStateDecidesTheDirection) {
+TEST_F(BlockFileInFolder, AccessOfTheOpenStateDecidesTheDirection) {
+  ASSERT_TRUE(open_on("data.dat", DATA, 1));
   struct Case {
     std::uint32_t flags;
     std::uint32_t state;
@@ -125,7 +104,8 @@ TEST_F(BlockFileOpen, AccessOfTheOpenStateDecidesTheDirection) {
     std::uint16_t write_status;
   };
   for (const Case& c : {Case{0, FILE_INPUT, 0, 105}, Case{1, FILE_OUTPUT, 104, 0}}) {
-    reopen_with_access(c.flags);
+    reopen_with_access(file, c.flags);
+    ASSERT_EQ(io_status, 0);
     EXPECT_EQ(file.state, c.state);
     std::int32_t done = -1;
     block_read_counted(file, buffer, 1, done);
@@ -137,7 +117,8 @@ TEST_F(BlockFileOpen, AccessOfTheOpenStateDecidesTheDirection) {
   }
 }
 
-TEST_F(BlockFileOpen, CountOfZeroCallsTheSystemForZeroBytes) {
+TEST_F(BlockFileInFolder, CountOfZeroCallsTheSystemForZeroBytes) {
+  ASSERT_TRUE(open_on("data.dat", DATA, 1));
   SystemCallFaults faults;
   std::int32_t done = -1;
   block_read(file, buffer, 0);
@@ -151,7 +132,8 @@ TEST_F(BlockFileOpen, CountOfZeroCallsTheSystemForZeroBytes) {
 
 // Every operation but the block transfers with count > 0 leaves a pending status as it was,
 // touches neither the record nor the system, and a counted transfer reports nothing done.
-TEST_F(BlockFileOpen, PendingStatusStopsEveryOperation) {
+TEST_F(BlockFileInFolder, PendingStatusStopsEveryOperation) {
+  ASSERT_TRUE(open_on("data.dat", DATA, 1));
   struct Case {
     const char* what;
     void (*operation)(BlockFile&, char*, std::int32_t&);
@@ -188,7 +170,7 @@ TEST_F(BlockFileOpen, PendingStatusStopsEveryOperation) {
   io_status = 0;
   native_system_calls().close(file.handle);
   file.state = FILE_CLOSED;
-  EXPECT_EQ(folder.read("data.dat"), "0123456789abcdef");
+  EXPECT_EQ(folder.read("data.dat"), DATA);
 }
 
 struct FailedTransfer {
@@ -201,8 +183,8 @@ struct FailedTransfer {
 
 void PrintTo(const FailedTransfer& c, std::ostream* out) { *out << c.what; }
 
-class BlockFileFailedTransfers : public BlockFileOpen,
-                        public ::testing::WithParamInterface<FailedTransfer> {
+class BlockFileFailedTransfers : public BlockFileInFolder,
+                                 public ::testing::WithParamInterface<FailedTransfer> {
  protected:
   void transfer(bool counted, std::int32_t& done) {
     if (GetParam().call == SystemCall::read_file) {
@@ -220,6 +202,7 @@ class BlockFileFailedTransfers : public BlockFileOpen,
 };
 
 TEST_P(BlockFileFailedTransfers, CountedLeavesTheMappedCodeBlockLeavesItsOwn) {
+  ASSERT_TRUE(open_on("data.dat", DATA, 1));
   for (const bool counted : {true, false}) {
     SCOPED_TRACE(counted ? "counted" : "block");
     io_status = 0;
@@ -246,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailedTransfer{"write_sharing_violation", SystemCall::write_file, 32, 5, 101}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(BlockFileOpen, ShortTransfersCountWholeRecordsOnly) {
+TEST_F(BlockFileInFolder, ShortTransfersCountWholeRecordsOnly) {
+  ASSERT_TRUE(open_on("data.dat", DATA, 1));
   file_open(file, 2);
   ASSERT_EQ(io_status, 0);
   {
@@ -275,7 +259,8 @@ TEST_F(BlockFileOpen, ShortTransfersCountWholeRecordsOnly) {
   EXPECT_EQ(folder.read("data.dat"), "01234");  // what was moved, nothing more
 }
 
-TEST_F(BlockFileOpen, FailedCloseLeavesTheMappedCodeAndAClosedRecord) {
+TEST_F(BlockFileInFolder, FailedCloseLeavesTheMappedCodeAndAClosedRecord) {
+  ASSERT_TRUE(open_on("data.dat", DATA, 1));
   SystemCallFaults faults;
   faults.fail(SystemCall::close, 1, 112);
   file_close(file);
@@ -285,7 +270,8 @@ TEST_F(BlockFileOpen, FailedCloseLeavesTheMappedCodeAndAClosedRecord) {
   native_system_calls().close(file.handle);
 }
 
-TEST_F(BlockFileOpen, ReopenAfterAFailedCloseOpensNothing) {
+TEST_F(BlockFileInFolder, ReopenAfterAFailedCloseOpensNothing) {
+  ASSERT_TRUE(open_on("data.dat", DATA, 1));
   SystemCallFaults faults;
   faults.fail(SystemCall::close, 1, 21);
   file_create(file, 1);
@@ -294,28 +280,7 @@ TEST_F(BlockFileOpen, ReopenAfterAFailedCloseOpensNothing) {
   EXPECT_EQ(faults.calls(SystemCall::create_file), 0);
   io_status = 0;
   native_system_calls().close(file.handle);
-  EXPECT_EQ(folder.read("data.dat"), "0123456789abcdef");
-}
-
-TEST(OsHandleOpen, RefusedCreateLeavesTheMappedCode) {
-  struct Case {
-    std::uint32_t windows_error;
-    std::uint16_t status;
-  };
-  TempFolder folder;
-  for (const Case& c : {Case{2, 2}, Case{3, 3}, Case{4, 4}, Case{5, 5}, Case{32, 5},
-                        Case{21, 152}, Case{0x10070, 0x70}}) {
-    io_status = 0;
-    BlockFile file{};
-    file_assign(file, folder.file("x.dat"));
-    SystemCallFaults faults;
-    faults.fail(SystemCall::create_file, 1, c.windows_error);
-    file_create(file, 1);
-    EXPECT_EQ(io_status, c.status) << "Windows error " << c.windows_error;
-    EXPECT_EQ(file.state, FILE_INOUT);
-    EXPECT_EQ(file.handle, NO_HANDLE);
-  }
-  io_status = 0;
+  EXPECT_EQ(folder.read("data.dat"), DATA);
 }
 
 }  // namespace

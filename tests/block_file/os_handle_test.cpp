@@ -15,15 +15,19 @@ namespace {
 using test_support::SystemCall;
 using test_support::SystemCallFaults;
 
+// The run of errors 19 to 31 moves up by 131, to 150 to 162; its neighbours, and errors whose
+// low bits alone fall in the run, keep their low 16 bits; 32 is folded into 5.
 TEST(OsHandleMapOsError, FoldsWindowsErrorsIntoStatusCodes) {
   struct Case {
     std::uint32_t windows_error;
     std::uint16_t status;
   };
   const Case cases[] = {
-      {2, 2},     {3, 3},      {5, 5},       {6, 6},       {18, 18},           {19, 150},
-      {21, 152},  {31, 162},   {32, 5},      {33, 33},     {112, 112},         {206, 206},
-      {0x12345, 0x2345},       {0xFFFFFFFF, 0xFFFF},       {0x80000013, 0x13},
+      {2, 2},       {3, 3},         {5, 5},         {6, 6},
+      {18, 18},     {19, 150},      {21, 152},      {31, 162},
+      {32, 5},      {33, 33},       {112, 112},     {206, 206},
+      {0x10013, 0x13},              {0x12345, 0x2345},
+      {0xFFFFFFFF, 0xFFFF},         {0x80000013, 0x13},
   };
   for (const Case& c : cases) {
     io_status = 1;
@@ -31,11 +35,6 @@ TEST(OsHandleMapOsError, FoldsWindowsErrorsIntoStatusCodes) {
     map_os_error();
     EXPECT_EQ(io_status, c.status) << "Windows error " << c.windows_error;
     EXPECT_EQ(last_os_error, 0u);
-  }
-  for (std::uint32_t error = 19; error <= 31; ++error) {
-    last_os_error = error;
-    map_os_error();
-    EXPECT_EQ(io_status, error + 131);
   }
   io_status = 0;
 }

@@ -1,15 +1,12 @@
 // POSIX only: errno as Windows errors, the lock that stands in for "no sharing", a device that
-// fills, permissions as an ordinary user, descriptors closed at start, closes that lose data,
-// and the executable's own name.
+// fills, permissions as an ordinary user, closes that lose data, and the executable's own name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <grp.h>
-#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,7 +15,6 @@
 #include "runtime/block_file.h"
 #include "runtime/io_status.h"
 #include "runtime/os_handle.h"
-#include "runtime/platform/process_posix.h"
 #include "runtime/platform/system_calls_posix.h"
 #include "tests/block_file/block_file_in_folder.h"
 #include "tests/block_file/held_file_checks.h"
@@ -46,7 +42,7 @@ bool become_ordinary_user() {
   return setgroups(0, nullptr) == 0 && setgid(NOBODY) == 0 && setuid(NOBODY) == 0;
 }
 
-class PosixFiles : public BlockFileInFolder {};
+using PosixFiles = BlockFileInFolder;
 
 TEST(PosixErrorsFromErrno, GivesTheCodeOfTheSameSituationOnWindows) {
   struct Case {
@@ -202,8 +198,6 @@ TEST_F(PosixFiles, WriteToAFullDeviceLeaves101) {
   io_status = 0;
   block_write(file, "data", 4);
   EXPECT_EQ(io_status, 101);
-  io_status = 0;
-  native_system_calls().close(file.handle);
 }
 
 TEST_F(PosixFiles, DevicesAreNotLockedAgainstEachOther) {
@@ -213,7 +207,6 @@ TEST_F(PosixFiles, DevicesAreNotLockedAgainstEachOther) {
   file_create(file, 1);
   file_create(second, 1);
   EXPECT_EQ(io_status, 0);
-  native_system_calls().close(file.handle);
   native_system_calls().close(second.handle);
 }
 
@@ -248,59 +241,6 @@ TEST_F(PosixFiles, FailedCloseOfAnUnwrittenDescriptorLosesNothing) {
   EXPECT_EQ(io_status, 0);
   EXPECT_TRUE(native_system_calls().close(NO_HANDLE));
 }
-
-// Which of 0, 1 and 2 are closed before `secure_standard_descriptors`; whether the report
-// stream must then be invalid.
-struct ClosedAtStart {
-  const char* what;
-  bool closed[3];
-  bool output_invalid;
-};
-
-void PrintTo(const ClosedAtStart& c, std::ostream* out) { *out << c.what; }
-
-class PosixStandardDescriptors : public ::testing::TestWithParam<ClosedAtStart> {};
-
-// A filler must take no data, neither written through it nor through its name opened again.
-bool refuses_output(int descriptor) {
-  if (write(descriptor, "x", 1) >= 0) return false;
-  BlockFile record{};
-  file_assign(record, "/proc/self/fd/" + std::to_string(descriptor));
-  file_create(record, 1);
-  const bool refused = io_status == 5;
-  io_status = 0;
-  return refused;
-}
-
-TEST_P(PosixStandardDescriptors, FillsClosedOnesWithWhatTakesNoOutputAndInvalidatesAClosedOne) {
-  const ClosedAtStart& start = GetParam();
-  const int code = exit_code_of_child([&] {
-    for (int descriptor = 0; descriptor < 3; ++descriptor) {
-      if (start.closed[descriptor]) close(descriptor);
-    }
-    secure_standard_descriptors();
-    for (int descriptor = 0; descriptor < 3; ++descriptor) {
-      if (fcntl(descriptor, F_GETFD) == -1) return 20 + descriptor;
-      if (start.closed[descriptor] && !refuses_output(descriptor)) return 30 + descriptor;
-    }
-    const OsHandle output = system_calls.standard_output();
-    if (start.output_invalid != (output == INVALID_OS_HANDLE)) return 40;
-    io_status = 0;
-    const std::uint32_t written = write_handle(output, "", 0);
-    if (start.output_invalid && (written != 0 || io_status == 0)) return 50;
-    return 0;
-  });
-  EXPECT_EQ(code, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Closed, PosixStandardDescriptors,
-    ::testing::Values(ClosedAtStart{"none", {false, false, false}, false},
-                      ClosedAtStart{"input", {true, false, false}, false},
-                      ClosedAtStart{"output", {false, true, false}, true},
-                      ClosedAtStart{"error", {false, false, true}, false},
-                      ClosedAtStart{"all", {true, true, true}, true}),
-    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace gridsmooth

@@ -74,7 +74,7 @@ class FileHolder {
   PROCESS_INFORMATION process_{};
 };
 
-class Win32Files : public BlockFileInFolder {};
+using Win32Files = BlockFileInFolder;
 
 TEST_F(Win32Files, FileHeldByAnotherProcessIsRefusedAndNotEmptied) {
   folder.write("held.dat", "kept");

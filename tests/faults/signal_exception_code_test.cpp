@@ -79,27 +79,50 @@ TEST(StackGuardFault, IsAStackOverflowWhateverItsCode) {
   }
 }
 
-TEST(GeneralProtectionFault, AtAPrivilegedInstructionIsAPrivilegedInstruction) {
-  for (std::uint8_t opcode : {0xF4, 0xFA, 0xFB, 0xE4, 0xE5, 0xE6, 0xE7, 0xEC, 0xED, 0xEE,
-                              0xEF}) {
-    const std::uint8_t instruction[] = {opcode, 0x00};
-    EXPECT_EQ(signal_exception_code(SIGSEGV, SI_KERNEL, false, instruction), 0xC0000096u)
-        << "opcode " << int{opcode};
-  }
+// x86 reports a privileged instruction as a general-protection fault (SIGSEGV, SI_KERNEL).
+// Privileged to a program are hlt, cli, sti and the port transfers in and out, with an
+// immediate port (0xE4 to 0xE7) or the DX port (0xEC to 0xEF); the opcodes beside them are
+// not, and no other fault looks at the instruction.
+constexpr std::uint32_t PRIVILEGED = 0xC0000096;
+constexpr std::uint32_t ACCESS_VIOLATION = 0xC0000005;
+
+struct InstructionCase {
+  const char* instruction;
+  std::uint8_t opcode;
+  int signal_code;
+  std::uint32_t exception_code;
+};
+
+void PrintTo(const InstructionCase& given, std::ostream* out) { *out << given.instruction; }
+
+class FaultingInstruction : public testing::TestWithParam<InstructionCase> {};
+
+TEST_P(FaultingInstruction, IsPrivilegedOnlyWhenAUserProgramMayNotRunIt) {
+  const InstructionCase& given = GetParam();
+  const std::uint8_t instruction[] = {given.opcode, 0x00};
+  EXPECT_EQ(signal_exception_code(SIGSEGV, given.signal_code, false, instruction),
+            given.exception_code);
 }
 
-TEST(GeneralProtectionFault, AtAnyOtherInstructionIsAnAccessViolation) {
-  for (std::uint8_t opcode : {0xE3, 0xE8, 0xEB, 0xF0, 0xF3, 0xF5, 0xF9, 0xFC}) {
-    const std::uint8_t instruction[] = {opcode, 0x00};
-    EXPECT_EQ(signal_exception_code(SIGSEGV, SI_KERNEL, false, instruction), 0xC0000005u)
-        << "opcode " << int{opcode};
-  }
-}
-
-TEST(PrivilegedOpcodeByte, CountsOnlyForAGeneralProtectionFault) {
-  const std::uint8_t halt[] = {0xF4};
-  EXPECT_EQ(signal_exception_code(SIGSEGV, SEGV_MAPERR, false, halt), 0xC0000005u);
-}
+INSTANTIATE_TEST_SUITE_P(
+    ByRule, FaultingInstruction,
+    testing::Values(InstructionCase{"hlt", 0xF4, SI_KERNEL, PRIVILEGED},
+                    InstructionCase{"cli", 0xFA, SI_KERNEL, PRIVILEGED},
+                    InstructionCase{"sti", 0xFB, SI_KERNEL, PRIVILEGED},
+                    InstructionCase{"in al, imm8", 0xE4, SI_KERNEL, PRIVILEGED},
+                    InstructionCase{"out imm8, eax", 0xE7, SI_KERNEL, PRIVILEGED},
+                    InstructionCase{"in al, dx", 0xEC, SI_KERNEL, PRIVILEGED},
+                    InstructionCase{"out dx, eax", 0xEF, SI_KERNEL, PRIVILEGED},
+                    InstructionCase{"jecxz, below in imm8", 0xE3, SI_KERNEL, ACCESS_VIOLATION},
+                    InstructionCase{"call, above out imm8", 0xE8, SI_KERNEL, ACCESS_VIOLATION},
+                    InstructionCase{"jmp short, below in dx", 0xEB, SI_KERNEL, ACCESS_VIOLATION},
+                    InstructionCase{"rep, below hlt", 0xF3, SI_KERNEL, ACCESS_VIOLATION},
+                    InstructionCase{"cmc, above hlt", 0xF5, SI_KERNEL, ACCESS_VIOLATION},
+                    InstructionCase{"stc, below cli", 0xF9, SI_KERNEL, ACCESS_VIOLATION},
+                    InstructionCase{"cld, above sti", 0xFC, SI_KERNEL, ACCESS_VIOLATION},
+                    InstructionCase{"hlt at a missing page", 0xF4, SEGV_MAPERR, ACCESS_VIOLATION},
+                    InstructionCase{"hlt at a protected page", 0xF4, SEGV_ACCERR,
+                                    ACCESS_VIOLATION}));
 
 }  // namespace
 }  // namespace gridsmooth

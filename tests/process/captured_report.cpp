@@ -39,7 +39,6 @@ std::uint32_t fake_last_error() { return FAKE_LAST_ERROR; }
 }  // namespace
 
 void CapturedReport::SetUp() {
-  saved_calls_ = system_calls;
   system_calls.write_file = fake_write_file;
   system_calls.file_type = fake_file_type;
   system_calls.last_error = fake_last_error;
@@ -51,10 +50,7 @@ void CapturedReport::SetUp() {
   bind_report_output(FAKE_HANDLE);
 }
 
-void CapturedReport::TearDown() {
-  system_calls = saved_calls_;
-  io_status = 0;
-}
+void CapturedReport::TearDown() { io_status = 0; }
 
 std::string CapturedReport::text() {
   std::string all;

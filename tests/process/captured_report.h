@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/platform/system_calls.h"
+#include "tests/support/system_call_override.h"
 
 namespace gridsmooth {
 
@@ -32,7 +32,7 @@ class CapturedReport : public ::testing::Test {
   static std::string text();
 
  private:
-  SystemCalls saved_calls_{};
+  test_support::SystemCallOverride override_;
 };
 
 // "  0x" + the report's 8 hexadecimal digits of `code_address` + CR LF.

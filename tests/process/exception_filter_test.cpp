@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ios>
+#include <vector>
 
 #include "captured_report.h"
 #include "ended_process.h"
@@ -14,18 +16,30 @@ namespace {
 
 using ::testing::ExitedWithCode;
 
-struct TakenCase {
-  std::uint32_t exception_code;
+// Each run-time error with the exception codes of the faults it stands for.
+struct ErrorOfFaults {
   std::uint8_t run_time_error;
-  std::uint8_t fpu_reset;
+  std::vector<std::uint32_t> exception_codes;
 };
 
-const TakenCase TAKEN[] = {
-    {0x80000004, 217, 0}, {0xC0000005, 216, 0}, {0xC0000006, 217, 0}, {0xC000001D, 217, 0},
-    {0xC000008C, 201, 0}, {0xC000008D, 216, 1}, {0xC000008E, 200, 1}, {0xC0000090, 207, 1},
-    {0xC0000091, 205, 1}, {0xC0000092, 207, 1}, {0xC0000093, 206, 1}, {0xC0000094, 200, 0},
-    {0xC0000095, 215, 0}, {0xC0000096, 217, 0}, {0xC00000FD, 202, 0},
+const ErrorOfFaults ERRORS_OF_FAULTS[] = {
+    {200, {0xC0000094, 0xC000008E}},  // division by zero, integer and floating-point
+    {201, {0xC000008C}},              // array bounds exceeded
+    {202, {0xC00000FD}},              // stack overflow
+    {205, {0xC0000091}},              // floating-point overflow
+    {206, {0xC0000093}},              // floating-point underflow
+    {207, {0xC0000090, 0xC0000092}},  // invalid floating-point operation, stack check
+    {215, {0xC0000095}},              // integer overflow
+    {216, {0xC0000005, 0xC000008D}},  // access violation, floating-point denormal operand
+    // single step, in-page error, illegal and privileged instruction
+    {217, {0x80000004, 0xC0000006, 0xC000001D, 0xC0000096}},
 };
+
+// The floating-point exceptions, whose codes run from denormal operand to underflow, leave a
+// unit that is reset before the error is raised; no other fault touches it.
+bool resets_the_fpu(std::uint32_t exception_code) {
+  return exception_code >= 0xC000008D && exception_code <= 0xC0000093;
+}
 
 constexpr std::uint32_t INTEGER_DIVIDE_BY_ZERO = 0xC0000094;
 constexpr std::uint32_t ACCESS_VIOLATION = 0xC0000005;
@@ -45,26 +59,31 @@ class ExceptionFilterTest : public ::testing::Test {
   FrameRecord frame_{nullptr, 0x00401000};
 };
 
-TEST_F(ExceptionFilterTest, TakesEachCodeOfTheTableWithItsNumberAndResetFlag) {
-  for (const TakenCase& taken : TAKEN) {
-    SCOPED_TRACE(taken.exception_code);
-    clear_fault_stack();
-    EXPECT_EQ(record_fault(taken.exception_code, 0x00402345, &frame_), FaultDecision::raise);
-    ASSERT_EQ(fault_depth, 1);
-    EXPECT_EQ(fault_stack[0].fault_address, 0x00402345u);
-    EXPECT_EQ(fault_stack[0].fault_error, taken.run_time_error);
-    EXPECT_EQ(fault_stack[0].fpu_reset, taken.fpu_reset);
+TEST_F(ExceptionFilterTest, RaisesEachFaultAsItsRunTimeError) {
+  for (const ErrorOfFaults& error : ERRORS_OF_FAULTS) {
+    for (const std::uint32_t code : error.exception_codes) {
+      SCOPED_TRACE(::testing::Message() << "exception 0x" << std::hex << code);
+      clear_fault_stack();
+      EXPECT_EQ(record_fault(code, 0x00402345, &frame_), FaultDecision::raise);
+      ASSERT_EQ(fault_depth, 1);
+      EXPECT_EQ(fault_stack[0].fault_address, 0x00402345u);
+      EXPECT_EQ(fault_stack[0].fault_error, error.run_time_error);
+      EXPECT_EQ(fault_stack[0].fpu_reset != 0, resets_the_fpu(code));
+    }
   }
 }
 
-TEST_F(ExceptionFilterTest, DeclinesCodesOutsideTheTable) {
+// The neighbours of the codes taken, and codes that share their low bits, stay with the
+// system: floating-point inexact result in the middle of the floating-point run, breakpoint
+// beside single step.
+TEST_F(ExceptionFilterTest, DeclinesEveryOtherCode) {
   const std::uint32_t declined[] = {
-      0xC000008F,  // floating-point inexact result
-      0x80000003,  // breakpoint
-      0x00000000, 0xC0000008, 0xE06D7363, 0xC00000FE, 0xC0000004,
+      0x80000003, 0x80000005, 0xC0000004, 0xC0000007, 0xC000001C, 0xC000001E,
+      0xC000008B, 0xC000008F, 0xC0000097, 0xC00000FC, 0xC00000FE, 0x00000000,
+      0x40000005, 0xC0010005, 0x00000094, 0xE06D7363,
   };
   for (const std::uint32_t code : declined) {
-    SCOPED_TRACE(code);
+    SCOPED_TRACE(::testing::Message() << "exception 0x" << std::hex << code);
     EXPECT_EQ(record_fault(code, 0x00402345, &frame_), FaultDecision::decline);
     EXPECT_EQ(fault_depth, 0);
   }
@@ -101,35 +120,41 @@ TEST_F(ExceptionFilterTest, WhileAnErrorIsReportedEndsInsteadOfRaising) {
 
 using FaultResumeTest = EndedProcess;
 
-TEST_F(FaultResumeTest, RaisesTheLatestFaultWithTheFaultingFrame) {
+// `fault_resume` raises the fault recorded last as its run-time error, with the faulting
+// instruction as the site.
+TEST_F(FaultResumeTest, RaisesTheLatestFaultAtTheFaultingInstruction) {
   FrameRecord frames[2];
   frames[0] = {&frames[1], 0x00401111};
   frames[1] = {nullptr, 0x00402222};
-  EXPECT_EXIT(
-      {
-        clear_fault_stack();
-        report_into_file();
-        record_fault(INTEGER_DIVIDE_BY_ZERO, 0x00403333, &frames[0]);
-        record_fault(ACCESS_VIOLATION, 0x00404444, &frames[0]);
-        raise_recorded_fault(&frames[0]);
-      },
-      ExitedWithCode(216), "");
-  const std::string opening = report_header(216, 0x00404444) + address_line(0x00404444);
-  EXPECT_EQ(report().substr(0, opening.size()), opening);
-}
-
-TEST_F(FaultResumeTest, RaisesTheOnlyFaultAsItsRunTimeError) {
-  FrameRecord frame{nullptr, 0x00401111};
-  EXPECT_EXIT(
-      {
-        clear_fault_stack();
-        report_into_file();
-        record_fault(INTEGER_DIVIDE_BY_ZERO, 0x00403333, &frame);
-        raise_recorded_fault(&frame);
-      },
-      ExitedWithCode(200), "");
-  const std::string opening = report_header(200, 0x00403333) + address_line(0x00403333);
-  EXPECT_EQ(report().substr(0, opening.size()), opening);
+  struct Fault {
+    std::uint32_t exception_code;
+    std::uintptr_t address;
+  };
+  struct Case {
+    std::vector<Fault> recorded;
+    std::uint16_t run_time_error;
+    std::uintptr_t site;
+  };
+  const Case cases[REPORT_FILES] = {
+      {{{INTEGER_DIVIDE_BY_ZERO, 0x00403333}}, 200, 0x00403333},
+      {{{INTEGER_DIVIDE_BY_ZERO, 0x00403333}, {ACCESS_VIOLATION, 0x00404444}}, 216, 0x00404444},
+  };
+  for (int index = 0; index < REPORT_FILES; ++index) {
+    const Case& c = cases[index];
+    EXPECT_EXIT(
+        {
+          clear_fault_stack();
+          report_into_file(index);
+          for (const Fault& fault : c.recorded) {
+            record_fault(fault.exception_code, fault.address, &frames[0]);
+          }
+          raise_recorded_fault(&frames[0]);
+        },
+        ExitedWithCode(c.run_time_error), "");
+    const std::string opening =
+        report_header(c.run_time_error, c.site) + address_line(c.site);
+    EXPECT_EQ(report(index).substr(0, opening.size()), opening);
+  }
 }
 
 }  // namespace

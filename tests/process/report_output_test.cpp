@@ -13,6 +13,12 @@ namespace {
 
 using ReportOutputTest = CapturedReport;
 
+std::vector<std::size_t> write_sizes() {
+  std::vector<std::size_t> sizes;
+  for (const std::string& write : CapturedReport::writes) sizes.push_back(write.size());
+  return sizes;
+}
+
 struct LineCase {
   std::size_t text_length;
   std::vector<std::size_t> write_sizes;
@@ -30,9 +36,7 @@ TEST_F(ReportOutputTest, HandsOverWhenFullAndAtEveryLineEnd) {
     const std::string text(line.text_length, 'x');
     report_write(text);
     report_write_line_end();
-    std::vector<std::size_t> sizes;
-    for (const std::string& write : writes) sizes.push_back(write.size());
-    EXPECT_EQ(sizes, line.write_sizes);
+    EXPECT_EQ(write_sizes(), line.write_sizes);
     EXPECT_EQ(CapturedReport::text(), text + "\r\n");
   }
 }
@@ -59,53 +63,62 @@ TEST_F(ReportOutputTest, WritesNothingWhileStatusPending) {
   EXPECT_EQ(io_status, 5);
 }
 
+// A failed or short hand-over sets 101; the rest of the text and every later write are
+// dropped.
 TEST_F(ReportOutputTest, FailedOrShortWriteSets101AndLaterWritesAreSkipped) {
-  for (const WriteOutcome outcome : {WriteOutcome::failed, WriteOutcome::short_by_one}) {
-    SCOPED_TRACE(static_cast<int>(outcome));
+  struct Case {
+    const char* what;
+    WriteOutcome outcome;
+    std::size_t text_length;
+    std::vector<std::size_t> write_sizes;
+  };
+  const Case cases[] = {
+      {"failed line", WriteOutcome::failed, 4, {6}},
+      {"short line", WriteOutcome::short_by_one, 4, {6}},
+      {"failed when full", WriteOutcome::failed, 600, {256}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     writes.clear();
     io_status = 0;
-    write_outcome = outcome;
-    report_write("lost");
+    write_outcome = c.outcome;
+    report_write(std::string(c.text_length, 'x'));
     report_write_line_end();
     EXPECT_EQ(io_status, 101);
     write_outcome = WriteOutcome::complete;
     report_write("after");
     report_write_line_end();
-    EXPECT_EQ(writes, std::vector<std::string>{"lost\r\n"});
+    EXPECT_EQ(write_sizes(), c.write_sizes);
     EXPECT_EQ(io_status, 101);
   }
 }
 
-TEST_F(ReportOutputTest, FailureWhenFullDropsTheRestOfTheText) {
-  write_outcome = WriteOutcome::failed;
-  report_write(std::string(600, 'x'));
-  report_write_line_end();
-  EXPECT_EQ(writes.size(), 1u);
-  EXPECT_EQ(io_status, 101);
-}
-
-TEST_F(ReportOutputTest, FormatsDecimalWithoutPaddingOrSign) {
-  const std::pair<std::uint32_t, const char*> cases[] = {
-      {0, "0"}, {2, "2"}, {100, "100"}, {65535, "65535"}, {4294967295u, "4294967295"}};
-  for (const auto& [value, digits] : cases) {
+// Decimal: no sign, no leading zeros, no blanks. Hexadecimal: exactly 8 upper-case digits,
+// leading zeros kept.
+TEST_F(ReportOutputTest, FormatsNumbersInDecimalAndInEightHexadecimalDigits) {
+  struct Case {
+    void (*write)(std::uint32_t);
+    std::uint32_t value;
+    const char* digits;
+  };
+  const Case cases[] = {
+      {report_write_decimal, 0, "0"},
+      {report_write_decimal, 2, "2"},
+      {report_write_decimal, 100, "100"},
+      {report_write_decimal, 65535, "65535"},
+      {report_write_decimal, 4294967295u, "4294967295"},
+      {report_write_hex, 0, "00000000"},
+      {report_write_hex, 0xF, "0000000F"},
+      {report_write_hex, 0x0040ABCD, "0040ABCD"},
+      {report_write_hex, 0x12345678, "12345678"},
+      {report_write_hex, 0xFFFFFFFF, "FFFFFFFF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.digits);
     writes.clear();
-    report_write_decimal(value);
+    c.write(c.value);
     report_write_line_end();
-    EXPECT_EQ(CapturedReport::text(), std::string(digits) + "\r\n");
-  }
-}
-
-TEST_F(ReportOutputTest, FormatsHexAsEightUpperCaseDigits) {
-  const std::pair<std::uint32_t, const char*> cases[] = {{0, "00000000"},
-                                                         {0xF, "0000000F"},
-                                                         {0x0040ABCD, "0040ABCD"},
-                                                         {0x12345678, "12345678"},
-                                                         {0xFFFFFFFF, "FFFFFFFF"}};
-  for (const auto& [value, digits] : cases) {
-    writes.clear();
-    report_write_hex(value);
-    report_write_line_end();
-    EXPECT_EQ(CapturedReport::text(), std::string(digits) + "\r\n");
+    EXPECT_EQ(CapturedReport::text(), std::string(c.digits) + "\r\n");
   }
 }
 

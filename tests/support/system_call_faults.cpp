@@ -6,12 +6,15 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "runtime/platform/system_calls.h"
-
 namespace gridsmooth::test_support {
 namespace {
 
 constexpr std::size_t CALL_KINDS = static_cast<std::size_t>(SystemCall::file_type) + 1;
+
+// Every entry of the table but `last_error`, which reports the injected failures, has a
+// `SystemCall` and a replacement below: a new entry without them does not compile.
+static_assert(sizeof(SystemCalls) == (CALL_KINDS + 1) * sizeof(SystemCalls::last_error),
+              "each entry of SystemCalls needs a SystemCall and a faulty_ replacement");
 
 // In the order of `SystemCall`.
 constexpr std::array<const char*, CALL_KINDS> CALL_NAMES = {
@@ -28,8 +31,7 @@ struct Rule {
 // One instance at a time, so the replacement entries (plain function pointers) find their
 // rules here.
 struct FaultState {
-  bool active = false;
-  SystemCalls saved{};
+  const SystemCalls* previous = nullptr;  // while an instance lives
   std::array<int, CALL_KINDS> calls{};
   std::array<Rule, CALL_KINDS> rules{};
   bool file_type_faked = false;
@@ -40,6 +42,8 @@ struct FaultState {
 };
 
 FaultState state;
+
+const SystemCalls& previous() { return *state.previous; }
 
 std::size_t index_of(SystemCall call) { return static_cast<std::size_t>(call); }
 
@@ -65,23 +69,23 @@ bool fails_now(SystemCall call, std::uint32_t* limit = nullptr) {
 }
 
 std::uint32_t faulty_module_file_name(char* buffer, std::uint32_t size) {
-  if (!fails_now(SystemCall::module_file_name)) return state.saved.module_file_name(buffer, size);
+  if (!fails_now(SystemCall::module_file_name)) return previous().module_file_name(buffer, size);
   if (size > 0) buffer[0] = '\0';
   return 0;
 }
 
 const char* faulty_command_line() {
-  return fails_now(SystemCall::command_line) ? "" : state.saved.command_line();
+  return fails_now(SystemCall::command_line) ? "" : previous().command_line();
 }
 
 OsHandle faulty_standard_output() {
   return fails_now(SystemCall::standard_output) ? INVALID_OS_HANDLE
-                                                : state.saved.standard_output();
+                                                : previous().standard_output();
 }
 
 OsHandle faulty_create_file(const char* name, std::uint32_t access, std::uint32_t disposition) {
   return fails_now(SystemCall::create_file) ? INVALID_OS_HANDLE
-                                            : state.saved.create_file(name, access, disposition);
+                                            : previous().create_file(name, access, disposition);
 }
 
 bool faulty_read_file(OsHandle handle, void* buffer, std::uint32_t bytes, std::uint32_t* done) {
@@ -89,7 +93,7 @@ bool faulty_read_file(OsHandle handle, void* buffer, std::uint32_t bytes, std::u
     *done = 0;
     return false;
   }
-  return state.saved.read_file(handle, buffer, bytes, done);
+  return previous().read_file(handle, buffer, bytes, done);
 }
 
 bool faulty_write_file(OsHandle handle, const void* buffer, std::uint32_t bytes,
@@ -98,26 +102,32 @@ bool faulty_write_file(OsHandle handle, const void* buffer, std::uint32_t bytes,
     *done = 0;
     return false;
   }
-  return state.saved.write_file(handle, buffer, bytes, done);
+  return previous().write_file(handle, buffer, bytes, done);
 }
 
 bool faulty_close(OsHandle handle) {
-  return !fails_now(SystemCall::close) && state.saved.close(handle);
+  return !fails_now(SystemCall::close) && previous().close(handle);
 }
 
 std::uint32_t faulty_file_type(OsHandle handle) {
   if (fails_now(SystemCall::file_type)) return OS_FILE_TYPE_UNKNOWN;
-  return state.file_type_faked ? state.faked_file_type : state.saved.file_type(handle);
+  return state.file_type_faked ? state.faked_file_type : previous().file_type(handle);
 }
 
 std::uint32_t faulty_last_error() {
-  return state.error_injected ? state.injected_error : state.saved.last_error();
+  return state.error_injected ? state.injected_error : previous().last_error();
 }
 
 constexpr SystemCalls faulty_system_calls{
-    faulty_module_file_name, faulty_command_line, faulty_standard_output,
-    faulty_create_file,      faulty_read_file,    faulty_write_file,
-    faulty_close,            faulty_file_type,    faulty_last_error,
+    .module_file_name = faulty_module_file_name,
+    .command_line = faulty_command_line,
+    .standard_output = faulty_standard_output,
+    .create_file = faulty_create_file,
+    .read_file = faulty_read_file,
+    .write_file = faulty_write_file,
+    .close = faulty_close,
+    .file_type = faulty_file_type,
+    .last_error = faulty_last_error,
 };
 
 void set_rule(SystemCall call, int nth, bool shortens, std::uint32_t value) {
@@ -137,17 +147,13 @@ SystemCall call_named(const std::string& name) {
 }
 
 SystemCallFaults::SystemCallFaults() {
-  if (state.active) std::abort();  // nested instances would restore the wrong table
+  if (state.previous != nullptr) std::abort();  // the rules of two instances would mix
   state = FaultState{};
-  state.active = true;
-  state.saved = system_calls;
+  state.previous = &override_.previous();
   system_calls = faulty_system_calls;
 }
 
-SystemCallFaults::~SystemCallFaults() {
-  system_calls = state.saved;
-  state.active = false;
-}
+SystemCallFaults::~SystemCallFaults() { state.previous = nullptr; }
 
 void SystemCallFaults::fail(SystemCall call, int nth, std::uint32_t windows_error) {
   set_rule(call, nth, false, windows_error);

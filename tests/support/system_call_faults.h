@@ -1,11 +1,13 @@
 // Fault injection for tests: while a `SystemCallFaults` lives, chosen entries of
 // `system_calls` fail on their N-th call with a chosen Windows error, or move fewer bytes than
-// asked; every other call goes to the table that was in place before, which the destructor
-// puts back. One instance at a time.
+// asked; every other call goes to the table that was in place before, which comes back when
+// the instance ends. One instance at a time.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "tests/support/system_call_override.h"
 
 namespace gridsmooth::test_support {
 
@@ -52,6 +54,9 @@ class SystemCallFaults {
   // Calls of `call` made since this instance was created, failed and shortened ones included.
   int calls(SystemCall call) const;
   int total_calls() const;
+
+ private:
+  SystemCallOverride override_;
 };
 
 }  // namespace gridsmooth::test_support
