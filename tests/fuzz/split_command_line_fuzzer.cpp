@@ -19,6 +19,7 @@
 #include "runtime/memory_pool.h"
 #include "runtime/platform/system_calls.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/support/system_call_override.h"
 
 namespace gridsmooth {
 namespace {
@@ -156,6 +157,7 @@ void* gridsmooth::pool_resize(void* block, std::size_t bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace gridsmooth;
+  const test_support::SystemCallOverride given_process;
   system_calls.command_line = deliver_line;
   system_calls.module_file_name = deliver_module_name;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

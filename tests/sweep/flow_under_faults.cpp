@@ -9,6 +9,7 @@
 #include "runtime/arguments.h"
 #include "runtime/platform/system_calls.h"
 #include "tests/support/system_call_faults.h"
+#include "tests/support/system_call_override.h"
 #include "tests/sweep/fault_kinds.h"
 
 namespace gridsmooth::sweep {
@@ -36,13 +37,12 @@ SystemCallFaults& faults() {
 // Before the flow's first system call, from the tool's own split of the command line, made
 // with the plain system calls; start-up splits it again for the flow.
 void read_plan() {
-  const SystemCalls faulty = system_calls;
+  const test_support::SystemCallOverride plain;
   system_calls = native_system_calls();
   split_command_line();
   plan.call_number = std::stoi(command_argument(3));
   plan.kind = std::stoul(command_argument(4));
   plan.log_path = command_argument(5);
-  system_calls = faulty;
   plan.read = true;
 }
 
