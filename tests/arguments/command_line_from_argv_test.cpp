@@ -8,24 +8,17 @@
 #include "given_process.h"
 #include "runtime/arguments.h"
 #include "runtime/command_line_from_argv.h"
+#include "tests/support/argv_line.h"
 
 namespace gridsmooth {
 namespace {
 
+using test_support::command_line_for;
 using testing::GivenProcess;
-
-std::string line_from(const std::vector<std::string>& argv) {
-  std::vector<const char*> pointers;
-  for (const std::string& argument : argv) pointers.push_back(argument.c_str());
-  const int argc = static_cast<int>(pointers.size());
-  std::string line(command_line_length(argc, pointers.data()), '\0');
-  write_command_line(argc, pointers.data(), line.data());
-  return line;
-}
 
 // Splits the line made from `argv` and expects every argument after the program's back.
 void expect_round_trip(const std::vector<std::string>& argv) {
-  GivenProcess process(line_from(argv), "tool");
+  GivenProcess process(command_line_for(argv), "tool");
   split_command_line();
   ASSERT_EQ(argument_count, static_cast<std::int32_t>(argv.size()));
   for (std::int32_t n = 1; n < argument_count; ++n) {
@@ -40,8 +33,8 @@ std::string every_byte_but_zero() {
 }
 
 TEST(CommandLineFromArgv, WritesEachArgumentAsOneDoubleQuotedToken) {
-  EXPECT_EQ(line_from({"tool", R"(a"b)", ""}), R"("tool" "a"'"'"b" "")");
-  EXPECT_EQ(line_from({}), "");
+  EXPECT_EQ(command_line_for({"tool", R"(a"b)", ""}), R"("tool" "a"'"'"b" "")");
+  EXPECT_EQ(command_line_for({}), "");
 }
 
 TEST(CommandLineFromArgv, ChosenArgumentsSplitBackUnchanged) {
@@ -56,7 +49,7 @@ TEST(CommandLineFromArgv, ChosenArgumentsSplitBackUnchanged) {
       {""},
   };
   for (const auto& argv : cases) {
-    SCOPED_TRACE(line_from(argv));
+    SCOPED_TRACE(command_line_for(argv));
     expect_round_trip(argv);
   }
 }

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "runtime/arguments.h"
-#include "runtime/command_line_from_argv.h"
 #include "runtime/memory_pool.h"
 #include "runtime/platform/system_calls.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/support/argv_line.h"
 #include "tests/support/system_call_override.h"
 
 namespace gridsmooth {
@@ -111,15 +111,6 @@ void check_taken_from(const std::string& line, const std::vector<std::string>& a
   }
 }
 
-std::string encode(const std::vector<std::string>& argv) {
-  std::vector<const char*> pointers;
-  for (const std::string& argument : argv) pointers.push_back(argument.c_str());
-  const int argc = static_cast<int>(pointers.size());
-  std::string line(command_line_length(argc, pointers.data()), '\0');
-  write_command_line(argc, pointers.data(), line.data());
-  return line;
-}
-
 // Zero-separated strings: never empty, as an argv has at least the program.
 std::vector<std::string> strings_of(std::string_view bytes) {
   std::vector<std::string> strings(1);
@@ -134,7 +125,7 @@ std::vector<std::string> strings_of(std::string_view bytes) {
 }
 
 void check_round_trip(const std::vector<std::string>& argv) {
-  const std::vector<std::string> arguments = split(encode(argv), "tool");
+  const std::vector<std::string> arguments = split(test_support::command_line_for(argv), "tool");
   FUZZ_EXPECT(argument_count == static_cast<std::int32_t>(argv.size()));
   FUZZ_EXPECT(std::equal(arguments.begin(), arguments.end(), argv.begin() + 1, argv.end()));
 }
