@@ -24,8 +24,8 @@ void add_convert_command(CLI::App& program, int& /*status*/) {
   convert->add_option("OUT", options->output, "The grid file to write (may be IN)")->required();
   add_format_options(*convert, options->formats, true);
   convert->callback([options] {
-    const auto grid = load_grid(options->input, options->formats.of_input(options->input));
-    save_grid(options->output, options->formats.of_output(options->output), *grid);
+    convert_grid_file(options->input, options->formats.of_input(options->input), options->output,
+                      options->formats.of_output(options->output));
   });
 }
 

@@ -17,6 +17,11 @@ void save_grid(const std::string& path, GridFormat format, const Grid& grid) {
   write_file(path, write_grid(format, grid));
 }
 
+void convert_grid_file(const std::string& input, GridFormat input_format,
+                       const std::string& output, GridFormat output_format) {
+  save_grid(output, output_format, *load_grid(input, input_format));
+}
+
 void save_picture(const std::string& path, const PngImage& picture) {
   write_file(path, encode_png(picture));
 }

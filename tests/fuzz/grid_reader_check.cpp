@@ -1,0 +1,98 @@
+#include "tests/fuzz/grid_reader_check.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "tests/fuzz/fuzz_check.h"
+#include "tests/support/temp_folder.h"
+#include "tools/gridkit/file_io.h"
+#include "tools/gridkit/grid_files.h"
+
+namespace gridsmooth::fuzzing {
+namespace {
+
+using gridkit::ByteView;
+using gridkit::Bytes;
+using gridkit::GridFormat;
+using test_support::TempFolder;
+
+constexpr std::string_view FILE_NAME = "grid";
+
+const TempFolder& input_folder() {
+  static const TempFolder folder;
+  return folder;
+}
+
+const TempFolder& output_folder() {
+  static const TempFolder folder;
+  return folder;
+}
+
+// The grid, or none for a refusal; anything else thrown escapes, and libFuzzer reports it.
+std::unique_ptr<Grid> read_or_refuse(GridFormat format, ByteView bytes) {
+  try {
+    return gridkit::read_grid(format, bytes);
+  } catch (const gridkit::FormatRefusal&) {
+    return nullptr;
+  }
+}
+
+bool converts(GridFormat format) {
+  try {
+    gridkit::convert_grid_file(input_folder().file(FILE_NAME), format,
+                               output_folder().file(FILE_NAME), format);
+    return true;
+  } catch (const gridkit::Failure&) {
+    return false;
+  }
+}
+
+std::ptrdiff_t entries_of_output_folder() {
+  const std::filesystem::directory_iterator entries(output_folder().path());
+  return std::distance(begin(entries), end(entries));
+}
+
+}  // namespace
+
+void check_grid_reader(GridFormat format, ByteView bytes) {
+  const std::unique_ptr<Grid> grid = read_or_refuse(format, bytes);
+
+  input_folder().write(FILE_NAME, std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                                   bytes.size()));
+  std::filesystem::remove(output_folder().file(FILE_NAME));
+  FUZZ_EXPECT(converts(format) == (grid != nullptr));
+  if (grid == nullptr) {
+    FUZZ_EXPECT(entries_of_output_folder() == 0);
+    return;
+  }
+  // Only the output itself, no file it was written through; and it reads as the same grid.
+  FUZZ_EXPECT(entries_of_output_folder() == 1);
+  const Bytes written = gridkit::read_file(output_folder().file(FILE_NAME));
+  const std::unique_ptr<Grid> again = read_or_refuse(format, written);
+  FUZZ_EXPECT(again != nullptr);
+  FUZZ_EXPECT(std::memcmp(again->cells, grid->cells, GRID_BYTES) == 0);
+}
+
+void check_header_and_data(GridFormat format, ByteView bytes) {
+  fuzz_trace() = "the input as it is";
+  check_grid_reader(format, bytes);
+  if (bytes.empty()) return;
+  // The input's bytes over and over, so that the data's values come from the fuzzer too;
+  // copied in doubling blocks, as byte by byte would take most of the fuzzer's time.
+  const std::size_t total = bytes.size() + GRID_BYTES;
+  Bytes grown(total);
+  std::copy(bytes.begin(), bytes.end(), grown.begin());
+  for (std::size_t filled = bytes.size(); filled < total; filled *= 2) {
+    std::copy_n(grown.begin(), std::min(filled, total - filled), grown.begin() + filled);
+  }
+  fuzz_trace() = "the input followed by its bytes over and over, " + std::to_string(GRID_BYTES) +
+                 " of them";
+  check_grid_reader(format, grown);
+}
+
+}  // namespace gridsmooth::fuzzing

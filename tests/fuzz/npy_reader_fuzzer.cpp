@@ -1,0 +1,10 @@
+// gridkit's .npy reader, and `gridkit convert` of a .npy file, on arbitrary bytes.
+#include <cstddef>
+#include <cstdint>
+
+#include "tests/fuzz/grid_reader_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  gridsmooth::fuzzing::check_header_and_data(gridkit::GridFormat::npy, {data, size});
+  return 0;
+}
