@@ -61,8 +61,7 @@ void register_benchmarks() {
     benchmark::RegisterBenchmark((std::string("kernel_") + pass.name).c_str(), kernel, pass.run)
         ->Unit(benchmark::kMicrosecond);
   }
-  benchmark::RegisterBenchmark("per_cell_neighbour_mean", per_cell)
-      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("per_cell_neighbour_mean", per_cell)->Unit(benchmark::kMicrosecond);
 }
 
 // The console report, followed by each benchmark's time as a multiple of the copy's: the median

@@ -4,8 +4,7 @@
 
 namespace gridsmooth {
 
-static_assert(std::endian::native == std::endian::little ||
-                  std::endian::native == std::endian::big,
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big,
               "grid files need a host whose byte order is little or big endian");
 
 namespace {

@@ -31,9 +31,9 @@ constexpr std::int32_t LAST_VECTOR_COLUMN = GRID_SIDE - 1 - LANES;
 // in 32-bit lanes, where one multiply-add by ones sums it without overflow; the packing back to
 // 16 bits undoes the interleaving, which like the unpacking works within each 128-bit half.
 [[gnu::always_inline, gnu::target("avx2")]] inline __m256i mean_of_four_lanes(__m256i left,
-                                                                             __m256i right,
-                                                                             __m256i up,
-                                                                             __m256i down) {
+                                                                              __m256i right,
+                                                                              __m256i up,
+                                                                              __m256i down) {
   const __m256i ones = _mm256_set1_epi16(1);
   const __m256i low_sums =
       _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(left, right), ones),
@@ -44,16 +44,15 @@ constexpr std::int32_t LAST_VECTOR_COLUMN = GRID_SIDE - 1 - LANES;
   return _mm256_packs_epi32(quarter_toward_zero(low_sums), quarter_toward_zero(high_sums));
 }
 
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i load_lanes(
-    const std::int16_t* samples) {
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i load_lanes(const std::int16_t* samples) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples));
 }
 
 [[gnu::always_inline, gnu::target("avx2")]] inline void smooth_lanes(const RowNeighbourhood& rows,
-                                                                    std::int32_t column) {
-  const __m256i mean = mean_of_four_lanes(
-      load_lanes(rows.middle + column - 1), load_lanes(rows.middle + column + 1),
-      load_lanes(rows.above + column), load_lanes(rows.below + column));
+                                                                     std::int32_t column) {
+  const __m256i mean =
+      mean_of_four_lanes(load_lanes(rows.middle + column - 1), load_lanes(rows.middle + column + 1),
+                         load_lanes(rows.above + column), load_lanes(rows.below + column));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows.out + column), mean);
 }
 

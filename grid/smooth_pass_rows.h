@@ -32,8 +32,8 @@ inline std::int16_t narrow_mean(std::int32_t left, std::int32_t right, std::int3
 inline void smooth_seam_columns(const RowNeighbourhood& rows) {
   constexpr std::int32_t last = GRID_SIDE - 1;
   rows.out[0] = narrow_mean(rows.middle[last], rows.middle[1], rows.above[0], rows.below[0]);
-  rows.out[last] = narrow_mean(rows.middle[last - 1], rows.middle[0], rows.above[last],
-                               rows.below[last]);
+  rows.out[last] =
+      narrow_mean(rows.middle[last - 1], rows.middle[0], rows.above[last], rows.below[last]);
 }
 
 }  // namespace gridsmooth

@@ -40,9 +40,7 @@ void close_handle(OsHandle handle) {
   if (!system_calls.close(handle)) capture_last_error();
 }
 
-bool is_char_device(OsHandle handle) {
-  return system_calls.file_type(handle) == OS_FILE_TYPE_CHAR;
-}
+bool is_char_device(OsHandle handle) { return system_calls.file_type(handle) == OS_FILE_TYPE_CHAR; }
 
 void map_os_error() {
   const std::uint32_t error = last_os_error;

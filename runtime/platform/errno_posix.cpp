@@ -1,11 +1,11 @@
 // POSIX only: errno values as the Windows error codes of the same situations.
 #include "runtime/platform/system_calls_posix.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "runtime/platform/windows_errors.h"
 

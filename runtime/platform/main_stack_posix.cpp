@@ -68,8 +68,7 @@ StackBounds main_stack_bounds() {
 }
 
 bool in_main_stack_guard(std::uintptr_t address) {
-  return main_stack_recorded && address < main_stack.low &&
-         address >= main_stack.low - GUARD_SIZE;
+  return main_stack_recorded && address < main_stack.low && address >= main_stack.low - GUARD_SIZE;
 }
 
 void* set_up_main_stack() {

@@ -29,9 +29,7 @@ StackBounds main_stack_bounds() {
 }
 
 // The image is linked at a fixed base, so addresses are the same on every run as they are.
-std::uint32_t report_address(std::uintptr_t address) {
-  return static_cast<std::uint32_t>(address);
-}
+std::uint32_t report_address(std::uintptr_t address) { return static_cast<std::uint32_t>(address); }
 
 void exit_process(std::uint32_t code) { ExitProcess(code); }
 

@@ -14,8 +14,8 @@ bool sent_by_process(int signal_code) {
 
 // hlt, cli, sti, and in/out with an immediate or a DX port.
 bool privileged_opcode(std::uint8_t opcode) {
-  return opcode == 0xF4 || opcode == 0xFA || opcode == 0xFB ||
-         (opcode >= 0xE4 && opcode <= 0xE7) || (opcode >= 0xEC && opcode <= 0xEF);
+  return opcode == 0xF4 || opcode == 0xFA || opcode == 0xFB || (opcode >= 0xE4 && opcode <= 0xE7) ||
+         (opcode >= 0xEC && opcode <= 0xEF);
 }
 
 std::uint32_t segmentation_code(int signal_code, bool in_stack_guard,

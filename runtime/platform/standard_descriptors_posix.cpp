@@ -1,7 +1,7 @@
 // POSIX only: closed standard descriptors filled before the tool opens anything.
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "runtime/platform/process_posix.h"
 #include "runtime/platform/system_calls_posix.h"

@@ -42,8 +42,7 @@ struct SystemCalls {
   OsHandle (*create_file)(const char* name, std::uint32_t access, std::uint32_t disposition);
   // ReadFile / WriteFile: one call for the whole count; false on failure.
   bool (*read_file)(OsHandle handle, void* buffer, std::uint32_t bytes, std::uint32_t* done);
-  bool (*write_file)(OsHandle handle, const void* buffer, std::uint32_t bytes,
-                     std::uint32_t* done);
+  bool (*write_file)(OsHandle handle, const void* buffer, std::uint32_t bytes, std::uint32_t* done);
   // CloseHandle. False only when the close lost data that was written through the handle:
   // never on win32, whose CloseHandle result is ignored; on POSIX a failed close of a
   // descriptor that was written to (EIO, ENOSPC, EDQUOT), which would otherwise hide the loss.

@@ -2,12 +2,12 @@
 // error codes of the same situations, so everything above this layer is the same on every build.
 #include "runtime/platform/system_calls.h"
 
-#include <bitset>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <bitset>
+#include <cerrno>
 
 #include "runtime/platform/system_calls_posix.h"
 #include "runtime/platform/windows_errors.h"
@@ -24,9 +24,7 @@ bool standard_output_closed = false;
 constexpr int TRACKED_DESCRIPTORS = 65536;
 std::bitset<TRACKED_DESCRIPTORS> written_descriptors;
 
-bool is_tracked(int descriptor) {
-  return descriptor >= 0 && descriptor < TRACKED_DESCRIPTORS;
-}
+bool is_tracked(int descriptor) { return descriptor >= 0 && descriptor < TRACKED_DESCRIPTORS; }
 
 void set_written(int descriptor, bool written) {
   if (is_tracked(descriptor)) written_descriptors[static_cast<std::size_t>(descriptor)] = written;

@@ -28,8 +28,8 @@ OsHandle win32_standard_output() { return from_windows(GetStdHandle(STD_OUTPUT_H
 // designed.
 OsHandle win32_create_file(const char* name, std::uint32_t access, std::uint32_t disposition) {
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  return from_windows(CreateFileA(name, access, 0, &inheritable, disposition,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+  return from_windows(
+      CreateFileA(name, access, 0, &inheritable, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 bool win32_read_file(OsHandle handle, void* buffer, std::uint32_t bytes, std::uint32_t* done) {

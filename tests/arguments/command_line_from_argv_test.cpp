@@ -73,8 +73,8 @@ class RandomArgv {
   }
 
   int next_byte() {
-    static constexpr unsigned char SPECIAL[] = {'"', '\'', ' ', '\t', '\r', '\n', 0x01, 0x20,
-                                                '\\', 0x7F, 0x80, 0xFF};
+    static constexpr unsigned char SPECIAL[] = {'"',  '\'', ' ',  '\t', '\r', '\n',
+                                                0x01, 0x20, '\\', 0x7F, 0x80, 0xFF};
     if (pick(0, 1) == 0) return SPECIAL[pick(0, sizeof SPECIAL - 1)];
     return pick(0x01, 0xFF);
   }

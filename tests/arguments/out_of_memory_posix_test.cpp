@@ -18,8 +18,8 @@
 namespace gridsmooth {
 namespace {
 
-using ::testing::ExitedWithCode;
 using test_support::why_memory_limits_fail;
+using ::testing::ExitedWithCode;
 using testing::GivenProcess;
 
 constexpr std::size_t LARGE_ARGUMENT = 32u << 20;

@@ -47,7 +47,9 @@ void expect_split(const SplitCase& given) {
 TEST(SplitCommandLine, FollowsTheSeparatorAndQuotingRules) {
   const std::string long_argument(100000, 'x');
   const std::vector<SplitCase> cases = {
-      {"quoted path with a space", R"(tool "C:\Data Files\in.dat" out.dat)", 3,
+      {"quoted path with a space",
+       R"(tool "C:\Data Files\in.dat" out.dat)",
+       3,
        {R"(C:\Data Files\in.dat)", "out.dat"}},
       {"empty first argument", R"(tool "" out.dat)", 3, {"", "out.dat"}},
       {"two spaces before each argument", "tool  in.dat  out.dat", 3, {"in.dat", "out.dat"}},
@@ -55,12 +57,13 @@ TEST(SplitCommandLine, FollowsTheSeparatorAndQuotingRules) {
       {"program token only", "tool", 1, {}},
       {"empty line", "", 0, {}},
       {"separators only", " \t\r\n\x01\x1f ", 0, {}},
-      {"quoted program path", R"("C:\My Tools\tool.exe" in.dat out.dat)", 3,
-       {"in.dat", "out.dat"}},
+      {"quoted program path", R"("C:\My Tools\tool.exe" in.dat out.dat)", 3, {"in.dat", "out.dat"}},
       {"text after the quoted program path", R"("C:\tool.exe"x in.dat)", 2, {"in.dat"}},
       {"run inside a word", R"(tool ab"c d"e)", 2, {"abc de"}},
       {"double-quoted run never closed", R"(tool "abc def)", 2, {"abc def"}},
-      {"each kind of quote inside the other", R"(tool "it's" 'say "hi"')", 3,
+      {"each kind of quote inside the other",
+       R"(tool "it's" 'say "hi"')",
+       3,
        {"it's", R"(say "hi")"}},
       {"apostrophe in a word opens a run", "tool don't stop", 2, {"dont stop"}},
       {"doubled quote is no escape", R"(tool "a""b")", 2, {"ab"}},
@@ -68,16 +71,16 @@ TEST(SplitCommandLine, FollowsTheSeparatorAndQuotingRules) {
       {"backslash is ordinary", R"(tool \"a b\")", 2, {R"(\a b\)"}},
       {"tabs separate", "tool\tin.dat\tout.dat", 3, {"in.dat", "out.dat"}},
       {"every control byte separates", "tool\x01in\x1fout\x02\x7f", 4, {"in", "out", "\x7f"}},
-      {"bytes from 0x80 are ordinary", "tool \xa0x\xa0 caf\xe9 \xff", 4,
+      {"bytes from 0x80 are ordinary",
+       "tool \xa0x\xa0 caf\xe9 \xff",
+       4,
        {"\xa0x\xa0", "caf\xe9", "\xff"}},
-      {"single-quoted run never closed keeps separators", "tool 'a b\tc\r\n", 2,
-       {"a b\tc\r\n"}},
+      {"single-quoted run never closed keeps separators", "tool 'a b\tc\r\n", 2, {"a b\tc\r\n"}},
       {"program token never closed takes the line", R"("tool a b)", 1, {}},
       {"empty argument between others keeps their numbers", "tool a '' b", 4, {"a", "", "b"}},
       {"empty runs leave the state as it was", R"(tool ''''a""""b)", 2, {"ab"}},
       {"runs of both kinds in one token", R"(tool a"'"b'"'c)", 2, {R"(a'b"c)"}},
-      {"no length limit for an argument", "tool " + long_argument + " z", 3,
-       {long_argument, "z"}},
+      {"no length limit for an argument", "tool " + long_argument + " z", 3, {long_argument, "z"}},
   };
   for (const SplitCase& given : cases) expect_split(given);
 }
@@ -107,8 +110,8 @@ TEST(SplitCommandLine, ArgumentZeroIsTheModuleNameCutTo255Bytes) {
     std::size_t delivered;
     std::size_t kept;
   };
-  for (const Case& c : {Case{254, 254}, Case{255, 255}, Case{256, 255}, Case{300, 255},
-                        Case{0, 0}}) {
+  for (const Case& c :
+       {Case{254, 254}, Case{255, 255}, Case{256, 255}, Case{300, 255}, Case{0, 0}}) {
     SCOPED_TRACE("module name of " + std::to_string(c.delivered) + " bytes");
     const std::string module_name = module_name_of_length(c.delivered);
     GivenProcess process("tool in.dat", module_name);

@@ -64,22 +64,21 @@ INSTANTIATE_TEST_SUITE_P(
     MissingAndForbidden, BlockFileRefusedOpens,
     ::testing::Values(RefusedOpen{"missing_file", "missing.dat", false, 0, 2},
                       RefusedOpen{"missing_folder", "no-such-folder/missing.dat", false, 0, 3},
-                      RefusedOpen{"create_in_missing_folder", "no-such-folder/new.dat", true, 0,
-                                  3},
+                      RefusedOpen{"create_in_missing_folder", "no-such-folder/new.dat", true, 0, 3},
                       RefusedOpen{"open_a_folder", "folder", false, 0, 5},
                       RefusedOpen{"create_over_a_folder", "folder", true, 0, 5}),
     [](const auto& info) { return std::string(info.param.what); });
 
-INSTANTIATE_TEST_SUITE_P(
-    InjectedErrors, BlockFileRefusedOpens,
-    ::testing::Values(RefusedOpen{"file_not_found", "x.dat", true, 2, 2},
-                      RefusedOpen{"path_not_found", "x.dat", true, 3, 3},
-                      RefusedOpen{"too_many_open_files", "x.dat", true, 4, 4},
-                      RefusedOpen{"access_denied", "x.dat", true, 5, 5},
-                      RefusedOpen{"sharing_violation", "x.dat", true, 32, 5},
-                      RefusedOpen{"not_ready", "x.dat", true, 21, 152},
-                      RefusedOpen{"high_bits_dropped", "x.dat", true, 0x10070, 0x70}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(InjectedErrors, BlockFileRefusedOpens,
+                         ::testing::Values(RefusedOpen{"file_not_found", "x.dat", true, 2, 2},
+                                           RefusedOpen{"path_not_found", "x.dat", true, 3, 3},
+                                           RefusedOpen{"too_many_open_files", "x.dat", true, 4, 4},
+                                           RefusedOpen{"access_denied", "x.dat", true, 5, 5},
+                                           RefusedOpen{"sharing_violation", "x.dat", true, 32, 5},
+                                           RefusedOpen{"not_ready", "x.dat", true, 21, 152},
+                                           RefusedOpen{"high_bits_dropped", "x.dat", true, 0x10070,
+                                                       0x70}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // Reads of one call each: whole records are counted, a last partial one is not, and the bytes
 // of the file are in the buffer whatever was counted. The block read leaves 100 when fewer
@@ -171,10 +170,10 @@ TEST_F(BlockFileInFolder, OpenOfAnOpenRecordClosesItFirst) {
   const Case cases[] = {
       {"open with record size 5", [](BlockFile& f) { file_open(f, 5); }, 0, 1, FILE_INOUT, 5,
        "first", "first"},
-      {"create with record size 1", [](BlockFile& f) { file_create(f, 1); }, 0, 1, FILE_INOUT,
-       1, "", ""},
-      {"create with record size 0", [](BlockFile& f) { file_create(f, 0); }, 2, 0, FILE_CLOSED,
-       1, "first", nullptr},
+      {"create with record size 1", [](BlockFile& f) { file_create(f, 1); }, 0, 1, FILE_INOUT, 1,
+       "", ""},
+      {"create with record size 0", [](BlockFile& f) { file_create(f, 0); }, 2, 0, FILE_CLOSED, 1,
+       "first", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

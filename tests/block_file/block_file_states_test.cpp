@@ -55,9 +55,17 @@ TEST(BlockFileNeverAssigned, CountsAsNotAssigned) {
       {[](BlockFile& f) { file_create(f, 1); }, 102},
       {[](BlockFile& f) { file_create(f, 0); }, 102},  // the state is looked at first
       {[](BlockFile& f) { file_close(f); }, 103},
-      {[](BlockFile& f) { std::int32_t done = 9; char b[1]; block_read_counted(f, b, 1, done); },
+      {[](BlockFile& f) {
+         std::int32_t done = 9;
+         char b[1];
+         block_read_counted(f, b, 1, done);
+       },
        103},
-      {[](BlockFile& f) { std::int32_t done = 9; block_write_counted(f, "x", 1, done); }, 103},
+      {[](BlockFile& f) {
+         std::int32_t done = 9;
+         block_write_counted(f, "x", 1, done);
+       },
+       103},
   };
   for (const Case& c : cases) {
     io_status = 0;
@@ -221,12 +229,12 @@ TEST_P(BlockFileFailedTransfers, CountedLeavesTheMappedCodeBlockLeavesItsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(
     InjectedErrors, BlockFileFailedTransfers,
-    ::testing::Values(
-        FailedTransfer{"read_not_ready", SystemCall::read_file, 21, 152, 100},
-        FailedTransfer{"read_invalid_handle", SystemCall::read_file, 6, 6, 100},
-        FailedTransfer{"write_disk_full", SystemCall::write_file, 112, 112, 101},
-        FailedTransfer{"write_protected", SystemCall::write_file, 19, 150, 101},
-        FailedTransfer{"write_sharing_violation", SystemCall::write_file, 32, 5, 101}),
+    ::testing::Values(FailedTransfer{"read_not_ready", SystemCall::read_file, 21, 152, 100},
+                      FailedTransfer{"read_invalid_handle", SystemCall::read_file, 6, 6, 100},
+                      FailedTransfer{"write_disk_full", SystemCall::write_file, 112, 112, 101},
+                      FailedTransfer{"write_protected", SystemCall::write_file, 19, 150, 101},
+                      FailedTransfer{"write_sharing_violation", SystemCall::write_file, 32, 5,
+                                     101}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(BlockFileInFolder, ShortTransfersCountWholeRecordsOnly) {

@@ -2,15 +2,15 @@
 // fills, permissions as an ordinary user, closes that lose data, and the executable's own name.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
-#include <grp.h>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "runtime/block_file.h"
 #include "runtime/io_status.h"
@@ -50,11 +50,10 @@ TEST(PosixErrorsFromErrno, GivesTheCodeOfTheSameSituationOnWindows) {
     std::uint32_t windows_error;
   };
   const Case cases[] = {
-      {ENOTDIR, 3},      {ELOOP, 3},   {EACCES, 5},  {EPERM, 5},   {EROFS, 5},
-      {EISDIR, 5},       {ETXTBSY, 5}, {EAGAIN, 32}, {EBUSY, 32},  {EMFILE, 4},
-      {ENFILE, 4},       {EBADF, 6},   {ENOMEM, 8},  {ENOSPC, 112}, {EDQUOT, 112},
-      {ENAMETOOLONG, 206}, {EINVAL, 87}, {EEXIST, 80}, {EIO, 31},  {EFBIG, 223},
-      {EPIPE, 31},       {EINTR, 31},  {ENOENT, 2},
+      {ENOTDIR, 3}, {ELOOP, 3},    {EACCES, 5},   {EPERM, 5},          {EROFS, 5},   {EISDIR, 5},
+      {ETXTBSY, 5}, {EAGAIN, 32},  {EBUSY, 32},   {EMFILE, 4},         {ENFILE, 4},  {EBADF, 6},
+      {ENOMEM, 8},  {ENOSPC, 112}, {EDQUOT, 112}, {ENAMETOOLONG, 206}, {EINVAL, 87}, {EEXIST, 80},
+      {EIO, 31},    {EFBIG, 223},  {EPIPE, 31},   {EINTR, 31},         {ENOENT, 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(windows_error_from_errno(c.error, nullptr), c.windows_error) << "errno " << c.error;
@@ -141,7 +140,8 @@ TEST_F(PosixFiles, FileHeldByAnotherProcessIsRefusedAndNotEmptied) {
     const char state = io_status == 0 ? 'y' : 'n';
     if (write(ready[1], &state, 1) != 1) _exit(1);
     char ignored;
-    while (read(release[0], &ignored, 1) > 0) {}
+    while (read(release[0], &ignored, 1) > 0) {
+    }
     _exit(0);
   }
   close(ready[1]);

@@ -16,7 +16,6 @@
 namespace gridsmooth {
 namespace {
 
-
 // The holder executable, built beside this test.
 std::string holder_path() {
   char path[MAX_PATH] = {};

@@ -46,8 +46,7 @@ TEST_F(CommandLineRun, QuotingRulesPickTheFiles) {
     const ToolRun run = run_line(c.line);
     EXPECT_EQ(run.exit_code, 0u) << c.line;
     EXPECT_EQ(run.output, "") << c.line;
-    EXPECT_TRUE(exists(c.output_name) && read(c.output_name) == expected)
-        << c.line;
+    EXPECT_TRUE(exists(c.output_name) && read(c.output_name) == expected) << c.line;
     fs::remove(path(c.input_name));
     fs::remove(path(c.output_name));
   }
@@ -55,8 +54,8 @@ TEST_F(CommandLineRun, QuotingRulesPickTheFiles) {
 
 TEST_F(CommandLineRun, LinesWithoutTwoArgumentsDoNothing) {
   write("in.dat", random_grid_bytes(22));
-  for (const char* line : {"", " \t ", "tool", "tool \"\" {dir}\\out.dat",
-                           "tool \"{dir}\\in.dat {dir}\\out.dat"}) {
+  for (const char* line :
+       {"", " \t ", "tool", "tool \"\" {dir}\\out.dat", "tool \"{dir}\\in.dat {dir}\\out.dat"}) {
     const ToolRun run = run_line(line);
     EXPECT_EQ(run.exit_code, 0u) << line;
     EXPECT_EQ(run.output, "") << line;

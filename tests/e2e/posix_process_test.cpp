@@ -56,8 +56,8 @@ TEST_F(PosixRun, AClosedStandardOutputNeverReceivesAFile) {
 
 TEST_F(PosixRun, AReadOnlyInputIsRefusedWith5) {
   write("in.dat", random_grid_bytes(14));
-  fs::permissions(path("in.dat"), fs::perms::owner_read | fs::perms::group_read |
-                                      fs::perms::others_read);
+  fs::permissions(path("in.dat"),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   ToolRun run{};
   if (geteuid() != 0) {
     run = smooth({path("in.dat"), path("out.dat")});

@@ -21,9 +21,9 @@ std::vector<std::string> ToolFolder::folder_entries() const {
 namespace {
 
 bool is_hex_address(const std::string& digits) {
-  return digits.size() == 8 &&
-         std::all_of(digits.begin(), digits.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+  return digits.size() == 8 && std::all_of(digits.begin(), digits.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+         });
 }
 
 // "  0x" and 8 upper-case hexadecimal digits: the digits, or "" when the line is not one.
@@ -48,8 +48,8 @@ std::string expect_report(const std::string& output, std::uint32_t code,
                          output.compare(output.size() - 2, 2, "\r\n") == 0;
   const std::string site =
       all_lines && lines[0].rfind(header, 0) == 0 ? lines[0].substr(header.size()) : "";
-  bool well_formed = is_hex_address(site) && address_of_line(lines[1]) == site &&
-                     lines[count - 1].empty();
+  bool well_formed =
+      is_hex_address(site) && address_of_line(lines[1]) == site && lines[count - 1].empty();
   for (std::size_t n = 2; well_formed && n + 1 < count; ++n) {
     well_formed = !address_of_line(lines[n]).empty();
   }

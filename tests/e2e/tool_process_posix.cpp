@@ -52,9 +52,7 @@ Pipe plan_standard_output(posix_spawn_file_actions_t& actions, StandardOutput ou
       channel.read_end = -1;
       return channel;
     }
-    case StandardOutput::closed:
-      posix_spawn_file_actions_addclose(&actions, 1);
-      return {};
+    case StandardOutput::closed: posix_spawn_file_actions_addclose(&actions, 1); return {};
     case StandardOutput::full_device:
       posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
       return {};

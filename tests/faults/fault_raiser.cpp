@@ -66,8 +66,7 @@ void write_control_word_line() {
   write_to_standard_error(line, sizeof line);
 }
 
-bool copying_write(OsHandle handle, const void* buffer, std::uint32_t bytes,
-                   std::uint32_t* done) {
+bool copying_write(OsHandle handle, const void* buffer, std::uint32_t bytes, std::uint32_t* done) {
   static bool first_write = true;
   if (first_write) write_control_word_line();
   first_write = false;
@@ -79,7 +78,9 @@ bool copying_write(OsHandle handle, const void* buffer, std::uint32_t bytes,
   keep_frame_record();
   load_control_word(MARKED_CONTROL_WORD);
   asm volatile("xorl %%edx, %%edx\n\txorl %%ecx, %%ecx\n\tmovl $1, %%eax\n\tidivl %%ecx"
-               : : : "eax", "ecx", "edx");
+               :
+               :
+               : "eax", "ecx", "edx");
 }
 
 [[gnu::noinline]] void divide_x87_by_zero() {
@@ -94,7 +95,9 @@ bool copying_write(OsHandle handle, const void* buffer, std::uint32_t bytes,
   keep_frame_record();
   const double one = 1.0;
   asm volatile("xorpd %%xmm1, %%xmm1\n\tmovsd %0, %%xmm0\n\tdivsd %%xmm1, %%xmm0"
-               : : "m"(one) : "xmm0", "xmm1");
+               :
+               : "m"(one)
+               : "xmm0", "xmm1");
 }
 
 [[gnu::noinline]] void read_through_null() {
@@ -142,7 +145,9 @@ void overflow_the_stack() { recurse_without_end(0); }
   keep_frame_record();
   std::uintptr_t flags = 0;
   asm volatile("pushf\n\tpop %0\n\tor $0x100, %0\n\tpush %0\n\tpopf\n\tnop\n\tnop"
-               : "+r"(flags) : : "cc", "memory");
+               : "+r"(flags)
+               :
+               : "cc", "memory");
 }
 
 [[gnu::noinline]] void hit_breakpoint() {

@@ -19,42 +19,33 @@ struct SignalCase {
 };
 
 void PrintTo(const SignalCase& given, std::ostream* out) {
-  *out << "signal " << given.signal_number << " code " << given.signal_code << " to 0x"
-       << std::hex << given.exception_code;
+  *out << "signal " << given.signal_number << " code " << given.signal_code << " to 0x" << std::hex
+       << given.exception_code;
 }
 
 class ProcessorSignal : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(ProcessorSignal, TranslatesToTheWindowsCodeOfTheSameFault) {
   const SignalCase& given = GetParam();
-  EXPECT_EQ(signal_exception_code(given.signal_number, given.signal_code, false,
-                                  ORDINARY_INSTRUCTION),
-            given.exception_code);
+  EXPECT_EQ(
+      signal_exception_code(given.signal_number, given.signal_code, false, ORDINARY_INSTRUCTION),
+      given.exception_code);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryTranslation, ProcessorSignal,
-    testing::Values(SignalCase{SIGSEGV, SEGV_MAPERR, 0xC0000005},
-                    SignalCase{SIGSEGV, SEGV_ACCERR, 0xC0000005},
-                    SignalCase{SIGSEGV, SI_KERNEL, 0xC0000005},
-                    SignalCase{SIGBUS, BUS_ADRERR, 0xC0000006},
-                    SignalCase{SIGBUS, BUS_OBJERR, 0xC0000006},
-                    SignalCase{SIGFPE, FPE_INTDIV, 0xC0000094},
-                    SignalCase{SIGFPE, FPE_INTOVF, 0xC0000095},
-                    SignalCase{SIGFPE, FPE_FLTDIV, 0xC000008E},
-                    SignalCase{SIGFPE, FPE_FLTOVF, 0xC0000091},
-                    SignalCase{SIGFPE, FPE_FLTUND, 0xC0000093},
-                    SignalCase{SIGFPE, FPE_FLTINV, 0xC0000090},
-                    SignalCase{SIGFPE, FPE_FLTSUB, 0xC000008C},
-                    SignalCase{SIGFPE, FPE_FLTRES, 0xC000008F},
-                    SignalCase{SIGILL, ILL_ILLOPC, 0xC000001D},
-                    SignalCase{SIGILL, ILL_ILLOPN, 0xC000001D},
-                    SignalCase{SIGILL, ILL_PRVOPC, 0xC0000096},
-                    SignalCase{SIGILL, ILL_PRVREG, 0xC0000096},
-                    SignalCase{SIGTRAP, TRAP_TRACE, 0x80000004},
-                    SignalCase{SIGTRAP, TRAP_HWBKPT, 0x80000004},
-                    SignalCase{SIGTRAP, TRAP_BRKPT, 0x80000003},
-                    SignalCase{SIGTRAP, SI_KERNEL, 0x80000003}));
+    testing::Values(
+        SignalCase{SIGSEGV, SEGV_MAPERR, 0xC0000005}, SignalCase{SIGSEGV, SEGV_ACCERR, 0xC0000005},
+        SignalCase{SIGSEGV, SI_KERNEL, 0xC0000005}, SignalCase{SIGBUS, BUS_ADRERR, 0xC0000006},
+        SignalCase{SIGBUS, BUS_OBJERR, 0xC0000006}, SignalCase{SIGFPE, FPE_INTDIV, 0xC0000094},
+        SignalCase{SIGFPE, FPE_INTOVF, 0xC0000095}, SignalCase{SIGFPE, FPE_FLTDIV, 0xC000008E},
+        SignalCase{SIGFPE, FPE_FLTOVF, 0xC0000091}, SignalCase{SIGFPE, FPE_FLTUND, 0xC0000093},
+        SignalCase{SIGFPE, FPE_FLTINV, 0xC0000090}, SignalCase{SIGFPE, FPE_FLTSUB, 0xC000008C},
+        SignalCase{SIGFPE, FPE_FLTRES, 0xC000008F}, SignalCase{SIGILL, ILL_ILLOPC, 0xC000001D},
+        SignalCase{SIGILL, ILL_ILLOPN, 0xC000001D}, SignalCase{SIGILL, ILL_PRVOPC, 0xC0000096},
+        SignalCase{SIGILL, ILL_PRVREG, 0xC0000096}, SignalCase{SIGTRAP, TRAP_TRACE, 0x80000004},
+        SignalCase{SIGTRAP, TRAP_HWBKPT, 0x80000004}, SignalCase{SIGTRAP, TRAP_BRKPT, 0x80000003},
+        SignalCase{SIGTRAP, SI_KERNEL, 0x80000003}));
 
 // kill, sigqueue, tkill and raise send signals; they are no processor exceptions.
 class SentSignal : public testing::TestWithParam<int> {};
@@ -74,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(EverySender, SentSignal,
 TEST(StackGuardFault, IsAStackOverflowWhateverItsCode) {
   constexpr int SIGNAL_CODES[] = {SEGV_MAPERR, SEGV_ACCERR, SI_KERNEL};
   for (int signal_code : SIGNAL_CODES) {
-    EXPECT_EQ(signal_exception_code(SIGSEGV, signal_code, true, ORDINARY_INSTRUCTION),
-              0xC00000FDu);
+    EXPECT_EQ(signal_exception_code(SIGSEGV, signal_code, true, ORDINARY_INSTRUCTION), 0xC00000FDu);
   }
 }
 

@@ -30,8 +30,18 @@ constexpr std::uint8_t BUFFER_FILL = 0xEE;
 constexpr int MOST_OPERATIONS = 64;
 
 enum class Operation : std::uint8_t {
-  assign, forget, open, create, open_in_mode, read, write, read_counted, write_counted, close,
-  leave_status, kMaxValue = leave_status
+  assign,
+  forget,
+  open,
+  create,
+  open_in_mode,
+  read,
+  write,
+  read_counted,
+  write_counted,
+  close,
+  leave_status,
+  kMaxValue = leave_status
 };
 
 const test_support::TempFolder& scratch() {
@@ -74,8 +84,7 @@ std::uint32_t windows_error(FuzzedDataProvider& input) {
 std::optional<PlannedFault> planned_fault(FuzzedDataProvider& input) {
   if (input.ConsumeBool()) return std::nullopt;
   constexpr SystemCall calls[] = {SystemCall::create_file, SystemCall::read_file,
-                                  SystemCall::write_file, SystemCall::close,
-                                  SystemCall::file_type};
+                                  SystemCall::write_file, SystemCall::close, SystemCall::file_type};
   const SystemCall call = input.PickValueInArray(calls);
   const bool transfer = call == SystemCall::read_file || call == SystemCall::write_file;
   if (transfer && input.ConsumeBool()) {
@@ -84,9 +93,9 @@ std::optional<PlannedFault> planned_fault(FuzzedDataProvider& input) {
   return PlannedFault{call, false, call == SystemCall::file_type ? 0 : windows_error(input)};
 }
 
-constexpr const char* OPERATION_NAMES[] = {
-    "assign", "forget", "open", "create", "open_in_mode", "read", "write", "read_counted",
-    "write_counted", "close", "leave_status"};
+constexpr const char* OPERATION_NAMES[] = {"assign",        "forget", "open",        "create",
+                                           "open_in_mode",  "read",   "write",       "read_counted",
+                                           "write_counted", "close",  "leave_status"};
 
 // One line of the trace: the operation, its record, its argument and its planned fault.
 void note(Operation operation, std::size_t r, std::int64_t argument,
@@ -164,8 +173,8 @@ void run_transfer(Operation operation, std::size_t r, std::int32_t count, Real& 
   } else {
     const std::string data = input.ConsumeBytesAsString(BUFFER_BYTES);
     std::memcpy(buffer, data.data(), data.size());
-    expected = model.write(r, count, std::string(reinterpret_cast<char*>(buffer), BUFFER_BYTES),
-                           block);
+    expected =
+        model.write(r, count, std::string(reinterpret_cast<char*>(buffer), BUFFER_BYTES), block);
     if (block) {
       block_write(record, buffer, count);
     } else {
@@ -173,7 +182,7 @@ void run_transfer(Operation operation, std::size_t r, std::int32_t count, Real& 
     }
   }
   FUZZ_EXPECT(faults.calls(reading ? SystemCall::read_file : SystemCall::write_file) ==
-        (expected.called_system ? 1 : 0));
+              (expected.called_system ? 1 : 0));
   if (!block) FUZZ_EXPECT(done == expected.done);
   if (reading) {
     const std::string& delivered = expected.delivered;
@@ -229,8 +238,7 @@ void run_operation(FuzzedDataProvider& input, Real& real, BlockFileModel& model)
     case Operation::read:
     case Operation::write:
     case Operation::read_counted:
-    case Operation::write_counted:
-    {
+    case Operation::write_counted: {
       const std::int32_t count = transfer_count(input, record.record_size);
       note(operation, r, count, fault);
       run_transfer(operation, r, count, real, model, input, faults);

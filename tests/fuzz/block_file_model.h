@@ -15,10 +15,10 @@ namespace gridsmooth::fuzzing {
 
 // The names a record can be given.
 enum class Name : std::uint8_t {
-  first_file,     // a regular file in the scratch folder, there at the start
-  second_file,    // a regular file in the scratch folder, absent at the start
-  missing_folder, // a file in a folder that does not exist
-  null_device,    // a character device: no lock, never closed, reads nothing, takes everything
+  first_file,      // a regular file in the scratch folder, there at the start
+  second_file,     // a regular file in the scratch folder, absent at the start
+  missing_folder,  // a file in a folder that does not exist
+  null_device,     // a character device: no lock, never closed, reads nothing, takes everything
 };
 inline constexpr std::size_t NAMES = 4;
 inline constexpr std::size_t FILES = 2;  // the two regular ones
@@ -27,8 +27,8 @@ inline constexpr std::size_t RECORDS = 2;
 // One fault for the first call of `call` during the next operation.
 struct PlannedFault {
   test_support::SystemCall call;
-  bool shortens;         // a read or write that moves at most `value` bytes
-  std::uint32_t value;   // else the Windows error the failing call leaves
+  bool shortens;        // a read or write that moves at most `value` bytes
+  std::uint32_t value;  // else the Windows error the failing call leaves
 };
 
 // What a record's handle holds: the 0 of a record never assigned, NO_HANDLE, or a handle the

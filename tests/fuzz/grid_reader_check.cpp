@@ -16,8 +16,8 @@
 namespace gridsmooth::fuzzing {
 namespace {
 
-using gridkit::ByteView;
 using gridkit::Bytes;
+using gridkit::ByteView;
 using gridkit::GridFormat;
 using test_support::TempFolder;
 
@@ -62,8 +62,8 @@ std::ptrdiff_t entries_of_output_folder() {
 void check_grid_reader(GridFormat format, ByteView bytes) {
   const std::unique_ptr<Grid> grid = read_or_refuse(format, bytes);
 
-  input_folder().write(FILE_NAME, std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                                   bytes.size()));
+  input_folder().write(FILE_NAME,
+                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   std::filesystem::remove(output_folder().file(FILE_NAME));
   FUZZ_EXPECT(converts(format) == (grid != nullptr));
   if (grid == nullptr) {
@@ -90,8 +90,8 @@ void check_header_and_data(GridFormat format, ByteView bytes) {
   for (std::size_t filled = bytes.size(); filled < total; filled *= 2) {
     std::copy_n(grown.begin(), std::min(filled, total - filled), grown.begin() + filled);
   }
-  fuzz_trace() = "the input followed by its bytes over and over, " + std::to_string(GRID_BYTES) +
-                 " of them";
+  fuzz_trace() =
+      "the input followed by its bytes over and over, " + std::to_string(GRID_BYTES) + " of them";
   check_grid_reader(format, grown);
 }
 

@@ -29,8 +29,7 @@ void mend_chunk_crcs(std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size,
-                                        std::size_t max_size);
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t max_size);
 
 // A PNG with a wrong CRC is refused before anything in its chunk is looked at, and a mutation
 // seldom leaves one right: mended after every mutation, they let mutations reach the header,

@@ -81,8 +81,7 @@ bool is_quote(char byte) { return byte == '"' || byte == '\''; }
 
 // Where `argument` ends when it is taken from `line` at `start` leaving out only quote
 // characters; npos when it cannot be.
-std::size_t end_of_taking(const std::string& line, const std::string& argument,
-                          std::size_t start) {
+std::size_t end_of_taking(const std::string& line, const std::string& argument, std::size_t start) {
   std::size_t position = start;
   for (const char byte : argument) {
     while (position < line.size() && line[position] != byte && is_quote(line[position])) {
@@ -102,8 +101,7 @@ void check_taken_from(const std::string& line, const std::vector<std::string>& a
   for (const std::string& argument : arguments) {
     if (argument.empty()) continue;
     std::size_t end = std::string::npos;
-    for (std::size_t start = position; start < line.size() && end == std::string::npos;
-         ++start) {
+    for (std::size_t start = position; start < line.size() && end == std::string::npos; ++start) {
       end = end_of_taking(line, argument, start);
     }
     FUZZ_EXPECT(end != std::string::npos);

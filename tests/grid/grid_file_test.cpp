@@ -31,8 +31,8 @@ struct Encoding {
   std::uint8_t high;
 };
 
-const Encoding ENCODINGS[] = {{1000, 0xE8, 0x03},   {250, 0xFA, 0x00},   {-2, 0xFE, 0xFF},
-                              {-250, 0x06, 0xFF},   {-1000, 0x18, 0xFC}, {32767, 0xFF, 0x7F},
+const Encoding ENCODINGS[] = {{1000, 0xE8, 0x03},  {250, 0xFA, 0x00},   {-2, 0xFE, 0xFF},
+                              {-250, 0x06, 0xFF},  {-1000, 0x18, 0xFC}, {32767, 0xFF, 0x7F},
                               {-32768, 0x00, 0x80}};
 
 TEST_F(GridFile, SamplesAreLittleEndianWordsInBothDirections) {
@@ -58,9 +58,12 @@ struct Position {
 };
 
 TEST_F(GridFile, SamplesLieRowByRowAtTwiceTheirCellIndex) {
-  const Position positions[] = {{0, 0, 0},       {0, 1, 2},
-                                {0, 1023, 2046}, {1, 0, 2048},
-                                {1023, 0, 2 * 1023 * 1024}, {1023, 1023, 2097152 - 2}};
+  const Position positions[] = {{0, 0, 0},
+                                {0, 1, 2},
+                                {0, 1023, 2046},
+                                {1, 0, 2048},
+                                {1023, 0, 2 * 1023 * 1024},
+                                {1023, 1023, 2097152 - 2}};
   for (const Position& p : positions) {
     SCOPED_TRACE(p.offset);
     zero_grids();
@@ -93,8 +96,8 @@ TEST_F(GridFile, OneSampleInTheFileBecomesFourQuartersInTheOutput) {
 
     read_image(input, source_grid);
     smooth_pass(source_grid, result_grid);
-    EXPECT_TRUE(write_image(result_grid) == expected) << "for first bytes " << +c.first_low
-                                                      << " " << +c.first_high;
+    EXPECT_TRUE(write_image(result_grid) == expected)
+        << "for first bytes " << +c.first_low << " " << +c.first_high;
   }
 }
 

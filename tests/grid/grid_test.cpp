@@ -121,8 +121,8 @@ TEST_P(EveryPass, UniformGridKeepsItsValue) {
 }
 
 TEST_P(EveryPass, SampleAtTheCornerReachesExactlyItsFourNeighbours) {
-  const std::int16_t cases[][2] = {
-      {100, 25}, {-7, -1}, {3, 0}, {-3, 0}, {32767, 8191}, {-32768, -8192}};
+  const std::int16_t cases[][2] = {{100, 25}, {-7, -1},      {3, 0},
+                                   {-3, 0},   {32767, 8191}, {-32768, -8192}};
   for (const auto& [value, quarter] : cases) {
     SCOPED_TRACE(value);
     zero_grids();

@@ -26,9 +26,9 @@ inline std::string kernel_name(const ::testing::TestParamInfo<PassKernel>& info)
 }
 
 // The definition in a kernel's shape, for tests whose source is `source_grid`.
-inline const PassKernel PER_CELL{
-    "per_cell", [](const Grid&, Grid& result) { smooth_cell_by_cell(result); },
-    [] { return true; }};
+inline const PassKernel PER_CELL{"per_cell",
+                                 [](const Grid&, Grid& result) { smooth_cell_by_cell(result); },
+                                 [] { return true; }};
 
 inline std::vector<PassKernel> definition_and_kernels() {
   std::vector<PassKernel> passes{PER_CELL};

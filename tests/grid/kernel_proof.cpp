@@ -84,9 +84,12 @@ std::int64_t mismatches_of(const PassKernel& kernel, UpAndDown extremes) {
 
 int main() {
   using namespace gridsmooth;
-  const UpAndDown settings[] = {{INT16_MIN, INT16_MIN}, {INT16_MAX, INT16_MAX},
-                                {INT16_MIN, INT16_MAX}, {INT16_MIN, 0},
-                                {-1, -1},               {0, 0}};
+  const UpAndDown settings[] = {{INT16_MIN, INT16_MIN},
+                                {INT16_MAX, INT16_MAX},
+                                {INT16_MIN, INT16_MAX},
+                                {INT16_MIN, 0},
+                                {-1, -1},
+                                {0, 0}};
   bool all_exact = true;
   for (const PassKernel& kernel : pass_kernels()) {
     if (!kernel.runs_here()) {
@@ -100,9 +103,8 @@ int main() {
     }
     for (std::thread& worker : workers) worker.join();
     for (std::size_t i = 0; i < std::size(settings); ++i) {
-      std::printf("%s, up and down %d and %d: %lld cells differ\n", kernel.name,
-                  settings[i].first, settings[i].second,
-                  static_cast<long long>(mismatches[i]));
+      std::printf("%s, up and down %d and %d: %lld cells differ\n", kernel.name, settings[i].first,
+                  settings[i].second, static_cast<long long>(mismatches[i]));
       all_exact = all_exact && mismatches[i] == 0;
     }
   }

@@ -21,8 +21,8 @@ std::int16_t random_sample(std::mt19937& generator) {
 // Values at and next to both ends of the range and around zero, where a division or a lane trick
 // that is off by one shows.
 std::int16_t boundary_sample(std::mt19937& generator) {
-  static constexpr std::int16_t VALUES[] = {INT16_MIN, INT16_MIN + 1, INT16_MIN + 2, -3, -2, -1, 0,
-                                            1,         2,             3,  INT16_MAX - 1, INT16_MAX};
+  static constexpr std::int16_t VALUES[] = {
+      INT16_MIN, INT16_MIN + 1, INT16_MIN + 2, -3, -2, -1, 0, 1, 2, 3, INT16_MAX - 1, INT16_MAX};
   return VALUES[std::uniform_int_distribution<std::size_t>(0, std::size(VALUES) - 1)(generator)];
 }
 
@@ -67,8 +67,8 @@ TEST_P(FastPass, MatchesPerCellMeanOnBoundaryValues) {
 }
 
 TEST_P(FastPass, MatchesPerCellMeanWithExtremesOnSeamsAndCorners) {
-  const std::int16_t extremes[][2] = {{INT16_MIN, INT16_MIN}, {INT16_MAX, INT16_MAX},
-                                      {INT16_MIN, INT16_MAX}};
+  const std::int16_t extremes[][2] = {
+      {INT16_MIN, INT16_MIN}, {INT16_MAX, INT16_MAX}, {INT16_MIN, INT16_MAX}};
   for (const auto& [seam_even, seam_odd] : extremes) {
     SCOPED_TRACE(seam_even);
     std::mt19937 generator(11);
@@ -88,7 +88,8 @@ TEST(PassKernels, TheDispatcherTakesTheFirstKernelThisProcessorRuns) {
   const std::span<const PassKernel> kernels = pass_kernels();
   ASSERT_FALSE(kernels.empty());
   EXPECT_TRUE(kernels.back().runs_here()) << "the last kernel must run anywhere";
-  const auto first = std::ranges::find_if(kernels, [](const PassKernel& k) { return k.runs_here(); });
+  const auto first =
+      std::ranges::find_if(kernels, [](const PassKernel& k) { return k.runs_here(); });
   EXPECT_STREQ(chosen_pass_kernel().name, first->name);
 }
 

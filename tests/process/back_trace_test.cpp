@@ -71,10 +71,9 @@ TEST_F(BackTraceTest, ZeroReturnAddressesPrintNothing) {
   chain[1].return_address = 0;
   chain[4].return_address = 0;
   write_back_trace(chain.data(), bounds_of(chain));
-  EXPECT_EQ(CapturedReport::text(), address_line(return_address_of(0)) +
-                                        address_line(return_address_of(2)) +
-                                        address_line(return_address_of(3)) +
-                                        address_line(return_address_of(5)));
+  EXPECT_EQ(CapturedReport::text(),
+            address_line(return_address_of(0)) + address_line(return_address_of(2)) +
+                address_line(return_address_of(3)) + address_line(return_address_of(5)));
 }
 
 const FrameRecord* shifted(const FrameRecord* record, std::ptrdiff_t bytes) {

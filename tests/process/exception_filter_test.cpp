@@ -110,10 +110,8 @@ TEST_F(ExceptionFilterTest, KeepsSixteenFaultsAndDeclinesTheNext) {
 // outside the table stay with the system.
 TEST_F(ExceptionFilterTest, WhileAnErrorIsReportedEndsInsteadOfRaising) {
   error_recorded = true;
-  EXPECT_EQ(record_fault(ACCESS_VIOLATION, 0x00402345, &frame_),
-            FaultDecision::end_reported_error);
-  EXPECT_EQ(record_fault(ACCESS_VIOLATION, 0x00402345, nullptr),
-            FaultDecision::end_reported_error);
+  EXPECT_EQ(record_fault(ACCESS_VIOLATION, 0x00402345, &frame_), FaultDecision::end_reported_error);
+  EXPECT_EQ(record_fault(ACCESS_VIOLATION, 0x00402345, nullptr), FaultDecision::end_reported_error);
   EXPECT_EQ(record_fault(0x80000003, 0x00402345, &frame_), FaultDecision::decline);
   EXPECT_EQ(fault_depth, 0);
 }
@@ -151,8 +149,7 @@ TEST_F(FaultResumeTest, RaisesTheLatestFaultAtTheFaultingInstruction) {
           raise_recorded_fault(&frames[0]);
         },
         ExitedWithCode(c.run_time_error), "");
-    const std::string opening =
-        report_header(c.run_time_error, c.site) + address_line(c.site);
+    const std::string opening = report_header(c.run_time_error, c.site) + address_line(c.site);
     EXPECT_EQ(report(index).substr(0, opening.size()), opening);
   }
 }

@@ -26,9 +26,8 @@ struct LineCase {
 
 TEST_F(ReportOutputTest, HandsOverWhenFullAndAtEveryLineEnd) {
   const LineCase cases[] = {
-      {0, {2}},          {10, {12}},          {254, {256}},
-      {255, {256, 1}},   {256, {256, 2}},     {300, {256, 46}},
-      {600, {256, 256, 90}},
+      {0, {2}},        {10, {12}},       {254, {256}},          {255, {256, 1}},
+      {256, {256, 2}}, {300, {256, 46}}, {600, {256, 256, 90}},
   };
   for (const LineCase& line : cases) {
     SCOPED_TRACE(line.text_length);

@@ -64,14 +64,13 @@ TEST_P(PosixStandardDescriptors, FillsClosedOnesWithWhatTakesNoOutputAndInvalida
   EXPECT_EXIT(_exit(code_after_securing(GetParam())), ExitedWithCode(0), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Closed, PosixStandardDescriptors,
-    ::testing::Values(ClosedAtStart{"none", {false, false, false}, false},
-                      ClosedAtStart{"input", {true, false, false}, false},
-                      ClosedAtStart{"output", {false, true, false}, true},
-                      ClosedAtStart{"error", {false, false, true}, false},
-                      ClosedAtStart{"all", {true, true, true}, true}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Closed, PosixStandardDescriptors,
+                         ::testing::Values(ClosedAtStart{"none", {false, false, false}, false},
+                                           ClosedAtStart{"input", {true, false, false}, false},
+                                           ClosedAtStart{"output", {false, true, false}, true},
+                                           ClosedAtStart{"error", {false, false, true}, false},
+                                           ClosedAtStart{"all", {true, true, true}, true}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace gridsmooth

@@ -79,8 +79,7 @@ const char* faulty_command_line() {
 }
 
 OsHandle faulty_standard_output() {
-  return fails_now(SystemCall::standard_output) ? INVALID_OS_HANDLE
-                                                : previous().standard_output();
+  return fails_now(SystemCall::standard_output) ? INVALID_OS_HANDLE : previous().standard_output();
 }
 
 OsHandle faulty_create_file(const char* name, std::uint32_t access, std::uint32_t disposition) {

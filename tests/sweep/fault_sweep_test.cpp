@@ -90,16 +90,16 @@ Bytes allowed_output(const Injected& injected, const FaultKind& fault, const Byt
 
 TEST_F(FaultSweep, EveryFaultOfTheFlowEndsAsItsStepsAllow) {
   const Bytes smoothed = testing::smoothed_bytes(input);
-  const int calls = sweep(true, [&](const Injected& injected, const FaultKind& fault,
-                                    const ToolRun& result) {
-    EXPECT_EQ(result.exit_code, fault.status);
-    if (result.exit_code == 0) {
-      EXPECT_EQ(result.output, "");
-    } else {
-      testing::expect_main_body_report(result.output, result.exit_code);
-    }
-    EXPECT_TRUE(read("out.dat") == allowed_output(injected, fault, old_output, smoothed));
-  });
+  const int calls =
+      sweep(true, [&](const Injected& injected, const FaultKind& fault, const ToolRun& result) {
+        EXPECT_EQ(result.exit_code, fault.status);
+        if (result.exit_code == 0) {
+          EXPECT_EQ(result.output, "");
+        } else {
+          testing::expect_main_body_report(result.output, result.exit_code);
+        }
+        EXPECT_TRUE(read("out.dat") == allowed_output(injected, fault, old_output, smoothed));
+      });
   // Start-up's three, then open, read and close the input, create, write and close the output;
   // each close asks for the file type first.
   EXPECT_EQ(calls, 11);
@@ -118,32 +118,32 @@ TEST_F(FaultSweep, EveryFaultWhileReportingKeepsTheErrorNumber) {
   ASSERT_EQ(unfaulted.exit_code, 2u);
   const std::string site = testing::expect_main_body_report(unfaulted.output, 2);
   const std::string report = unfaulted.output;
-  const int calls = sweep(false, [&](const Injected& injected, const FaultKind& fault,
-                                     const ToolRun& result) {
-    EXPECT_EQ(read("out.dat"), old_output);
-    EXPECT_FALSE(exists("in.dat"));
-    if (injected.call == SystemCall::command_line) {  // no arguments: nothing to report
-      EXPECT_EQ(result.exit_code, 0u);
-      EXPECT_EQ(result.output, "");
-      return;
-    }
-    if (injected.call == SystemCall::create_file) {
-      EXPECT_EQ(result.exit_code, fault.status);
-      EXPECT_EQ(testing::expect_main_body_report(result.output, fault.status), site);
-      return;
-    }
-    EXPECT_EQ(result.exit_code, 2u);
-    if (injected.call == SystemCall::standard_output) {
-      EXPECT_EQ(result.output, "");
-    } else if (injected.call == SystemCall::write_file) {
-      // Each line is one write: the lines before the failing one arrive, and of that one what
-      // the short write moved; after it nothing.
-      const std::size_t moved = fault.shortens ? fault.value : 0;
-      EXPECT_EQ(result.output, report_prefix(report, injected.occurrence - 1, moved));
-    } else {
-      EXPECT_EQ(result.output, report);
-    }
-  });
+  const int calls =
+      sweep(false, [&](const Injected& injected, const FaultKind& fault, const ToolRun& result) {
+        EXPECT_EQ(read("out.dat"), old_output);
+        EXPECT_FALSE(exists("in.dat"));
+        if (injected.call == SystemCall::command_line) {  // no arguments: nothing to report
+          EXPECT_EQ(result.exit_code, 0u);
+          EXPECT_EQ(result.output, "");
+          return;
+        }
+        if (injected.call == SystemCall::create_file) {
+          EXPECT_EQ(result.exit_code, fault.status);
+          EXPECT_EQ(testing::expect_main_body_report(result.output, fault.status), site);
+          return;
+        }
+        EXPECT_EQ(result.exit_code, 2u);
+        if (injected.call == SystemCall::standard_output) {
+          EXPECT_EQ(result.output, "");
+        } else if (injected.call == SystemCall::write_file) {
+          // Each line is one write: the lines before the failing one arrive, and of that one what
+          // the short write moved; after it nothing.
+          const std::size_t moved = fault.shortens ? fault.value : 0;
+          EXPECT_EQ(result.output, report_prefix(report, injected.occurrence - 1, moved));
+        } else {
+          EXPECT_EQ(result.output, report);
+        }
+      });
   // Start-up's three, the open, the file type for the report and its four lines.
   EXPECT_EQ(calls, 9);
 }

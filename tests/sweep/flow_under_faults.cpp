@@ -49,8 +49,7 @@ void read_plan() {
 void write_log(SystemCall call, std::size_t kinds) {
   std::FILE* log = std::fopen(plan.log_path.c_str(), "w");
   if (log == nullptr) return;
-  std::fprintf(log, "%s %d %zu\n", call_name(call).c_str(), faults().calls(call) + 1,
-               kinds);
+  std::fprintf(log, "%s %d %zu\n", call_name(call).c_str(), faults().calls(call) + 1, kinds);
   std::fclose(log);
 }
 

@@ -17,8 +17,8 @@ void save_grid(const std::string& path, GridFormat format, const Grid& grid) {
   write_file(path, write_grid(format, grid));
 }
 
-void convert_grid_file(const std::string& input, GridFormat input_format,
-                       const std::string& output, GridFormat output_format) {
+void convert_grid_file(const std::string& input, GridFormat input_format, const std::string& output,
+                       GridFormat output_format) {
   save_grid(output, output_format, *load_grid(input, input_format));
 }
 

@@ -15,8 +15,8 @@ void save_grid(const std::string& path, GridFormat format, const Grid& grid);
 
 // The grid of one file written to another: an input that is not a grid leaves the output as it
 // was, or absent.
-void convert_grid_file(const std::string& input, GridFormat input_format,
-                       const std::string& output, GridFormat output_format);
+void convert_grid_file(const std::string& input, GridFormat input_format, const std::string& output,
+                       GridFormat output_format);
 void save_picture(const std::string& path, const PngImage& picture);
 
 }  // namespace gridkit

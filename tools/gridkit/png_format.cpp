@@ -22,16 +22,11 @@ void refuse_on(int error) {
 
 const char* colour_type_name(std::uint8_t colour_type) {
   switch (colour_type) {
-    case SPNG_COLOR_TYPE_GRAYSCALE:
-      return "greyscale";
-    case SPNG_COLOR_TYPE_TRUECOLOR:
-      return "RGB";
-    case SPNG_COLOR_TYPE_INDEXED:
-      return "indexed colour";
-    case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA:
-      return "greyscale with alpha";
-    case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA:
-      return "RGB with alpha";
+    case SPNG_COLOR_TYPE_GRAYSCALE: return "greyscale";
+    case SPNG_COLOR_TYPE_TRUECOLOR: return "RGB";
+    case SPNG_COLOR_TYPE_INDEXED: return "indexed colour";
+    case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: return "greyscale with alpha";
+    case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA: return "RGB with alpha";
   }
   return "an unknown colour type";
 }
