@@ -32,7 +32,8 @@ struct FaultHooks {
 
 // Catches processor faults from now on and hands each to `hooks`.
 void install_fault_handler(const FaultHooks& hooks);
-// Leaves processor faults to the system again.
+// Leaves processor faults to the system again; called by the exit right before the process
+// ends, and a no-op where the process ends at once without running anything more (POSIX).
 void remove_fault_handler();
 
 }  // namespace gridsmooth

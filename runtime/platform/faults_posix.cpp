@@ -83,8 +83,8 @@ void install_fault_handler(const FaultHooks& hooks) {
   for (int signal_number : FAULT_SIGNALS) sigaction(signal_number, &action, nullptr);
 }
 
-void remove_fault_handler() {
-  for (int signal_number : FAULT_SIGNALS) restore_default_action(signal_number);
-}
+// Nothing to undo: the process ends with `_exit` right after this, and nothing runs between
+// the two that could fault, so the handlers end with the process unused.
+void remove_fault_handler() {}
 
 }  // namespace gridsmooth
