@@ -37,11 +37,12 @@ BlockFile grid_file;
 extern "C" void main_body() {
   using namespace gridsmooth;
   runtime_startup();
-  // Filling two untouched 2 MiB grids page by page costs more than the whole pass.
-  prefer_huge_pages(&source_grid, sizeof source_grid);
-  prefer_huge_pages(&result_grid, sizeof result_grid);
 
   if (!command_argument(1).empty() && !command_argument(2).empty()) {
+    // Filling two untouched 2 MiB grids page by page costs more than the whole pass; a run
+    // that moves no grid does not ask.
+    prefer_huge_pages(&source_grid, sizeof source_grid);
+    prefer_huge_pages(&result_grid, sizeof result_grid);
     assign_argument(1);
     file_open(grid_file, 1);
     check_io();
