@@ -1,10 +1,12 @@
 #include "grid/grid.h"
 
+#include "runtime/platform/memory.h"
+
 namespace gridsmooth {
 
 // Aligned for the huge pages that the program flow asks for.
-alignas(GRID_STORAGE_ALIGNMENT) Grid source_grid;
-alignas(GRID_STORAGE_ALIGNMENT) Grid result_grid;
+alignas(HUGE_PAGE_ALIGNMENT) Grid source_grid;
+alignas(HUGE_PAGE_ALIGNMENT) Grid result_grid;
 
 namespace {
 

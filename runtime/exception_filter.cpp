@@ -66,6 +66,4 @@ void raise_recorded_fault(const FrameRecord* frame) {
   run_error(entry.fault_error, entry.fault_address, frame);
 }
 
-void end_reported_error() { end_with_exit_code(); }
-
 }  // namespace gridsmooth

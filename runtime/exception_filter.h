@@ -7,6 +7,7 @@
 
 #include "runtime/platform/faults.h"
 #include "runtime/platform/frame_record.h"
+#include "runtime/run_error.h"
 
 namespace gridsmooth {
 
@@ -32,14 +33,12 @@ FaultDecision record_fault(std::uint32_t exception_code, std::uintptr_t fault_ad
 // as a run-time error with the faulting routine's frame record.
 [[noreturn]] void raise_recorded_fault(const FrameRecord* frame);
 
-// Ends the process with the exit code of the error being reported, without a further report.
-[[noreturn]] void end_reported_error();
-
-// The decisions above, as start-up hands them to the fault handler.
+// The decisions above, as start-up hands them to the fault handler. A fault while reporting
+// ends the process with the exit code of the error being reported, without a further report.
 inline constexpr FaultHooks EXCEPTION_FILTER_HOOKS{
     .decide = record_fault,
     .raise = raise_recorded_fault,
-    .end_reported_error = end_reported_error,
+    .end_reported_error = end_with_exit_code,
 };
 
 }  // namespace gridsmooth
