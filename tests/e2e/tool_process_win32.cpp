@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <stdexcept>
+#include <thread>
 
 #include "runtime/command_line_from_argv.h"
 #include "tests/e2e/tool_process.h"
@@ -23,6 +24,17 @@ std::string read_all(HANDLE pipe) {
   DWORD n = 0;
   while (ReadFile(pipe, chunk, sizeof chunk, &n, nullptr) && n > 0) text.append(chunk, n);
   return text;
+}
+
+// Ends the child should it still run after 30 seconds, so that a hang ends the run (with the
+// code below) instead of stalling the test. Joined before the process handle is closed.
+std::thread start_watchdog(HANDLE process) {
+  return std::thread([process] {
+    constexpr DWORD limit_ms = 30000;
+    constexpr UINT hang_code = 0xC000013A;  // STATUS_CONTROL_C_EXIT: no run of the tool ends so
+    if (WaitForSingleObject(process, limit_ms) == WAIT_TIMEOUT)
+      TerminateProcess(process, hang_code);
+  });
 }
 
 }  // namespace
@@ -52,10 +64,12 @@ ToolRun run_command_line(const std::string& program, const std::string& command_
     throw std::runtime_error("cannot start " + application);
   }
 
+  std::thread watchdog = start_watchdog(child.hProcess);
   ToolRun run{};
   run.output = read_all(read_end);
   CloseHandle(read_end);
   WaitForSingleObject(child.hProcess, INFINITE);
+  watchdog.join();
   DWORD code = 0;
   GetExitCodeProcess(child.hProcess, &code);
   CloseHandle(child.hProcess);
