@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "runtime/command_line_from_argv.h"
 #include "tests/e2e/tool_process.h"
+#include "tests/support/argv_line.h"
 
 namespace gridsmooth::testing {
 namespace {
@@ -81,12 +81,9 @@ ToolRun run_command_line(const std::string& program, const std::string& command_
 ToolRun run_program(const std::string& program, const std::vector<std::string>& arguments,
                     StandardOutput output) {
   if (output != StandardOutput::pipe) throw std::logic_error("only a pipe on win32");
-  std::vector<const char*> argv{program.c_str()};
-  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-  const int argc = static_cast<int>(argv.size());
-  std::string line(command_line_length(argc, argv.data()), '\0');
-  write_command_line(argc, argv.data(), line.data());
-  return run_command_line(program, line);
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return run_command_line(program, test_support::command_line_for(argv));
 }
 
 }  // namespace gridsmooth::testing
