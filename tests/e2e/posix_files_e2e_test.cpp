@@ -117,7 +117,8 @@ TEST_F(PosixFileRun, PipesAndFifosEndTheRunWithoutHanging) {
 }
 
 TEST_F(PosixFileRun, AnOutputNamedAfterAClosedStandardDescriptorIsRefused) {
-  write("in.dat", random_grid_bytes(22));
+  const Bytes input = random_grid_bytes(22);
+  write("in.dat", input);
   struct Case {
     const char* descriptor;
     const char* output;
@@ -133,6 +134,9 @@ TEST_F(PosixFileRun, AnOutputNamedAfterAClosedStandardDescriptorIsRefused) {
     } else {
       EXPECT_EQ(run.output, "");
     }
+    // Had the input landed on the closed descriptor, the output would have been written into it.
+    EXPECT_TRUE(read("in.dat") == input) << c.output;
+    EXPECT_EQ(folder_entries(), std::vector<std::string>{"in.dat"}) << c.output;
   }
 }
 
