@@ -50,7 +50,11 @@ class FileHolder {
     CloseHandle(input_);
     CloseHandle(output_);
     if (started_) {
-      WaitForSingleObject(process_.hProcess, 30000);
+      // A holder that does not end once its input does would keep the file: it is ended.
+      if (WaitForSingleObject(process_.hProcess, 30000) == WAIT_TIMEOUT) {
+        TerminateProcess(process_.hProcess, 1);
+        WaitForSingleObject(process_.hProcess, INFINITE);
+      }
       CloseHandle(process_.hProcess);
       CloseHandle(process_.hThread);
     }

@@ -20,14 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The tool under `timeout`, so that a run that hangs ends (with 124) instead of stalling the
-// test.
-ToolRun smooth_or_give_up(const std::vector<std::string>& arguments) {
-  std::vector<std::string> command{"--kill-after=5", "10", GRIDSMOOTH_EXE};
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  return run_program("/usr/bin/timeout", command);
-}
-
 // The tool run by `sh -c script`, which sees the tool as $0 and `arguments` as $1, $2, ...
 ToolRun smooth_from_shell(const std::string& script, const std::vector<std::string>& arguments) {
   std::vector<std::string> command{"-c", script, GRIDSMOOTH_EXE};
@@ -113,10 +105,10 @@ TEST_F(PosixFileRun, PipesAndFifosEndTheRunWithoutHanging) {
     ToolRun run{};
     if (c.named) {
       FifoWithFleetingPartner fifo(path("fifo"), c.tool_reads);
-      run = smooth_or_give_up(arguments(path("fifo")));
+      run = smooth(arguments(path("fifo")));
     } else {
       LonePipeEnd end(c.tool_reads);
-      run = smooth_or_give_up(arguments(end.name()));
+      run = smooth(arguments(end.name()));
     }
     EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
     expect_main_body_report(run.output, c.exit_code);
@@ -125,7 +117,8 @@ TEST_F(PosixFileRun, PipesAndFifosEndTheRunWithoutHanging) {
 }
 
 TEST_F(PosixFileRun, AnOutputNamedAfterAClosedStandardDescriptorIsRefused) {
-  write("in.dat", random_grid_bytes(22));
+  const Bytes input = random_grid_bytes(22);
+  write("in.dat", input);
   struct Case {
     const char* descriptor;
     const char* output;
@@ -141,6 +134,9 @@ TEST_F(PosixFileRun, AnOutputNamedAfterAClosedStandardDescriptorIsRefused) {
     } else {
       EXPECT_EQ(run.output, "");
     }
+    // Had the input landed on the closed descriptor, the output would have been written into it.
+    EXPECT_TRUE(read("in.dat") == input) << c.output;
+    EXPECT_EQ(folder_entries(), std::vector<std::string>{"in.dat"}) << c.output;
   }
 }
 

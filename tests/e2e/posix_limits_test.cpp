@@ -38,17 +38,22 @@ class LimitsRun : public ToolFolder {
     EXPECT_EQ(limited.standard_error, "");
     EXPECT_TRUE(read("out.dat") == smoothed_bytes(input));
   }
+
+  // A missing input under `limits`: error 2 raised in the main body, reported on standard
+  // output alone.
+  void expect_missing_input_reported(const std::string& limits) {
+    const LimitedRun failure = smooth_under(limits, {path("missing.dat"), path("out.dat")});
+    EXPECT_EQ(failure.run.exit_code, 2u);
+    expect_main_body_report(failure.run.output, 2);
+    EXPECT_EQ(failure.standard_error, "");
+  }
 };
 
 TEST_F(LimitsRun, NothingReachesStandardError) {
   const Bytes input = random_grid_bytes(21);
   write("in.dat", input);
   expect_smoothed_silently(smooth_under("", {path("in.dat"), path("out.dat")}), input);
-
-  const LimitedRun failure = smooth_under("", {path("missing.dat"), path("out.dat")});
-  EXPECT_EQ(failure.run.exit_code, 2u);
-  expect_main_body_report(failure.run.output, 2);
-  EXPECT_EQ(failure.standard_error, "");
+  expect_missing_input_reported("");
 }
 
 TEST_F(LimitsRun, ExtraArgumentsCostMemoryInProportion) {
@@ -70,10 +75,7 @@ TEST_F(LimitsRun, WithoutRoomForItsOwnStackTheToolRunsOnTheProcessStack) {
     expect_smoothed_silently(smooth_under(limits, {path("in.dat"), path("out.dat")}), input);
 
     // The back trace still reaches the main body's record on that stack.
-    const LimitedRun failure = smooth_under(limits, {path("missing.dat"), path("out.dat")});
-    EXPECT_EQ(failure.run.exit_code, 2u);
-    expect_main_body_report(failure.run.output, 2);
-    EXPECT_EQ(failure.standard_error, "");
+    expect_missing_input_reported(limits);
   }
 }
 

@@ -1,10 +1,15 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "tests/e2e/tool_process.h"
 
@@ -63,6 +68,45 @@ Pipe plan_standard_output(posix_spawn_file_actions_t& actions, StandardOutput ou
   return {};
 }
 
+// Kills the child should it still run after `limit`, so that a hang ends the run (with 128 + 9)
+// instead of stalling the test. Released once the child has ended, before it is reaped: a pid
+// that is not reaped yet cannot name another process.
+class Watchdog {
+ public:
+  Watchdog(pid_t child, std::chrono::seconds limit)
+      : thread_([this, child, limit] {
+          std::unique_lock lock(mutex_);
+          if (!released_cv_.wait_for(lock, limit, [this] { return released_; })) {
+            kill(child, SIGKILL);
+          }
+        }) {}
+  ~Watchdog() { release(); }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+  void release() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    released_cv_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable released_cv_;
+  bool released_ = false;
+  std::thread thread_;
+};
+
+void wait_for_end_unreaped(pid_t child) {
+  siginfo_t info{};
+  while (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+}
+
 }  // namespace
 
 ToolRun run_program(const std::string& program, const std::vector<std::string>& arguments,
@@ -81,11 +125,14 @@ ToolRun run_program(const std::string& program, const std::vector<std::string>& 
   if (channel.write_end >= 0) close(channel.write_end);
   if (spawned != 0) throw std::runtime_error("cannot start " + program);
 
+  Watchdog watchdog(child, std::chrono::seconds(30));
   ToolRun run{};
   if (channel.read_end >= 0) {
     run.output = read_all(channel.read_end);
     close(channel.read_end);
   }
+  wait_for_end_unreaped(child);
+  watchdog.release();
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }

@@ -1,9 +1,10 @@
 #include <windows.h>
 
 #include <stdexcept>
+#include <thread>
 
-#include "runtime/command_line_from_argv.h"
 #include "tests/e2e/tool_process.h"
+#include "tests/support/argv_line.h"
 
 namespace gridsmooth::testing {
 namespace {
@@ -23,6 +24,17 @@ std::string read_all(HANDLE pipe) {
   DWORD n = 0;
   while (ReadFile(pipe, chunk, sizeof chunk, &n, nullptr) && n > 0) text.append(chunk, n);
   return text;
+}
+
+// Ends the child should it still run after 30 seconds, so that a hang ends the run (with the
+// code below) instead of stalling the test. Joined before the process handle is closed.
+std::thread start_watchdog(HANDLE process) {
+  return std::thread([process] {
+    constexpr DWORD limit_ms = 30000;
+    constexpr UINT hang_code = 0xC000013A;  // STATUS_CONTROL_C_EXIT: no run of the tool ends so
+    if (WaitForSingleObject(process, limit_ms) == WAIT_TIMEOUT)
+      TerminateProcess(process, hang_code);
+  });
 }
 
 }  // namespace
@@ -52,10 +64,12 @@ ToolRun run_command_line(const std::string& program, const std::string& command_
     throw std::runtime_error("cannot start " + application);
   }
 
+  std::thread watchdog = start_watchdog(child.hProcess);
   ToolRun run{};
   run.output = read_all(read_end);
   CloseHandle(read_end);
   WaitForSingleObject(child.hProcess, INFINITE);
+  watchdog.join();
   DWORD code = 0;
   GetExitCodeProcess(child.hProcess, &code);
   CloseHandle(child.hProcess);
@@ -67,12 +81,9 @@ ToolRun run_command_line(const std::string& program, const std::string& command_
 ToolRun run_program(const std::string& program, const std::vector<std::string>& arguments,
                     StandardOutput output) {
   if (output != StandardOutput::pipe) throw std::logic_error("only a pipe on win32");
-  std::vector<const char*> argv{program.c_str()};
-  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-  const int argc = static_cast<int>(argv.size());
-  std::string line(command_line_length(argc, argv.data()), '\0');
-  write_command_line(argc, argv.data(), line.data());
-  return run_command_line(program, line);
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return run_command_line(program, test_support::command_line_for(argv));
 }
 
 }  // namespace gridsmooth::testing
