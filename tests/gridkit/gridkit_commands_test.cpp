@@ -151,7 +151,9 @@ TEST_F(GridkitOutput, FoldersAndEndlessOrFullDevicesAreRefusedAndLeaveNoFile) {
 }
 
 // A named pipe is opened as any program opens one, waiting for the other end; every program
-// here runs under `timeout`, so a lost end fails the test instead of hanging it.
+// here runs under `timeout`, so a lost end fails the test instead of hanging it. The pipe on
+// standard output is named through /proc, not /dev/stdout: should gridkit ever rename a file
+// over the name it was given, the test then fails without replacing a link in /dev.
 TEST_F(GridkitOutput, NamedPipesAndPipesAreReadAndWrittenThrough) {
   const auto grid = noise_grid(6);
   write("in.dat", write_raw(*grid));
@@ -164,11 +166,11 @@ TEST_F(GridkitOutput, NamedPipesAndPipesAreReadAndWrittenThrough) {
       {"-c", "timeout 60 cat in.dat >in.fifo & " + gridkit_exe +
                  " convert --to png in.fifo out.fifo & timeout 60 cat out.fifo >fifo.png; "
                  "wait $! || exit; " +
-                 gridkit_exe + " convert --to npy in.dat /dev/stdout | cat >piped.npy"},
+                 gridkit_exe + " convert --to npy in.dat /proc/self/fd/1 | cat >piped.npy"},
       folder_.path().string());
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_EQ(read("fifo.png"), write_png(*grid));
-  EXPECT_EQ(read("piped.npy"), write_npy(*grid));
+  EXPECT_EQ(read("piped.npy"), write_npy(*grid)) << run.errors;
   EXPECT_TRUE(std::filesystem::is_fifo(folder_.path() / "out.fifo"));  // written through, kept
 }
 
