@@ -187,8 +187,12 @@ TEST_F(GridkitUsage, MistakesExitTwoWithAMessageAndWriteNothing) {
       {"make", "constant", "40000", "o.dat"},
       {"make", "impulse", "1024", "0", "5", "o.dat"},
       {"make", "ramp"},
+      {"make", "constant", "0x10", "o.dat"},
+      {"make", "noise", "--seed", "-1", "o.dat"},
+      {"make", "noise", "--seed", "18446744073709551616", "o.dat"},
       {"convert", "g.dat", "o.dat", "--to", "jpeg"},
       {"smooth", "g.dat", "o.dat", "--passes", "-1"},
+      {"smooth", "g.dat", "o.dat", "--passes", "99999999999999999999"},
       {"preview", "o.png", "g.dat", "--scale", "0.3"},
       {"preview", "o.png", "g.dat", "--range", "5", "5"},
       {"stats"},
@@ -286,6 +290,8 @@ TEST_F(GridkitMake, WritesTheKindInTheFormatOfTheName) {
   const Bytes raw = read("i.dat");
   EXPECT_EQ(raw[2 * (7 * 1024 + 5)], 0x18);
   EXPECT_EQ(raw[2 * (7 * 1024 + 5) + 1], 0xFC);
+  ASSERT_EQ(gridkit({"make", "constant", "010", "ten.dat"}).exit_code, 0);  // decimal, not octal
+  EXPECT_EQ(read("ten.dat"), write_raw(*constant_grid(10)));
   ASSERT_EQ(gridkit({"make", "--format", "npy", "terrain", "--seed", "4", "t.dat"}).exit_code, 0);
   ASSERT_EQ(gridkit({"make", "terrain", "--seed", "4", "t.pgm"}).exit_code, 0);
   EXPECT_EQ(write_raw(*read_npy(read("t.dat"))), write_raw(*read_pgm(read("t.pgm"))));
