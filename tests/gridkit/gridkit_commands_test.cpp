@@ -1,10 +1,13 @@
 // gridkit run as a program on real files: it smooths as gridsmooth does, compares like cmp,
 // refuses bad input without leaving or touching a file, and draws what it is asked to.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/gridkit/gridkit_folder.h"
@@ -128,6 +131,49 @@ TEST_F(GridkitOutput, AFailedWriteLeavesNoFileAndTheOldOutput) {
   EXPECT_EQ(read("out.pgm"), Bytes{7});
 }
 
+TEST_F(GridkitOutput, FoldersAndEndlessOrFullDevicesAreRefusedAndLeaveNoFile) {
+  write("g.dat", write_raw(*constant_grid(1)));
+  std::filesystem::create_directory(folder_.path() / "folder");
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"convert", "folder", "o.dat"}, "folder: cannot read: Is a directory"},
+      {{"convert", "g.dat", "folder"}, "folder: cannot write: Is a directory"},
+      {{"convert", "g.dat", "/dev/full"}, "/dev/full: cannot write: No space left on device"},
+      {{"stats", "/dev/zero"}, "/dev/zero: more than 67108864 bytes"},
+  };
+  const auto before = entries();
+  for (const auto& [arguments, message] : cases) {
+    const ProgramRun run = gridkit(arguments);
+    EXPECT_EQ(run.exit_code, 2) << ::testing::PrintToString(arguments);
+    EXPECT_TRUE(contains(run.errors, message)) << run.errors;
+  }
+  EXPECT_EQ(entries(), before);
+  EXPECT_TRUE(std::filesystem::is_empty(folder_.path() / "folder"));
+}
+
+// A named pipe is opened as any program opens one, waiting for the other end; every program
+// here runs under `timeout`, so a lost end fails the test instead of hanging it. The pipe on
+// standard output is named through /proc, not /dev/stdout: should gridkit ever rename a file
+// over the name it was given, the test then fails without replacing a link in /dev.
+TEST_F(GridkitOutput, NamedPipesAndPipesAreReadAndWrittenThrough) {
+  const auto grid = noise_grid(6);
+  write("in.dat", write_raw(*grid));
+  for (const char* fifo : {"in.fifo", "out.fifo"}) {
+    ASSERT_EQ(mkfifo((folder_.path() / fifo).c_str(), 0600), 0);
+  }
+  const std::string gridkit_exe = std::string("timeout 60 ") + GRIDKIT_EXE;
+  const ProgramRun run = run_program(
+      "/bin/sh",
+      {"-c", "timeout 60 cat in.dat >in.fifo & " + gridkit_exe +
+                 " convert --to png in.fifo out.fifo & timeout 60 cat out.fifo >fifo.png; "
+                 "wait $! || exit; " +
+                 gridkit_exe + " convert --to npy in.dat /proc/self/fd/1 | cat >piped.npy"},
+      folder_.path().string());
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(read("fifo.png"), write_png(*grid));
+  EXPECT_EQ(read("piped.npy"), write_npy(*grid)) << run.errors;
+  EXPECT_TRUE(std::filesystem::is_fifo(folder_.path() / "out.fifo"));  // written through, kept
+}
+
 INSTANTIATE_TEST_SUITE_P(BadInputs, GridkitRefusal, ::testing::ValuesIn(bad_inputs()),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -141,8 +187,12 @@ TEST_F(GridkitUsage, MistakesExitTwoWithAMessageAndWriteNothing) {
       {"make", "constant", "40000", "o.dat"},
       {"make", "impulse", "1024", "0", "5", "o.dat"},
       {"make", "ramp"},
+      {"make", "constant", "0x10", "o.dat"},
+      {"make", "noise", "--seed", "-1", "o.dat"},
+      {"make", "noise", "--seed", "18446744073709551616", "o.dat"},
       {"convert", "g.dat", "o.dat", "--to", "jpeg"},
       {"smooth", "g.dat", "o.dat", "--passes", "-1"},
+      {"smooth", "g.dat", "o.dat", "--passes", "99999999999999999999"},
       {"preview", "o.png", "g.dat", "--scale", "0.3"},
       {"preview", "o.png", "g.dat", "--range", "5", "5"},
       {"stats"},
@@ -240,6 +290,8 @@ TEST_F(GridkitMake, WritesTheKindInTheFormatOfTheName) {
   const Bytes raw = read("i.dat");
   EXPECT_EQ(raw[2 * (7 * 1024 + 5)], 0x18);
   EXPECT_EQ(raw[2 * (7 * 1024 + 5) + 1], 0xFC);
+  ASSERT_EQ(gridkit({"make", "constant", "010", "ten.dat"}).exit_code, 0);  // decimal, not octal
+  EXPECT_EQ(read("ten.dat"), write_raw(*constant_grid(10)));
   ASSERT_EQ(gridkit({"make", "--format", "npy", "terrain", "--seed", "4", "t.dat"}).exit_code, 0);
   ASSERT_EQ(gridkit({"make", "terrain", "--seed", "4", "t.pgm"}).exit_code, 0);
   EXPECT_EQ(write_raw(*read_npy(read("t.dat"))), write_raw(*read_pgm(read("t.pgm"))));

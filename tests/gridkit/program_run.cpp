@@ -1,10 +1,14 @@
 #include "tests/gridkit/program_run.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/pidfd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -14,6 +18,24 @@ extern char** environ;
 namespace gridkit::testing {
 
 namespace {
+
+// Far above any run here: a program that takes longer hangs, and is killed rather than left
+// behind when the test times out.
+constexpr int HANG_LIMIT_MS = 60'000;
+
+// True when the child ended within the limit; otherwise it is killed.
+bool ended_in_time(pid_t child) {
+  const int handle = pidfd_open(child, 0);
+  if (handle < 0) return true;  // no way to watch it: wait as before
+  pollfd ended{handle, POLLIN, 0};
+  int ready = 0;
+  while ((ready = poll(&ended, 1, HANG_LIMIT_MS)) < 0 && errno == EINTR) {
+  }
+  close(handle);
+  if (ready != 0) return true;
+  kill(child, SIGKILL);
+  return false;
+}
 
 std::string take_file(const std::string& path) {
   std::ifstream stream(path, std::ios::binary);
@@ -43,9 +65,11 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
   const int failed = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) throw std::runtime_error("cannot start " + program);
+  const bool in_time = ended_in_time(child);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  if (!in_time) throw std::runtime_error(program + " hung and was killed");
   if (!WIFEXITED(status)) throw std::runtime_error(program + " did not exit");
   return {WEXITSTATUS(status), take_file(output_file), take_file(error_file)};
 }

@@ -13,7 +13,7 @@ struct ProgramRun {
 };
 
 // `program` with `arguments` as argv[1..], run in `folder`; its two output streams go through
-// files there.
+// files there. One that hangs is killed after a minute, and the run throws.
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& folder);
 

@@ -39,11 +39,11 @@ void add_output(CLI::App* kind, MakeOptions& options) {
 
 void add_sample(CLI::App* kind, const std::string& name, std::int16_t& value,
                 const std::string& description) {
-  kind->add_option(name, value, description)->required();
+  add_decimal_option(*kind, name, value, description)->required();
 }
 
 void add_seed(CLI::App* kind, MakeOptions& options) {
-  kind->add_option("--seed", options.seed, "Seed: the same seed gives the same grid")
+  add_decimal_option(*kind, "--seed", options.seed, "Seed: the same seed gives the same grid")
       ->capture_default_str();
 }
 
@@ -68,10 +68,10 @@ void add_make_command(CLI::App& program, int& /*status*/) {
   CLI::App* impulse =
       add_kind(*make, options, "impulse", "V at one cell, 0 elsewhere",
                [](const MakeOptions& o) { return impulse_grid(o.column, o.row, o.value); });
-  impulse->add_option("COLUMN", options->column, "Column, 0 to 1023")
+  add_decimal_option(*impulse, "COLUMN", options->column, "Column, 0 to 1023")
       ->required()
       ->check(CLI::Range(0, 1023));
-  impulse->add_option("ROW", options->row, "Row, 0 to 1023")
+  add_decimal_option(*impulse, "ROW", options->row, "Row, 0 to 1023")
       ->required()
       ->check(CLI::Range(0, 1023));
   add_sample(impulse, "V", options->value, "The value");
@@ -98,7 +98,8 @@ void add_make_command(CLI::App& program, int& /*status*/) {
                                "A landscape that wraps at the edges, over -30000 to 30000",
                                [](const MakeOptions& o) { return terrain_grid(o.seed, o.noise); });
   add_seed(terrain, *options);
-  terrain->add_option("--noise", options->noise, "Add uniform noise of up to +-A to every sample")
+  add_decimal_option(*terrain, "--noise", options->noise,
+                     "Add uniform noise of up to +-A to every sample")
       ->option_text("A (0 to 30000, default 0)")
       ->check(CLI::Range(0, 30000));
   add_output(terrain, *options);

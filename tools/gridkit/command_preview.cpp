@@ -44,10 +44,9 @@ void add_preview_command(CLI::App& program, int& /*status*/) {
   preview->add_option("OUT", options->output, "The PNG picture to write")->required();
   preview->add_option("IN", options->inputs, "The grid files to show, up to 4 to a row")
       ->required();
-  preview
-      ->add_option("--range", options->range,
-                   "Stretch LO .. HI over black to white (by default the lowest to the "
-                   "highest sample of all the grids)")
+  add_decimal_option(*preview, "--range", options->range,
+                     "Stretch LO .. HI over black to white (by default the lowest to the "
+                     "highest sample of all the grids)")
       ->expected(2)
       ->option_text("LO HI");
   preview->add_option("--colormap", options->picture.colormap, "Colours from low to high")

@@ -36,7 +36,7 @@ void add_smooth_command(CLI::App& program, int& /*status*/) {
   auto options = std::make_shared<SmoothOptions>();
   smooth->add_option("IN", options->input, "The grid file to read")->required();
   smooth->add_option("OUT", options->output, "The grid file to write (may be IN)")->required();
-  smooth->add_option("--passes", options->passes, "Number of passes; 0 converts only")
+  add_decimal_option(*smooth, "--passes", options->passes, "Number of passes; 0 converts only")
       ->option_text("N")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();

@@ -89,7 +89,8 @@ void add_stats_command(CLI::App& program, int& /*status*/) {
       "stats", "Print each grid's minimum, maximum, mean, standard deviation and histogram");
   auto options = std::make_shared<StatsOptions>();
   stats->add_option("IN", options->inputs, "The grid files")->required();
-  stats->add_option("--bins", options->bins, "Histogram bins between minimum and maximum; 0: none")
+  add_decimal_option(*stats, "--bins", options->bins,
+                     "Histogram bins between minimum and maximum; 0: none")
       ->check(CLI::Range(0, 1000))
       ->capture_default_str();
   stats->add_flag("--json", options->json, "Print one JSON array with an object for each file");
