@@ -150,6 +150,19 @@ TEST_F(GridkitOutput, FoldersAndEndlessOrFullDevicesAreRefusedAndLeaveNoFile) {
   EXPECT_TRUE(std::filesystem::is_empty(folder_.path() / "folder"));
 }
 
+// A link to nothing, as /dev/stdout is while standard output is closed, stays the link it was.
+TEST_F(GridkitOutput, ALinkToNothingIsRefusedAndStaysALink) {
+  write("g.dat", write_raw(*constant_grid(1)));
+  const auto link = folder_.path() / "link.dat";
+  std::filesystem::create_symlink(folder_.path() / "missing" / "grid.dat", link);
+  const ProgramRun run = gridkit({"convert", "g.dat", "link.dat"});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_TRUE(contains(run.errors, "link.dat: cannot write: No such file or directory"))
+      << run.errors;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(std::filesystem::read_symlink(link), folder_.path() / "missing" / "grid.dat");
+}
+
 // A named pipe is opened as any program opens one, waiting for the other end; every program
 // here runs under `timeout`, so a lost end fails the test instead of hanging it. The pipe on
 // standard output is named through /proc, not /dev/stdout: should gridkit ever rename a file

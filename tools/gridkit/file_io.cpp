@@ -84,6 +84,13 @@ void write_device(const std::string& path, ByteView bytes) {
   if (file.close() != 0) fail(path, "cannot write", errno);
 }
 
+// A link whose target is missing is left alone: renaming over it would replace the link itself,
+// and a link such as /dev/stdout with standard output closed names nothing one could create.
+bool is_link(const std::string& path) {
+  struct stat link {};
+  return ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+}
+
 }  // namespace
 
 Bytes read_file(const std::string& path) {
@@ -107,7 +114,7 @@ Bytes read_file(const std::string& path) {
 void write_file(const std::string& path, ByteView bytes) {
   struct stat existing {};
   if (::stat(path.c_str(), &existing) != 0) {
-    if (errno != ENOENT) fail(path, "cannot write", errno);
+    if (errno != ENOENT || is_link(path)) fail(path, "cannot write", errno);
     return replace_file(path, bytes, new_file_mode());
   }
   if (S_ISDIR(existing.st_mode)) fail(path, "cannot write", EISDIR);
