@@ -10,8 +10,8 @@
 
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/temp_folder.h"
-#include "tools/gridkit/file_io.h"
-#include "tools/gridkit/grid_files.h"
+#include "tools/gridkit/files/file_io.h"
+#include "tools/gridkit/files/grid_files.h"
 
 namespace gridsmooth::fuzzing {
 namespace {

@@ -2,7 +2,7 @@
 // `gridkit convert` owes a file of them: that very grid written whole, or no output at all.
 #pragma once
 
-#include "tools/gridkit/grid_formats.h"
+#include "tools/gridkit/formats/grid_formats.h"
 
 namespace gridsmooth::fuzzing {
 

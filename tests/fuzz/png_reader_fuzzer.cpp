@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "tests/fuzz/grid_reader_check.h"
-#include "tools/gridkit/sample_codes.h"
+#include "tools/gridkit/formats/sample_codes.h"
 
 namespace {
 

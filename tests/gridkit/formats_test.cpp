@@ -9,8 +9,8 @@
 #include <string>
 
 #include "tests/gridkit/libpng_images.h"
-#include "tools/gridkit/generators.h"
-#include "tools/gridkit/grid_formats.h"
+#include "tools/gridkit/core/generators.h"
+#include "tools/gridkit/formats/grid_formats.h"
 
 namespace gridkit::testing {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "tests/gridkit/gridkit_folder.h"
 #include "tests/gridkit/libpng_images.h"
-#include "tools/gridkit/generators.h"
+#include "tools/gridkit/core/generators.h"
 
 namespace gridkit::testing {
 namespace {

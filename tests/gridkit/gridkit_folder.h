@@ -10,7 +10,7 @@
 
 #include "tests/gridkit/program_run.h"
 #include "tests/support/temp_folder.h"
-#include "tools/gridkit/grid_formats.h"
+#include "tools/gridkit/formats/grid_formats.h"
 
 namespace gridkit::testing {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/gridkit/grid_formats.h"
+#include "tools/gridkit/formats/grid_formats.h"
 
 namespace gridkit::testing {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <exception>
 
-#include "tools/gridkit/commands.h"
+#include "tools/gridkit/commands/commands.h"
 
 namespace {
 

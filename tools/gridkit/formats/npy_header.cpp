@@ -1,4 +1,4 @@
-#include "tools/gridkit/npy_header.h"
+#include "tools/gridkit/formats/npy_header.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
-#include "tools/gridkit/grid_files.h"
+#include "tools/gridkit/files/grid_files.h"
 
-#include "tools/gridkit/file_io.h"
+#include "tools/gridkit/files/file_io.h"
 
 namespace gridkit {
 

@@ -7,8 +7,8 @@
 #include <span>
 
 #include "grid/grid.h"
-#include "tools/gridkit/colormap.h"
-#include "tools/gridkit/png_codec.h"
+#include "tools/gridkit/core/colormap.h"
+#include "tools/gridkit/formats/png_codec.h"
 
 namespace gridkit {
 

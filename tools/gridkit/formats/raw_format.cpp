@@ -2,7 +2,7 @@
 #include <string>
 
 #include "grid/grid_file.h"
-#include "tools/gridkit/grid_formats.h"
+#include "tools/gridkit/formats/grid_formats.h"
 
 namespace gridkit {
 

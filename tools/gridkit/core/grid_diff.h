@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "grid/grid.h"
-#include "tools/gridkit/png_codec.h"
+#include "tools/gridkit/formats/png_codec.h"
 
 namespace gridkit {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "tools/gridkit/grid_formats.h"
+#include "tools/gridkit/formats/grid_formats.h"
 
 namespace gridkit {
 

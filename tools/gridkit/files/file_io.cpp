@@ -1,4 +1,4 @@
-#include "tools/gridkit/file_io.h"
+#include "tools/gridkit/files/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "tools/gridkit/grid_stats.h"
+#include "tools/gridkit/core/grid_stats.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "tools/gridkit/generators.h"
+#include "tools/gridkit/core/generators.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "tools/gridkit/random_bits.h"
+#include "tools/gridkit/core/random_bits.h"
 
 namespace gridkit {
 

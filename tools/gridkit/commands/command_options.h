@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/gridkit/grid_formats.h"
+#include "tools/gridkit/formats/grid_formats.h"
 
 namespace gridkit {
 

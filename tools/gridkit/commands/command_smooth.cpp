@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "grid/smooth_pass.h"
-#include "tools/gridkit/command_options.h"
-#include "tools/gridkit/commands.h"
-#include "tools/gridkit/grid_files.h"
+#include "tools/gridkit/commands/command_options.h"
+#include "tools/gridkit/commands/commands.h"
+#include "tools/gridkit/files/grid_files.h"
 
 namespace gridkit {
 

@@ -1,9 +1,9 @@
 #include <cstring>
 #include <string>
 
-#include "tools/gridkit/grid_formats.h"
-#include "tools/gridkit/npy_header.h"
-#include "tools/gridkit/sample_codes.h"
+#include "tools/gridkit/formats/grid_formats.h"
+#include "tools/gridkit/formats/npy_header.h"
+#include "tools/gridkit/formats/sample_codes.h"
 
 namespace gridkit {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "tools/gridkit/grid_formats.h"
-#include "tools/gridkit/png_codec.h"
+#include "tools/gridkit/formats/grid_formats.h"
+#include "tools/gridkit/formats/png_codec.h"
 
 namespace gridkit {
 

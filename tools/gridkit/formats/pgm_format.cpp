@@ -2,8 +2,8 @@
 #include <cctype>
 #include <string>
 
-#include "tools/gridkit/grid_formats.h"
-#include "tools/gridkit/sample_codes.h"
+#include "tools/gridkit/formats/grid_formats.h"
+#include "tools/gridkit/formats/sample_codes.h"
 
 namespace gridkit {
 

@@ -1,4 +1,4 @@
-#include "tools/gridkit/preview.h"
+#include "tools/gridkit/core/preview.h"
 
 #include <algorithm>
 #include <vector>

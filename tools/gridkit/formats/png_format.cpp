@@ -1,8 +1,8 @@
 #include <string>
 
-#include "tools/gridkit/grid_formats.h"
-#include "tools/gridkit/png_codec.h"
-#include "tools/gridkit/sample_codes.h"
+#include "tools/gridkit/formats/grid_formats.h"
+#include "tools/gridkit/formats/png_codec.h"
+#include "tools/gridkit/formats/sample_codes.h"
 
 namespace gridkit {
 

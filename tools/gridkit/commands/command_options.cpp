@@ -1,4 +1,4 @@
-#include "tools/gridkit/command_options.h"
+#include "tools/gridkit/commands/command_options.h"
 
 #include <map>
 

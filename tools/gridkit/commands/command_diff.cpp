@@ -2,10 +2,10 @@
 #include <memory>
 #include <string>
 
-#include "tools/gridkit/command_options.h"
-#include "tools/gridkit/commands.h"
-#include "tools/gridkit/grid_diff.h"
-#include "tools/gridkit/grid_files.h"
+#include "tools/gridkit/commands/command_options.h"
+#include "tools/gridkit/commands/commands.h"
+#include "tools/gridkit/core/grid_diff.h"
+#include "tools/gridkit/files/grid_files.h"
 
 namespace gridkit {
 

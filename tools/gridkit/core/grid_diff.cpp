@@ -1,8 +1,8 @@
-#include "tools/gridkit/grid_diff.h"
+#include "tools/gridkit/core/grid_diff.h"
 
 #include <cstdlib>
 
-#include "tools/gridkit/colormap.h"
+#include "tools/gridkit/core/colormap.h"
 
 namespace gridkit {
 

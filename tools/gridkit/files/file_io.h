@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tools/gridkit/grid_formats.h"
+#include "tools/gridkit/formats/grid_formats.h"
 
 namespace gridkit {
 

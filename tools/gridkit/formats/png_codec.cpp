@@ -1,4 +1,4 @@
-#include "tools/gridkit/png_codec.h"
+#include "tools/gridkit/formats/png_codec.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,4 +1,4 @@
-#include "tools/gridkit/colormap.h"
+#include "tools/gridkit/core/colormap.h"
 
 #include <algorithm>
 #include <array>

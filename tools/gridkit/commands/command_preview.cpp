@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/gridkit/command_options.h"
-#include "tools/gridkit/commands.h"
-#include "tools/gridkit/grid_files.h"
-#include "tools/gridkit/preview.h"
+#include "tools/gridkit/commands/command_options.h"
+#include "tools/gridkit/commands/commands.h"
+#include "tools/gridkit/core/preview.h"
+#include "tools/gridkit/files/grid_files.h"
 
 namespace gridkit {
 

@@ -1,4 +1,4 @@
-#include "tools/gridkit/grid_formats.h"
+#include "tools/gridkit/formats/grid_formats.h"
 
 #include <algorithm>
 #include <cctype>
