@@ -1,6 +1,14 @@
 # Flags every target of the tree shares. Frame pointers are kept everywhere: the run-time
-# error report walks the chain of frame records.
-add_compile_options(-Wall -Wextra -Wpedantic -Werror -fno-omit-frame-pointer)
+# error report walks the chain of frame records. Warnings become errors only where developers
+# build (the presets set CMAKE_COMPILE_WARNING_AS_ERROR), never for someone who builds the tree.
+add_compile_options(-Wall -Wextra -Wpedantic -fno-omit-frame-pointer)
+
+# Reproducible: the debug info and __FILE__ name files relative to the tree, not the folders
+# it was built in, so two builds of one commit in two folders give the same bytes (and the
+# same build id, which is a digest of them). The build folder may lie inside the source tree:
+# its map comes last, and the last map that matches wins.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+                    -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 
 if(GRIDSMOOTH_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
@@ -18,6 +26,14 @@ if(GRIDSMOOTH_FUZZ)
 endif()
 
 if(WIN32)
-  # A fixed image base keeps the addresses in the report the same on every run.
-  add_link_options(-static -Wl,--disable-dynamicbase)
+  # A fixed image base keeps the addresses in the report the same on every run; no link time
+  # in the header keeps two links of the same objects the same. No stack protector here: the
+  # Windows executable links no C run-time that would provide one.
+  add_link_options(-static -Wl,--disable-dynamicbase -Wl,--no-insert-timestamp)
+else()
+  # Hardening, as the base system's own packages have it: canaries in functions with arrays or
+  # addresses taken, relocations read-only after start-up, and the control-flow protection
+  # (IBT and shadow stacks) where the processor and the system have it.
+  add_compile_options(-fstack-protector-strong -fcf-protection=full)
+  add_link_options(-Wl,-z,relro,-z,now -Wl,--build-id=sha1)
 endif()

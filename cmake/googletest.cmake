@@ -1,12 +1,23 @@
-# GoogleTest: the host's package for native builds, built from the Debian sources for a cross
-# target.
+# GoogleTest: the host's package for native builds, built from its sources for a cross target
+# (Debian's googletest package puts them in /usr/src/googletest).
 if(CMAKE_CROSSCOMPILING)
+  set(GRIDSMOOTH_GOOGLETEST_SOURCE /usr/src/googletest
+      CACHE PATH "GoogleTest's source tree, built for the cross target")
+  set(googletest_found OFF)
+  if(EXISTS ${GRIDSMOOTH_GOOGLETEST_SOURCE}/CMakeLists.txt)
+    set(googletest_found ON)
+  endif()
+  gridsmooth_require(BUILD_TESTING ${googletest_found}
+                     "GoogleTest's sources in GRIDSMOOTH_GOOGLETEST_SOURCE (${GRIDSMOOTH_GOOGLETEST_SOURCE})"
+                     googletest)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  add_subdirectory(${GRIDSMOOTH_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest
+                   EXCLUDE_FROM_ALL SYSTEM)
 else()
-  find_package(GTest REQUIRED)
+  find_package(GTest QUIET)
+  gridsmooth_require(BUILD_TESTING "${GTest_FOUND}" "GoogleTest" libgtest-dev)
 endif()
 include(GoogleTest)
 

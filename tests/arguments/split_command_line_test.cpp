@@ -90,7 +90,7 @@ TEST(SplitCommandLine, TableGrowsAcrossItsStepsAndEndsWithNull) {
   for (std::int32_t count = 1; count <= 26; ++count) {
     SplitCase given{"argument_count " + std::to_string(count), "tool", count, {}};
     for (std::int32_t n = 1; n < count; ++n) {
-      given.arguments.push_back("a" + std::to_string(n));
+      given.arguments.push_back(std::string("a").append(std::to_string(n)));
       given.command_line += " " + given.arguments.back();
     }
     expect_split(given);

@@ -40,7 +40,8 @@ class FileHolder {
     startup.hStdInput = child_input;
     startup.hStdOutput = child_output;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    std::string command = "\"" + holder_path() + "\" \"" + name + "\"";
+    std::string command = std::string("\"").append(holder_path()).append("\" \"");
+    command.append(name).append("\"");
     started_ = CreateProcessA(holder_path().c_str(), command.data(), nullptr, nullptr, TRUE, 0,
                               nullptr, nullptr, &startup, &process_) != FALSE;
     CloseHandle(child_input);

@@ -11,6 +11,8 @@
 #   RECORDS              optional: the exact number of back-trace lines after the site line
 #   CONTROL_WORD         optional: the x87 control word the report found, 4 hexadecimal digits
 #   ADDR2LINE            optional: the target's addr2line, to resolve the report's addresses
+#   NM                   optional: the target's nm, to name them from the symbol table in a
+#                        build without debug info
 #   SITE_FUNCTION        optional: the function addr2line must name at the site, or "none"
 #                        for a site of 00000000
 #   ENDS_IN_ENTRY        optional: the last back-trace line is the main body's return into
@@ -46,6 +48,36 @@ else()
   execute_process(COMMAND ${command} RESULT_VARIABLE result TIMEOUT ${timeout}
                   OUTPUT_FILE /dev/null ERROR_FILE "${stderr_file}")
 endif()
+# function_at(address result): the function that holds address, from the debug info through
+# addr2line, or, in a build without it, the nearest symbol at or below the address (nm lists
+# the symbols by address, in hexadecimal of one width, so strings compare as numbers).
+function(function_at address result)
+  execute_process(COMMAND ${ADDR2LINE} -f -C -e ${RAISER} ${address} OUTPUT_VARIABLE resolved)
+  string(REGEX MATCH "^[^\n]*" name "${resolved}")
+  if(name STREQUAL "??" AND NM)
+    execute_process(COMMAND ${NM} -n -C ${RAISER} OUTPUT_VARIABLE symbols)
+    string(REGEX MATCH "^[0-9a-f]+" first_address "${symbols}")
+    string(LENGTH "${first_address}" width)
+    string(TOLOWER "${address}" wanted)
+    string(REGEX REPLACE "^0x" "" wanted "${wanted}")
+    string(LENGTH "${wanted}" length)
+    while(length LESS width)
+      string(PREPEND wanted "0")
+      math(EXPR length "${length} + 1")
+    endwhile()
+    string(REPLACE "\n" ";" lines "${symbols}")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^([0-9a-f]+) [tTwW] (.*)$")
+        if(CMAKE_MATCH_1 STRGREATER wanted)
+          break()
+        endif()
+        set(name "${CMAKE_MATCH_2}")
+      endif()
+    endforeach()
+  endif()
+  set(${result} "${name}" PARENT_SCOPE)
+endfunction()
+
 # file(READ) drops every CR, so the line ends are checked on the bytes: each LF follows a CR
 # and no CR stands anywhere else. The text is then compared with LF line ends.
 macro(check_line_ends path label)
@@ -117,15 +149,14 @@ else()
       fail("site: expected 00000000, got ${site}")
     endif()
   elseif(DEFINED SITE_FUNCTION AND ADDR2LINE)
-    execute_process(COMMAND ${ADDR2LINE} -f -C -e ${RAISER} 0x${site}
-                    OUTPUT_VARIABLE resolved)
+    function_at(0x${site} resolved)
     if(NOT "${resolved}" MATCHES "${SITE_FUNCTION}")
       fail("site 0x${site} is not in ${SITE_FUNCTION}: ${resolved}")
     endif()
   endif()
   if(ENDS_IN_ENTRY AND ADDR2LINE AND record_count GREATER 0)
     list(GET records -1 last)
-    execute_process(COMMAND ${ADDR2LINE} -f -e ${RAISER} ${last} OUTPUT_VARIABLE resolved)
+    function_at(${last} resolved)
     if(NOT "${resolved}" MATCHES "enter_main_body")
       fail("last line ${last} is not the main body's return into the entry stub: ${resolved}")
     endif()

@@ -60,9 +60,10 @@ std::string replaced_path(const std::string& path) {
 void replace_file(const std::string& path, ByteView bytes, mode_t mode) {
   const std::string target = replaced_path(path);
   const auto folder = std::filesystem::path(target).parent_path();
-  std::string temporary =
-      (folder / ("." + std::filesystem::path(target).filename().string() + ".gridkit-XXXXXX"))
-          .string();
+  auto hidden_beside = folder / ".";
+  hidden_beside += std::filesystem::path(target).filename();
+  hidden_beside += ".gridkit-XXXXXX";
+  std::string temporary = hidden_beside.string();
   Descriptor file(::mkstemp(temporary.data()));
   if (file.get() < 0) fail(path, "cannot create a file beside it", errno);
   try {
