@@ -1,23 +1,21 @@
-# Installing and packaging the native build: gridsmooth, gridkit and their man pages.
-#   cmake --install build/native --prefix /usr/local
-#   cd build/native && cpack -G DEB
-if(CMAKE_CROSSCOMPILING)
-  return()
-endif()
-
+# Installing and packaging.
+#   native: cmake --install build/native --prefix /usr/local
+#           cd build/native && cpack    (a Debian package and its debug-symbols package)
+#   win32:  cd build/win32 && cpack     (a zip: the stripped gridsmooth.exe, README, licence)
 include(GNUInstallDirs)
-install(TARGETS gridsmooth gridkit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES docs/gridsmooth.1 docs/gridkit.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+set(GRIDSMOOTH_PACKAGE_CONTACT
+    "The gridsmooth authors <maintainers@users.noreply.c-seed-f631edbc.example>"
+    CACHE STRING "Name and address of whoever answers for the packages")
 
 set(CPACK_PACKAGE_NAME gridsmooth)
-set(CPACK_PACKAGE_VENDOR "gridsmooth")
-set(CPACK_PACKAGE_CONTACT "gridsmooth developers <gridsmooth@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Four-neighbour smoothing of 1024 x 1024 int16 grids, with the gridkit companion")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION science)
-# Dependencies (libspng, the C++ library) from the executables, as dpkg-shlibdeps finds them.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_VENDOR "The gridsmooth authors")
+set(CPACK_PACKAGE_CONTACT "${GRIDSMOOTH_PACKAGE_CONTACT}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "four-neighbour smoothing of 1024 x 1024 int16 grids")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+
+if(WIN32)
+  include(cmake/install_win32.cmake)
+else()
+  include(cmake/install_debian.cmake)
+endif()
 include(CPack)
