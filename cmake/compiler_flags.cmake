@@ -7,7 +7,7 @@ add_compile_options(-Wall -Wextra -Wpedantic -fno-omit-frame-pointer)
 # it was built in, so two builds of one commit in two folders give the same bytes (and the
 # same build id, which is a digest of them). The build folder may lie inside the source tree:
 # its map comes last, and the last map that matches wins.
-add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
                     -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 
 if(GRIDSMOOTH_SANITIZE)
