@@ -28,8 +28,8 @@ if(NOT fields MATCHES "Built-Using: [^\n]*glibc \\(= ")
   message(SEND_ERROR "the package does not name the static C library in Built-Using: ${fields}")
 endif()
 
-# Every error and every warning lintian finds fails the test.
-execute_process(COMMAND ${LINTIAN} --fail-on error,warning ${package}
+# Every error and every warning lintian finds in either package fails the test.
+execute_process(COMMAND ${LINTIAN} --fail-on error,warning ${package} ${debug_package}
                 RESULT_VARIABLE status OUTPUT_VARIABLE findings ERROR_QUIET)
 if(NOT status EQUAL 0)
   message(SEND_ERROR "lintian (${status}):\n${findings}")
@@ -56,7 +56,13 @@ if(NOT header OR NOT EXISTS "${debug_file}")
 endif()
 execute_process(COMMAND ${ADDR2LINE} -f -e "${debug_file}" ${CMAKE_MATCH_1}
                 OUTPUT_VARIABLE resolved)
-if(NOT resolved MATCHES "^main_body\n[^\n]*grid/program_flow\\.cpp:[0-9]+")
+# A build without debug info (Release) names the function from the symbols alone.
+execute_process(COMMAND ${READELF} -S "${debug_file}" OUTPUT_VARIABLE debug_sections)
+set(expected "^main_body\n")
+if(debug_sections MATCHES "\\.debug_info")
+  string(APPEND expected "[^\n]*grid/program_flow\\.cpp:[0-9]+")
+endif()
+if(NOT resolved MATCHES "${expected}")
   message(SEND_ERROR "the report's site does not resolve to the flow: ${resolved}")
 endif()
 file(REMOVE_RECURSE "${FOLDER}")
