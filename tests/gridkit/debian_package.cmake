@@ -1,15 +1,19 @@
-# `cpack -G DEB` builds a Debian package that holds both programs, their man pages and the
-# documents a package carries, depends on what gridkit links, and passes lintian; and beside it
-# a debug-symbols package whose file resolves a report of the installed, stripped tool.
-# Run as: cmake -DBUILD=... -DFOLDER=... -DLINTIAN=... -DREADELF=... -DADDR2LINE=...
-#         -P debian_package.cmake
+# `cpack -G DEB` builds a Debian package that holds both programs, stripped, their man pages
+# and the documents a package carries, depends on what gridkit links, and passes lintian; and,
+# when the build has debug info (DEBUG_PACKAGE), beside it a debug-symbols package whose file
+# resolves a report of the installed tool.
+# Run as: cmake -DBUILD=... -DFOLDER=... -DDEBUG_PACKAGE=ON|OFF -DLINTIAN=... -DREADELF=...
+#         -DADDR2LINE=... -P debian_package.cmake
 file(REMOVE_RECURSE "${FOLDER}")
 execute_process(COMMAND cpack -G DEB -B "${FOLDER}" --config "${BUILD}/CPackConfig.cmake"
                 RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
 file(GLOB package "${FOLDER}/*[0-9]_*.deb")
 file(GLOB debug_package "${FOLDER}/*-dbgsym_*.ddeb")
-if(NOT status EQUAL 0 OR NOT package OR NOT debug_package)
+if(NOT status EQUAL 0 OR NOT package)
   message(FATAL_ERROR "cpack -G DEB failed (${status}):\n${log}")
+endif()
+if(DEBUG_PACKAGE AND NOT debug_package)
+  message(FATAL_ERROR "no debug-symbols package beside the package:\n${log}")
 endif()
 
 execute_process(COMMAND dpkg-deb --contents ${package} OUTPUT_VARIABLE contents)
@@ -35,34 +39,31 @@ if(NOT status EQUAL 0)
   message(SEND_ERROR "lintian (${status}):\n${findings}")
 endif()
 
-# The installed tool is stripped; its report's site resolves through the file of the debug
-# package that its build id names.
 set(root "${FOLDER}/root")
 execute_process(COMMAND dpkg-deb -x ${package} "${root}")
-execute_process(COMMAND dpkg-deb -x ${debug_package} "${root}")
 set(tool "${root}/usr/bin/gridsmooth")
 execute_process(COMMAND ${READELF} -S -n "${tool}" OUTPUT_VARIABLE headers)
 if(headers MATCHES "\\.debug_info")
   message(SEND_ERROR "the installed gridsmooth still carries its debug info")
 endif()
-string(REGEX MATCH "Build ID: (..)([0-9a-f]+)" build_id "${headers}")
-set(debug_file "${root}/usr/lib/debug/.build-id/${CMAKE_MATCH_1}/${CMAKE_MATCH_2}.debug")
-execute_process(COMMAND "${tool}" "${FOLDER}/missing.dat" "${FOLDER}/out.dat"
-                OUTPUT_VARIABLE report)
-string(REGEX MATCH "^Runtime error 2 at (0x[0-9A-F]+)" header "${report}")
-if(NOT header OR NOT EXISTS "${debug_file}")
-  message(FATAL_ERROR "no report to resolve, or no debug file for build id ${build_id}:\n"
-                      "${report}")
-endif()
-execute_process(COMMAND ${ADDR2LINE} -f -e "${debug_file}" ${CMAKE_MATCH_1}
-                OUTPUT_VARIABLE resolved)
-# A build without debug info (Release) names the function from the symbols alone.
-execute_process(COMMAND ${READELF} -S "${debug_file}" OUTPUT_VARIABLE debug_sections)
-set(expected "^main_body\n")
-if(debug_sections MATCHES "\\.debug_info")
-  string(APPEND expected "[^\n]*grid/program_flow\\.cpp:[0-9]+")
-endif()
-if(NOT resolved MATCHES "${expected}")
-  message(SEND_ERROR "the report's site does not resolve to the flow: ${resolved}")
+
+# The installed tool's report resolves, to its function and line, through the file of the
+# debug package that its build id names.
+if(DEBUG_PACKAGE)
+  execute_process(COMMAND dpkg-deb -x ${debug_package} "${root}")
+  string(REGEX MATCH "Build ID: (..)([0-9a-f]+)" build_id "${headers}")
+  set(debug_file "${root}/usr/lib/debug/.build-id/${CMAKE_MATCH_1}/${CMAKE_MATCH_2}.debug")
+  execute_process(COMMAND "${tool}" "${FOLDER}/missing.dat" "${FOLDER}/out.dat"
+                  OUTPUT_VARIABLE report)
+  string(REGEX MATCH "^Runtime error 2 at (0x[0-9A-F]+)" header "${report}")
+  if(NOT header OR NOT EXISTS "${debug_file}")
+    message(FATAL_ERROR "no report to resolve, or no debug file for build id ${build_id}:\n"
+                        "${report}")
+  endif()
+  execute_process(COMMAND ${ADDR2LINE} -f -e "${debug_file}" ${CMAKE_MATCH_1}
+                  OUTPUT_VARIABLE resolved)
+  if(NOT resolved MATCHES "^main_body\n[^\n]*grid/program_flow\\.cpp:[0-9]+")
+    message(SEND_ERROR "the report's site does not resolve to the flow: ${resolved}")
+  endif()
 endif()
 file(REMOVE_RECURSE "${FOLDER}")

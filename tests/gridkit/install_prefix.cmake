@@ -1,13 +1,15 @@
-# `cmake --install` puts both programs and their man pages into a prefix, and the installed
-# gridkit runs. Run as: cmake -DBUILD=... -DPREFIX=... -P install_prefix.cmake
+# `cmake --install` puts both programs, their man pages and the copyright file into a prefix,
+# and the installed gridkit runs. Run as: cmake -DBUILD=... -DPREFIX=... -P install_prefix.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${PREFIX}"
                 RESULT_VARIABLE status OUTPUT_QUIET)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
-foreach(file bin/gridsmooth bin/gridkit share/man/man1/gridsmooth.1 share/man/man1/gridkit.1)
-  if(NOT EXISTS "${PREFIX}/${file}")
+# The man pages are compressed where the build found gzip.
+foreach(file bin/gridsmooth bin/gridkit share/man/man1/gridsmooth.1 share/man/man1/gridkit.1
+        share/doc/gridsmooth/copyright)
+  if(NOT EXISTS "${PREFIX}/${file}" AND NOT EXISTS "${PREFIX}/${file}.gz")
     message(SEND_ERROR "not installed: ${file}")
   endif()
 endforeach()
