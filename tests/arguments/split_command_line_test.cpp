@@ -7,7 +7,7 @@
 #include "runtime/arguments.h"
 #include "runtime/io_status.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
 using testing::GivenProcess;
@@ -136,4 +136,4 @@ TEST(SplitCommandLine, ALineThatCouldNotBeBuiltLeavesStatus8) {
 }
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

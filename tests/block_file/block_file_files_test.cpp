@@ -15,11 +15,11 @@
 #include "tests/block_file/block_file_in_folder.h"
 #include "tests/support/system_call_faults.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
-using test_support::SystemCall;
-using test_support::SystemCallFaults;
+using testing::SystemCall;
+using testing::SystemCallFaults;
 
 std::string pattern(std::size_t size) {
   std::string bytes(size, '\0');
@@ -231,4 +231,4 @@ TEST_F(BlockFileInFolder, CharacterDeviceIsClosedInStateOnly) {
 }
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

@@ -2,7 +2,7 @@
 
 #include "runtime/io_status.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
 bool holds_a_handle(const BlockFile& file) {
@@ -33,4 +33,4 @@ bool BlockFileInFolder::open_on(std::string_view name, std::string_view content,
   return io_status == 0;
 }
 
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

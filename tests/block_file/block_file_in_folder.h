@@ -10,7 +10,7 @@
 #include "runtime/block_file.h"
 #include "tests/support/temp_folder.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 
 class BlockFileInFolder : public ::testing::Test {
  protected:
@@ -21,9 +21,9 @@ class BlockFileInFolder : public ::testing::Test {
   // `record_size`; true when the open left no status.
   bool open_on(std::string_view name, std::string_view content, std::int32_t record_size);
 
-  test_support::TempFolder folder;
+  testing::TempFolder folder;
   BlockFile file{};
   char buffer[32] = {};
 };
 
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

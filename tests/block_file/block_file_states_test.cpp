@@ -13,11 +13,11 @@
 #include "tests/block_file/block_file_in_folder.h"
 #include "tests/support/system_call_faults.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
-using test_support::SystemCall;
-using test_support::SystemCallFaults;
+using testing::SystemCall;
+using testing::SystemCallFaults;
 
 constexpr std::string_view DATA = "0123456789abcdef";
 
@@ -292,4 +292,4 @@ TEST_F(BlockFileInFolder, ReopenAfterAFailedCloseOpensNothing) {
 }
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

@@ -4,7 +4,7 @@
 
 #include "runtime/io_status.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 
 void expect_held_file_refused(BlockFile& file, const std::string& name) {
   io_status = 0;
@@ -28,4 +28,4 @@ void expect_file_free_again(BlockFile& file, const std::string& name) {
   file_close(file);
 }
 
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

@@ -9,11 +9,11 @@
 #include "runtime/platform/path_rules.h"
 #include "tests/support/system_call_faults.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
-using test_support::SystemCall;
-using test_support::SystemCallFaults;
+using testing::SystemCall;
+using testing::SystemCallFaults;
 
 // The run of errors 19 to 31 moves up by 131, to 150 to 162; its neighbours, and errors whose
 // low bits alone fall in the run, keep their low 16 bits; 32 is folded into 5.
@@ -85,4 +85,4 @@ TEST(OsHandleRead, ReturnsTheCountTheSystemReported) {
 }
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

@@ -13,7 +13,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/wine_user.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
 // The holder executable, built beside this test.
@@ -91,7 +91,7 @@ TEST_F(Win32Files, FileHeldByAnotherProcessIsRefusedAndNotEmptied) {
 }
 
 TEST_F(Win32Files, ReadOnlyFileIsRefused) {
-  if (test_support::wine_runs_as_root()) {
+  if (testing::wine_runs_as_root()) {
     GTEST_SKIP() << "Wine as root ignores the read-only attribute; the ctest entry "
                     "block_file_read_only_as_ordinary_user runs this test as user nobody";
   }
@@ -113,4 +113,4 @@ TEST_F(Win32Files, ReadOnlyFileIsRefused) {
 }
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

@@ -64,7 +64,7 @@ TEST_F(CommandLineRun, LinesWithoutTwoArgumentsDoNothing) {
 }
 
 TEST_F(CommandLineRun, AReadOnlyInputIsRefusedWith5) {
-  if (test_support::wine_runs_as_root()) {
+  if (testing::wine_runs_as_root()) {
     GTEST_SKIP() << "Wine as root ignores write protection; the ctest entry "
                     "block_file_read_only_as_ordinary_user covers it as user nobody";
   }

@@ -25,7 +25,7 @@ class ToolFolder : public ::testing::Test {
     return run_program(GRIDSMOOTH_EXE, arguments, output);
   }
 
-  test_support::TempFolder folder_;
+  testing::TempFolder folder_;
 };
 
 // Checks that `output` is the report of a run-time error `code` whose back trace holds

@@ -83,7 +83,7 @@ ToolRun run_program(const std::string& program, const std::vector<std::string>& 
   if (output != StandardOutput::pipe) throw std::logic_error("only a pipe on win32");
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return run_command_line(program, test_support::command_line_for(argv));
+  return run_command_line(program, testing::command_line_for(argv));
 }
 
 }  // namespace gridsmooth::testing

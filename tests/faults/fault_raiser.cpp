@@ -18,7 +18,7 @@
 #include "runtime/startup.h"
 #include "tests/faults/standard_error.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
 // The start-up control word with rounding down instead of to nearest: a report that finds the
@@ -196,10 +196,11 @@ constexpr FaultCase FAULT_CASES[] = {
 };
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing
 
 extern "C" void main_body() {
   using namespace gridsmooth;
+  using namespace gridsmooth::testing;
   runtime_startup();
   const bool write_faults = command_argument(2) == "faulting-write";
   system_calls.write_file = write_faults ? faulting_write : copying_write;

@@ -24,7 +24,7 @@ class GridkitFolder : public ::testing::Test {
   ProgramRun gridkit(const std::vector<std::string>& arguments) const;
   ProgramRun gridsmooth(const std::string& input, const std::string& output) const;
 
-  gridsmooth::test_support::TempFolder folder_;
+  gridsmooth::testing::TempFolder folder_;
 };
 
 }  // namespace gridkit::testing

@@ -6,7 +6,7 @@
 #include "runtime/platform/process.h"
 #include "runtime/report_output.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 
 std::vector<std::string> CapturedReport::writes;
 std::uint32_t CapturedReport::file_type = OS_FILE_TYPE_DISK;
@@ -72,4 +72,4 @@ std::string report_header(unsigned code, std::uintptr_t site) {
   return line;
 }
 
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

@@ -11,7 +11,7 @@
 
 #include "tests/support/system_call_override.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 
 enum class WriteOutcome { complete, failed, short_by_one };
 
@@ -32,7 +32,7 @@ class CapturedReport : public ::testing::Test {
   static std::string text();
 
  private:
-  test_support::SystemCallOverride override_;
+  testing::SystemCallOverride override_;
 };
 
 // "  0x" + the report's 8 hexadecimal digits of `code_address` + CR LF.
@@ -41,4 +41,4 @@ std::string address_line(std::uintptr_t code_address);
 // "Runtime error " + `code` + " at 0x" + the 8 digits of `site` + CR LF.
 std::string report_header(unsigned code, std::uintptr_t site);
 
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

@@ -7,7 +7,7 @@
 #include "runtime/io_status.h"
 #include "runtime/run_error.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
 using ErrorReportTest = CapturedReport;
@@ -76,4 +76,4 @@ TEST_F(ErrorReportTest, WritesEachLineInOneCallAndAsksTheFileTypeAfterTheSiteLin
 }
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

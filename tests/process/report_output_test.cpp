@@ -8,7 +8,7 @@
 #include "captured_report.h"
 #include "runtime/io_status.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
 using ReportOutputTest = CapturedReport;
@@ -122,4 +122,4 @@ TEST_F(ReportOutputTest, FormatsNumbersInDecimalAndInEightHexadecimalDigits) {
 }
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

@@ -11,7 +11,7 @@
 #include "runtime/io_status.h"
 #include "runtime/report_output.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
 using ::testing::ExitedWithCode;
@@ -125,4 +125,4 @@ TEST_F(RunErrorTest, UnwritableReportStillEndsWithTheCode) {
 }
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

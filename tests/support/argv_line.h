@@ -7,7 +7,7 @@
 
 #include "runtime/command_line_from_argv.h"
 
-namespace gridsmooth::test_support {
+namespace gridsmooth::testing {
 
 inline std::string command_line_for(const std::vector<std::string>& argv) {
   std::vector<const char*> pointers;
@@ -18,4 +18,4 @@ inline std::string command_line_for(const std::vector<std::string>& argv) {
   return line;
 }
 
-}  // namespace gridsmooth::test_support
+}  // namespace gridsmooth::testing

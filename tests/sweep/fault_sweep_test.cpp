@@ -12,13 +12,13 @@
 #include "tests/e2e/tool_folder.h"
 #include "tests/sweep/fault_kinds.h"
 
-namespace gridsmooth::sweep {
+namespace gridsmooth::testing {
 namespace {
 
-using test_support::call_name;
-using test_support::call_named;
-using test_support::SystemCall;
 using testing::Bytes;
+using testing::call_name;
+using testing::call_named;
+using testing::SystemCall;
 using testing::ToolRun;
 
 // The injected fault of one run, as the flow under faults logged it.
@@ -149,4 +149,4 @@ TEST_F(FaultSweep, EveryFaultWhileReportingKeepsTheErrorNumber) {
 }
 
 }  // namespace
-}  // namespace gridsmooth::sweep
+}  // namespace gridsmooth::testing

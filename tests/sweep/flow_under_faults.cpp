@@ -12,12 +12,12 @@
 #include "tests/support/system_call_override.h"
 #include "tests/sweep/fault_kinds.h"
 
-namespace gridsmooth::sweep {
+namespace gridsmooth::testing {
 namespace {
 
-using test_support::call_name;
-using test_support::SystemCall;
-using test_support::SystemCallFaults;
+using testing::call_name;
+using testing::SystemCall;
+using testing::SystemCallFaults;
 
 struct Plan {
   bool read = false;
@@ -37,7 +37,7 @@ SystemCallFaults& faults() {
 // Before the flow's first system call, from the tool's own split of the command line, made
 // with the plain system calls; start-up splits it again for the flow.
 void read_plan() {
-  const test_support::SystemCallOverride plain;
+  const testing::SystemCallOverride plain;
   system_calls = native_system_calls();
   split_command_line();
   plan.call_number = std::stoi(command_argument(3));
@@ -74,4 +74,4 @@ const bool watching = [] {
 }();
 
 }  // namespace
-}  // namespace gridsmooth::sweep
+}  // namespace gridsmooth::testing

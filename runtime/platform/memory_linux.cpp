@@ -1,3 +1,4 @@
+// Linux (MADV_HUGEPAGE): the huge-page hint.
 #include "runtime/platform/memory.h"
 
 #include <sys/mman.h>

@@ -1,4 +1,4 @@
-// What only a POSIX process meets: argv as the shell leaves it, standard output that is closed,
+// What only a Linux process meets: argv as the shell leaves it, standard output that is closed,
 // a pipe nobody reads or a full device, file permissions for an ordinary user.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,9 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using PosixRun = ToolFolder;
+using LinuxRun = ToolFolder;
 
-TEST_F(PosixRun, ArgumentsReachTheFileSystemUnchanged) {
+TEST_F(LinuxRun, ArgumentsReachTheFileSystemUnchanged) {
   const Bytes input = random_grid_bytes(11);
   for (const std::string name : {"my file.dat", "it's", "say \"hi\"", "back\\slash", "tab\there"}) {
     write(name, input);
@@ -25,21 +25,21 @@ TEST_F(PosixRun, ArgumentsReachTheFileSystemUnchanged) {
   }
 }
 
-TEST_F(PosixRun, AFullDeviceAsOutputEndsWithError101) {
+TEST_F(LinuxRun, AFullDeviceAsOutputEndsWithError101) {
   write("in.dat", random_grid_bytes(12));
   const ToolRun run = smooth({path("in.dat"), "/dev/full"});
   EXPECT_EQ(run.exit_code, 101u);
   expect_main_body_report(run.output, 101);
 }
 
-TEST_F(PosixRun, TheExitCodeTellsTheErrorWhateverStandardOutputIs) {
+TEST_F(LinuxRun, TheExitCodeTellsTheErrorWhateverStandardOutputIs) {
   for (StandardOutput output : {StandardOutput::closed, StandardOutput::pipe_without_reader,
                                 StandardOutput::full_device, StandardOutput::null_device}) {
     EXPECT_EQ(smooth({path("missing.dat"), path("out.dat")}, output).exit_code, 2u);
   }
 }
 
-TEST_F(PosixRun, AClosedStandardOutputNeverReceivesAFile) {
+TEST_F(LinuxRun, AClosedStandardOutputNeverReceivesAFile) {
   // With descriptor 1 closed, the input would be opened as descriptor 1 and the report written
   // into it.
   const Bytes input = Bytes(1000, '\5');
@@ -54,7 +54,7 @@ TEST_F(PosixRun, AClosedStandardOutputNeverReceivesAFile) {
   EXPECT_TRUE(read("out.dat") == smoothed_bytes(grid));
 }
 
-TEST_F(PosixRun, AReadOnlyInputIsRefusedWith5) {
+TEST_F(LinuxRun, AReadOnlyInputIsRefusedWith5) {
   write("in.dat", random_grid_bytes(14));
   fs::permissions(path("in.dat"),
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);

@@ -1,4 +1,4 @@
-#include "runtime/exception_filter.h"
+#include "runtime/fault_decisions.h"
 
 #include <array>
 

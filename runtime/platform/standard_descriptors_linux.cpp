@@ -1,11 +1,12 @@
-// POSIX only: closed standard descriptors filled before the tool opens anything.
+// Linux (POLLNVAL for a closed descriptor, O_DIRECTORY): closed standard descriptors filled
+// before the tool opens anything.
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 #include <cerrno>
 
-#include "runtime/platform/process_posix.h"
-#include "runtime/platform/system_calls_posix.h"
+#include "runtime/platform/process_linux.h"
+#include "runtime/platform/system_calls_linux.h"
 
 namespace gridsmooth {
 

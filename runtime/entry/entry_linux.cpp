@@ -1,12 +1,15 @@
-// The POSIX process entry: the one place that wires the run-time layer to the platform layer
-// beneath it. Makes the process safe to run the tool in, then enters the main body on the
-// tool's own stack (or, where that cannot be mapped, on the process's own).
+// Linux, x86-64: the process entry.
+//
+// Makes the process safe to run the tool in (standard descriptors, the command line, the
+// signals of failed writes, the fault handler, the load bias, the floating-point unit), then
+// enters the main body on the tool's own stack (or, where that cannot be mapped, on the
+// process's own).
 #include "runtime/command_line_from_argv.h"
-#include "runtime/exception_filter.h"
+#include "runtime/fault_decisions.h"
 #include "runtime/platform/faults.h"
 #include "runtime/platform/process.h"
-#include "runtime/platform/process_posix.h"
-#include "runtime/platform/system_calls_posix.h"
+#include "runtime/platform/process_linux.h"
+#include "runtime/platform/system_calls_linux.h"
 
 // The assembly stub: moves the stack pointer to `stack_top` unless that is null, clears the
 // frame pointer and calls `main_body`, so its frame record holds a null link.

@@ -1,4 +1,4 @@
-// What POSIX names can lead the tool to: pipe and FIFO ends, standard descriptors closed at
+// What Linux names can lead the tool to: pipe and FIFO ends, standard descriptors closed at
 // start, links and a removed working folder on the way, and names at the length limit.
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ class FifoWithFleetingPartner {
   std::thread partner_;
 };
 
-class PosixFileRun : public ToolFolder {
+class LinuxFileRun : public ToolFolder {
  protected:
   // A path in the test folder of exactly `bytes` bytes.
   std::string path_of_length(std::size_t bytes, char fill) const {
@@ -83,7 +83,7 @@ class PosixFileRun : public ToolFolder {
   }
 };
 
-TEST_F(PosixFileRun, PipesAndFifosEndTheRunWithoutHanging) {
+TEST_F(LinuxFileRun, PipesAndFifosEndTheRunWithoutHanging) {
   write("in.dat", random_grid_bytes(21));
   struct Case {
     const char* what;
@@ -116,7 +116,7 @@ TEST_F(PosixFileRun, PipesAndFifosEndTheRunWithoutHanging) {
   }
 }
 
-TEST_F(PosixFileRun, AnOutputNamedAfterAClosedStandardDescriptorIsRefused) {
+TEST_F(LinuxFileRun, AnOutputNamedAfterAClosedStandardDescriptorIsRefused) {
   const Bytes input = random_grid_bytes(22);
   write("in.dat", input);
   struct Case {
@@ -140,7 +140,7 @@ TEST_F(PosixFileRun, AnOutputNamedAfterAClosedStandardDescriptorIsRefused) {
   }
 }
 
-TEST_F(PosixFileRun, AMissingFolderGives3AlsoBehindALinkOrAsTheWorkingFolder) {
+TEST_F(LinuxFileRun, AMissingFolderGives3AlsoBehindALinkOrAsTheWorkingFolder) {
   write("in.dat", random_grid_bytes(23));
   fs::create_symlink(path("none/out.dat"), path("link"));
   const ToolRun through_link = smooth({path("in.dat"), path("link")});
@@ -155,7 +155,7 @@ TEST_F(PosixFileRun, AMissingFolderGives3AlsoBehindALinkOrAsTheWorkingFolder) {
   EXPECT_EQ(folder_entries(), (std::vector<std::string>{"in.dat", "link"}));
 }
 
-TEST_F(PosixFileRun, NamesOf255BytesWorkAndOf256AreRefusedWith206) {
+TEST_F(LinuxFileRun, NamesOf255BytesWorkAndOf256AreRefusedWith206) {
   ASSERT_LT(path("").size(), 200u) << "the temporary folder's own path leaves too little room";
   const std::string input = path_of_length(255, 'i');
   const std::string output = path_of_length(255, 'o');

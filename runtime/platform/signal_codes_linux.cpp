@@ -1,4 +1,6 @@
-#include "runtime/platform/faults_posix.h"
+// Linux, x86-64 (SI_KERNEL, SI_TKILL, the x86 privileged opcodes): signal codes as Windows
+// exception codes.
+#include "runtime/platform/faults_linux.h"
 
 #include <csignal>
 

@@ -1,4 +1,6 @@
-// POSIX fault handling: processor faults arrive as signals and are translated into the Windows
+// Linux, glibc, x86-64 (gregs[REG_RIP], fxrstor64): fault handling.
+//
+// Processor faults processor faults arrive as signals and are translated into the Windows
 // exception codes of the same faults, for the same decisions as on win32. An accepted
 // fault is reported from the handler, on the alternate stack, which stands in for resuming on a
 // faulting stack that a stack overflow would not survive.
@@ -8,9 +10,9 @@
 #include <cstddef>
 
 #include "runtime/platform/faults.h"
-#include "runtime/platform/faults_posix.h"
+#include "runtime/platform/faults_linux.h"
 #include "runtime/platform/process.h"
-#include "runtime/platform/process_posix.h"
+#include "runtime/platform/process_linux.h"
 
 namespace gridsmooth {
 namespace {

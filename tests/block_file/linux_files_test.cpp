@@ -1,4 +1,4 @@
-// POSIX only: errno as Windows errors, the lock that stands in for "no sharing", a device that
+// Linux only: errno as Windows errors, the lock that stands in for "no sharing", a device that
 // fills, permissions as an ordinary user, closes that lose data, and the executable's own name.
 #include <gtest/gtest.h>
 
@@ -15,15 +15,15 @@
 #include "runtime/block_file.h"
 #include "runtime/io_status.h"
 #include "runtime/os_handle.h"
-#include "runtime/platform/system_calls_posix.h"
+#include "runtime/platform/system_calls_linux.h"
 #include "tests/block_file/block_file_in_folder.h"
 #include "tests/block_file/held_file_checks.h"
 #include "tests/support/temp_folder.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
-using test_support::TempFolder;
+using testing::TempFolder;
 
 constexpr int CHILD_CANNOT_DROP_PRIVILEGES = 254;
 
@@ -42,9 +42,9 @@ bool become_ordinary_user() {
   return setgroups(0, nullptr) == 0 && setgid(NOBODY) == 0 && setuid(NOBODY) == 0;
 }
 
-using PosixFiles = BlockFileInFolder;
+using LinuxFiles = BlockFileInFolder;
 
-TEST(PosixErrorsFromErrno, GivesTheCodeOfTheSameSituationOnWindows) {
+TEST(LinuxErrorsFromErrno, GivesTheCodeOfTheSameSituationOnWindows) {
   struct Case {
     int error;
     std::uint32_t windows_error;
@@ -60,7 +60,7 @@ TEST(PosixErrorsFromErrno, GivesTheCodeOfTheSameSituationOnWindows) {
   }
 }
 
-TEST(PosixErrorsFromErrno, EveryErrnoBecomesAStatusAnExitCodeCanCarry) {
+TEST(LinuxErrorsFromErrno, EveryErrnoBecomesAStatusAnExitCodeCanCarry) {
   for (int error = 0; error < 512; ++error) {
     last_os_error = windows_error_from_errno(error, "x");
     map_os_error();
@@ -70,7 +70,7 @@ TEST(PosixErrorsFromErrno, EveryErrnoBecomesAStatusAnExitCodeCanCarry) {
   io_status = 0;
 }
 
-TEST(PosixErrorsFromErrno, MissingEntryIsAFileOrAFolderByWhatIsReallyMissing) {
+TEST(LinuxErrorsFromErrno, MissingEntryIsAFileOrAFolderByWhatIsReallyMissing) {
   TempFolder folder;
   std::filesystem::create_directory(folder.path() / "sub");
   folder.write("plain", "");
@@ -101,7 +101,7 @@ TEST(PosixErrorsFromErrno, MissingEntryIsAFileOrAFolderByWhatIsReallyMissing) {
   }
 }
 
-TEST(PosixErrorsFromErrno, ARemovedWorkingFolderIsAMissingFolder) {
+TEST(LinuxErrorsFromErrno, ARemovedWorkingFolderIsAMissingFolder) {
   TempFolder folder;
   const std::filesystem::path gone = folder.path() / "gone";
   std::filesystem::create_directory(gone);
@@ -112,7 +112,7 @@ TEST(PosixErrorsFromErrno, ARemovedWorkingFolderIsAMissingFolder) {
   EXPECT_EQ(error, 3);
 }
 
-TEST(PosixModuleFileName, FillsAsManyBytesAsItIsGiven) {
+TEST(LinuxModuleFileName, FillsAsManyBytesAsItIsGiven) {
   const std::string own_path = std::filesystem::read_symlink("/proc/self/exe").string();
   const std::uint32_t length = static_cast<std::uint32_t>(own_path.size());
   for (const std::uint32_t size : {length - 1, length, length + 1}) {
@@ -125,7 +125,7 @@ TEST(PosixModuleFileName, FillsAsManyBytesAsItIsGiven) {
   }
 }
 
-TEST_F(PosixFiles, FileHeldByAnotherProcessIsRefusedAndNotEmptied) {
+TEST_F(LinuxFiles, FileHeldByAnotherProcessIsRefusedAndNotEmptied) {
   folder.write("held.dat", "kept");
   int ready[2];
   int release[2];
@@ -159,7 +159,7 @@ TEST_F(PosixFiles, FileHeldByAnotherProcessIsRefusedAndNotEmptied) {
   expect_file_free_again(file, folder.file("held.dat"));  // the lock went with the process
 }
 
-TEST_F(PosixFiles, ReadOnlyFileIsRefusedToAnOrdinaryUser) {
+TEST_F(LinuxFiles, ReadOnlyFileIsRefusedToAnOrdinaryUser) {
   using std::filesystem::perms;
   folder.write("read-only.dat", "kept");
   std::filesystem::permissions(folder.path(), perms::all);  // nobody must reach the file
@@ -186,7 +186,7 @@ TEST_F(PosixFiles, ReadOnlyFileIsRefusedToAnOrdinaryUser) {
   EXPECT_EQ(folder.read("read-only.dat"), "kept");
 }
 
-TEST_F(PosixFiles, WriteToAFullDeviceLeaves101) {
+TEST_F(LinuxFiles, WriteToAFullDeviceLeaves101) {
   file_assign(file, "/dev/full");
   file_create(file, 1);
   ASSERT_EQ(io_status, 0);
@@ -200,7 +200,7 @@ TEST_F(PosixFiles, WriteToAFullDeviceLeaves101) {
   EXPECT_EQ(io_status, 101);
 }
 
-TEST_F(PosixFiles, DevicesAreNotLockedAgainstEachOther) {
+TEST_F(LinuxFiles, DevicesAreNotLockedAgainstEachOther) {
   BlockFile second{};
   file_assign(file, "/dev/null");
   file_assign(second, "/dev/null");
@@ -210,7 +210,7 @@ TEST_F(PosixFiles, DevicesAreNotLockedAgainstEachOther) {
   native_system_calls().close(second.handle);
 }
 
-TEST_F(PosixFiles, BackslashIsAnOrdinaryByteOfTheName) {
+TEST_F(LinuxFiles, BackslashIsAnOrdinaryByteOfTheName) {
   file_assign(file, folder.file("a\\b.dat"));
   file_create(file, 1);
   ASSERT_EQ(io_status, 0);
@@ -219,7 +219,7 @@ TEST_F(PosixFiles, BackslashIsAnOrdinaryByteOfTheName) {
   EXPECT_TRUE(std::filesystem::is_regular_file(folder.path() / "a\\b.dat"));
 }
 
-TEST_F(PosixFiles, FailedCloseOfAWrittenDescriptorIsReported) {
+TEST_F(LinuxFiles, FailedCloseOfAWrittenDescriptorIsReported) {
   file_assign(file, folder.file("out.dat"));
   file_create(file, 1);
   ASSERT_EQ(io_status, 0);
@@ -231,7 +231,7 @@ TEST_F(PosixFiles, FailedCloseOfAWrittenDescriptorIsReported) {
   EXPECT_EQ(file.state, FILE_CLOSED);
 }
 
-TEST_F(PosixFiles, FailedCloseOfAnUnwrittenDescriptorLosesNothing) {
+TEST_F(LinuxFiles, FailedCloseOfAnUnwrittenDescriptorLosesNothing) {
   folder.write("in.dat", "abc");
   file_assign(file, folder.file("in.dat"));
   file_open(file, 1);
@@ -243,4 +243,4 @@ TEST_F(PosixFiles, FailedCloseOfAnUnwrittenDescriptorLosesNothing) {
 }
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

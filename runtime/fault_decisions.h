@@ -1,5 +1,6 @@
-// Processor exceptions as run-time errors: the system-independent decisions of the exception
-// filter and of `fault_resume`. The platform layer's fault handler reaches them through
+// Processor exceptions as run-time errors: what becomes of each fault, the same on every system,
+// and the stack of faults recorded to be raised. The platform layer's fault handler (the
+// exception filter on win32, the signal handler on Linux) reaches them through
 // `EXCEPTION_FILTER_HOOKS` and feeds them the faulting context.
 #pragma once
 

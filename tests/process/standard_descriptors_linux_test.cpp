@@ -1,4 +1,4 @@
-// POSIX only: standard descriptors that are closed when the process starts are filled before
+// Linux only: standard descriptors that are closed when the process starts are filled before
 // anything else runs, so that no file the tool opens lands on them and no output vanishes.
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,9 +11,9 @@
 #include "runtime/block_file.h"
 #include "runtime/io_status.h"
 #include "runtime/os_handle.h"
-#include "runtime/platform/process_posix.h"
+#include "runtime/platform/process_linux.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
 using ::testing::ExitedWithCode;
@@ -28,7 +28,7 @@ struct ClosedAtStart {
 
 void PrintTo(const ClosedAtStart& c, std::ostream* out) { *out << c.what; }
 
-class PosixStandardDescriptors : public ::testing::TestWithParam<ClosedAtStart> {};
+class LinuxStandardDescriptors : public ::testing::TestWithParam<ClosedAtStart> {};
 
 // A filler must take no data, neither written through it nor through its name opened again.
 bool refuses_output(int descriptor) {
@@ -60,11 +60,11 @@ int code_after_securing(const ClosedAtStart& start) {
   return 0;
 }
 
-TEST_P(PosixStandardDescriptors, FillsClosedOnesWithWhatTakesNoOutputAndInvalidatesAClosedOne) {
+TEST_P(LinuxStandardDescriptors, FillsClosedOnesWithWhatTakesNoOutputAndInvalidatesAClosedOne) {
   EXPECT_EXIT(_exit(code_after_securing(GetParam())), ExitedWithCode(0), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Closed, PosixStandardDescriptors,
+INSTANTIATE_TEST_SUITE_P(Closed, LinuxStandardDescriptors,
                          ::testing::Values(ClosedAtStart{"none", {false, false, false}, false},
                                            ClosedAtStart{"input", {true, false, false}, false},
                                            ClosedAtStart{"output", {false, true, false}, true},
@@ -73,4 +73,4 @@ INSTANTIATE_TEST_SUITE_P(Closed, PosixStandardDescriptors,
                          [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

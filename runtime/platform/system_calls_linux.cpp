@@ -1,15 +1,16 @@
-// POSIX implementation of the system-call table. Failures are translated into the Windows
-// error codes of the same situations, so everything above this layer is the same on every build.
+// Linux (/proc/self/exe, flock): the Windows-shaped system-call table, built on the raw calls
+// of raw_system_calls_linux.h. Failures are translated into the Windows error codes of the same
+// situations, so everything above this layer is the same on every build.
 #include "runtime/platform/system_calls.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <bitset>
 #include <cerrno>
 
-#include "runtime/platform/system_calls_posix.h"
+#include "runtime/platform/raw_system_calls_linux.h"
+#include "runtime/platform/system_calls_linux.h"
 #include "runtime/platform/windows_errors.h"
 
 namespace gridsmooth {
@@ -48,7 +49,7 @@ void record_errno(const char* path = nullptr) {
 // first call found it.
 std::uint32_t access_for(const char* name, std::uint32_t access, bool create) {
   struct stat info {};
-  if (stat(name, &info) != 0 || !S_ISFIFO(info.st_mode)) return access;
+  if (restarted(raw_system_calls.stat, name, &info) != 0 || !S_ISFIFO(info.st_mode)) return access;
   return create ? OS_GENERIC_WRITE : OS_GENERIC_READ;
 }
 
@@ -66,7 +67,7 @@ int open_flags(std::uint32_t access, bool create) {
 
 // Gives up a descriptor that was opened but cannot be used; `error` is what the caller sees.
 bool refuse(int descriptor, std::uint32_t error) {
-  ::close(descriptor);
+  raw_system_calls.close(descriptor);
   last_windows_error = error;
   return false;
 }
@@ -76,15 +77,16 @@ bool refuse(int descriptor, std::uint32_t error) {
 // then emptied for a create. Devices are neither locked nor truncated.
 bool claim_regular_file(int descriptor, bool truncate) {
   struct stat info {};
-  if (fstat(descriptor, &info) != 0) {
+  if (restarted(raw_system_calls.fstat, descriptor, &info) != 0) {
     return refuse(descriptor, windows_error_from_errno(errno, nullptr));
   }
   if (!S_ISREG(info.st_mode)) return true;
   // Any other lock error (ENOLCK, EOPNOTSUPP on some network file systems): carry on unlocked.
-  if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+  if (restarted(raw_system_calls.flock, descriptor, LOCK_EX | LOCK_NB) != 0 &&
+      errno == EWOULDBLOCK) {
     return refuse(descriptor, windows_error::SHARING_VIOLATION);
   }
-  if (truncate && ftruncate(descriptor, 0) != 0) {
+  if (truncate && restarted(raw_system_calls.ftruncate, descriptor, off_t{0}) != 0) {
     return refuse(descriptor, windows_error_from_errno(errno, nullptr));
   }
   return true;
@@ -92,8 +94,8 @@ bool claim_regular_file(int descriptor, bool truncate) {
 
 // A name of `size` bytes or more fills all `size` bytes with no zero byte after them; the
 // caller's buffer holds one more, which stays zero, so the name may use every byte it is given.
-std::uint32_t posix_module_file_name(char* buffer, std::uint32_t size) {
-  const ssize_t length = readlink("/proc/self/exe", buffer, size);
+std::uint32_t linux_module_file_name(char* buffer, std::uint32_t size) {
+  const ssize_t length = restarted(raw_system_calls.readlink, "/proc/self/exe", buffer, size);
   if (length < 0) {
     if (size > 0) buffer[0] = '\0';
     return 0;
@@ -102,15 +104,16 @@ std::uint32_t posix_module_file_name(char* buffer, std::uint32_t size) {
   return static_cast<std::uint32_t>(length);
 }
 
-const char* posix_command_line() { return command_line_text; }
+const char* linux_command_line() { return command_line_text; }
 
-OsHandle posix_standard_output() {
+OsHandle linux_standard_output() {
   return standard_output_closed ? INVALID_OS_HANDLE : STDOUT_FILENO;
 }
 
-OsHandle posix_create_file(const char* name, std::uint32_t access, std::uint32_t disposition) {
+OsHandle linux_create_file(const char* name, std::uint32_t access, std::uint32_t disposition) {
   const bool create = disposition == OS_CREATE_ALWAYS;
-  const int descriptor = open(name, open_flags(access_for(name, access, create), create), 0666);
+  const int flags = open_flags(access_for(name, access, create), create);
+  const int descriptor = restarted(raw_system_calls.open, name, flags, mode_t{0666});
   if (descriptor < 0) {
     record_errno(name);
     return INVALID_OS_HANDLE;
@@ -120,8 +123,8 @@ OsHandle posix_create_file(const char* name, std::uint32_t access, std::uint32_t
   return descriptor;
 }
 
-bool posix_read_file(OsHandle handle, void* buffer, std::uint32_t bytes, std::uint32_t* done) {
-  const ssize_t count = read(handle, buffer, bytes);
+bool linux_read_file(OsHandle handle, void* buffer, std::uint32_t bytes, std::uint32_t* done) {
+  const ssize_t count = restarted(raw_system_calls.read, handle, buffer, std::size_t{bytes});
   if (count < 0) {
     record_errno();
     *done = 0;
@@ -131,10 +134,10 @@ bool posix_read_file(OsHandle handle, void* buffer, std::uint32_t bytes, std::ui
   return true;
 }
 
-bool posix_write_file(OsHandle handle, const void* buffer, std::uint32_t bytes,
+bool linux_write_file(OsHandle handle, const void* buffer, std::uint32_t bytes,
                       std::uint32_t* done) {
   set_written(handle, true);
-  const ssize_t count = write(handle, buffer, bytes);
+  const ssize_t count = restarted(raw_system_calls.write, handle, buffer, std::size_t{bytes});
   if (count < 0) {
     record_errno();
     *done = 0;
@@ -144,18 +147,19 @@ bool posix_write_file(OsHandle handle, const void* buffer, std::uint32_t bytes,
   return true;
 }
 
-// EINTR is no failure: Linux has released the descriptor by then.
-bool posix_close(OsHandle handle) {
+// EINTR is no failure, and the close is not made again: Linux has released the descriptor by
+// then, and another thread's open may already have it.
+bool linux_close(OsHandle handle) {
   const bool written = was_written(handle);
   set_written(handle, false);
-  if (::close(handle) == 0 || errno == EINTR || !written) return true;
+  if (raw_system_calls.close(handle) == 0 || errno == EINTR || !written) return true;
   record_errno();
   return false;
 }
 
-std::uint32_t posix_file_type(OsHandle handle) {
+std::uint32_t linux_file_type(OsHandle handle) {
   struct stat info {};
-  if (fstat(handle, &info) != 0) {
+  if (restarted(raw_system_calls.fstat, handle, &info) != 0) {
     record_errno();
     return OS_FILE_TYPE_UNKNOWN;
   }
@@ -164,18 +168,18 @@ std::uint32_t posix_file_type(OsHandle handle) {
   return OS_FILE_TYPE_DISK;
 }
 
-std::uint32_t posix_last_error() { return last_windows_error; }
+std::uint32_t linux_last_error() { return last_windows_error; }
 
-constexpr SystemCalls posix_system_calls{
-    .module_file_name = posix_module_file_name,
-    .command_line = posix_command_line,
-    .standard_output = posix_standard_output,
-    .create_file = posix_create_file,
-    .read_file = posix_read_file,
-    .write_file = posix_write_file,
-    .close = posix_close,
-    .file_type = posix_file_type,
-    .last_error = posix_last_error,
+constexpr SystemCalls linux_system_calls{
+    .module_file_name = linux_module_file_name,
+    .command_line = linux_command_line,
+    .standard_output = linux_standard_output,
+    .create_file = linux_create_file,
+    .read_file = linux_read_file,
+    .write_file = linux_write_file,
+    .close = linux_close,
+    .file_type = linux_file_type,
+    .last_error = linux_last_error,
 };
 
 }  // namespace
@@ -184,8 +188,8 @@ void set_command_line(const char* line) { command_line_text = line; }
 
 void mark_standard_output_closed() { standard_output_closed = true; }
 
-SystemCalls system_calls = posix_system_calls;
+SystemCalls system_calls = linux_system_calls;
 
-const SystemCalls& native_system_calls() { return posix_system_calls; }
+const SystemCalls& native_system_calls() { return linux_system_calls; }
 
 }  // namespace gridsmooth

@@ -1,5 +1,5 @@
-// POSIX process services: the floating-point unit, report addresses, the signals of failed
-// writes and the end of the process.
+// Linux, glibc, x86-64 (dl_iterate_phdr, MXCSR): process services: the floating-point unit,
+// report addresses, the signals of failed writes and the end of the process.
 #include "runtime/platform/process.h"
 
 #include <link.h>
@@ -7,7 +7,7 @@
 
 #include <csignal>
 
-#include "runtime/platform/process_posix.h"
+#include "runtime/platform/process_linux.h"
 
 namespace gridsmooth {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "tests/faults/standard_error.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 
 OsHandle standard_error() { return STDERR_FILENO; }
 
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

@@ -12,7 +12,7 @@
 namespace gridsmooth::testing {
 namespace {
 
-using test_support::why_memory_limits_fail;
+using testing::why_memory_limits_fail;
 
 struct LimitedRun {
   ToolRun run;

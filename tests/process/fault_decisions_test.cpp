@@ -1,4 +1,4 @@
-#include "runtime/exception_filter.h"
+#include "runtime/fault_decisions.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "ended_process.h"
 #include "runtime/run_error.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
 using ::testing::ExitedWithCode;
@@ -155,4 +155,4 @@ TEST_F(FaultResumeTest, RaisesTheLatestFaultAtTheFaultingInstruction) {
 }
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

@@ -1,5 +1,5 @@
-// POSIX only: the Windows exception code of the processor fault that a signal reports, so that
-// the same decisions are made on every build.
+// Linux, x86-64 (SI_KERNEL for a general-protection fault): the Windows exception code of the
+// processor fault that a signal reports, so that the same decisions are made on every build.
 #pragma once
 
 #include <cstdint>

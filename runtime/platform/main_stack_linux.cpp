@@ -1,3 +1,5 @@
+// Linux, glibc (pthread_getattr_np, MAP_STACK, MAP_NORESERVE): the main body's stack.
+//
 // The stack the main body runs on: the tool's own, mapped at start-up with a guard area below
 // it, so the back trace knows its exact bounds and a fault in the guard area is a stack
 // overflow. Where it cannot be mapped (little memory) the main body runs on the process's own
@@ -12,7 +14,7 @@
 #endif
 
 #include "runtime/platform/process.h"
-#include "runtime/platform/process_posix.h"
+#include "runtime/platform/process_linux.h"
 
 namespace gridsmooth {
 namespace {

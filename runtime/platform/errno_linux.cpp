@@ -1,12 +1,12 @@
-// POSIX only: errno values as the Windows error codes of the same situations.
-#include "runtime/platform/system_calls_posix.h"
+// Linux: errno values (EDQUOT, ETXTBSY among them) as the Windows error codes of the same
+// situations.
+#include "runtime/platform/system_calls_linux.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <string>
 
+#include "runtime/platform/raw_system_calls_linux.h"
 #include "runtime/platform/windows_errors.h"
 
 namespace gridsmooth {
@@ -26,7 +26,8 @@ std::string followed_path(std::string path) {
   constexpr int MOST_LINK_HOPS = 40;
   for (int hop = 0; hop < MOST_LINK_HOPS; ++hop) {
     char target[PATH_MAX];
-    const ssize_t length = readlink(path.c_str(), target, sizeof target);
+    const ssize_t length =
+        restarted(raw_system_calls.readlink, path.c_str(), target, sizeof target);
     if (length <= 0) break;
     const std::string next(target, static_cast<std::size_t>(length));
     path = next.front() == '/' ? next : parent_folder(path) + "/" + next;
@@ -34,14 +35,19 @@ std::string followed_path(std::string path) {
   return path;
 }
 
-// A folder that was removed (a working folder, say) still answers, but with no links left.
-bool folder_exists(const std::string& folder) {
+// A folder that was removed (a working folder, say) still answers, but with no links left. A
+// look that fails for another reason (no memory, an I/O error) shows no missing folder, and the
+// entry stays what the failed call said: a missing file.
+bool folder_missing(const std::string& folder) {
   struct stat info {};
-  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_nlink > 0;
+  if (restarted(raw_system_calls.stat, folder.c_str(), &info) != 0) {
+    return errno == ENOENT || errno == ENOTDIR;
+  }
+  return !S_ISDIR(info.st_mode) || info.st_nlink == 0;
 }
 
 std::uint32_t missing_entry_error(const char* path) {
-  if (path == nullptr || folder_exists(parent_folder(followed_path(path)))) {
+  if (path == nullptr || !folder_missing(parent_folder(followed_path(path)))) {
     return windows_error::FILE_NOT_FOUND;
   }
   return windows_error::PATH_NOT_FOUND;

@@ -15,12 +15,12 @@
 #include "runtime/startup.h"
 #include "tests/support/memory_limits.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
-using test_support::why_memory_limits_fail;
 using ::testing::ExitedWithCode;
 using testing::GivenProcess;
+using testing::why_memory_limits_fail;
 
 constexpr std::size_t LARGE_ARGUMENT = 32u << 20;
 constexpr std::size_t HEADROOM = 8u << 20;
@@ -62,4 +62,4 @@ TEST(ArgumentsOutOfMemory, ACopyThatDoesNotFitEndsWithError8) {
 }
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

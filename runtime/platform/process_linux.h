@@ -1,4 +1,4 @@
-// POSIX only: what the process entry prepares beyond process.h, and what the fault handler asks
+// Linux only: what the process entry prepares beyond process.h, and what the fault handler asks
 // of the main body's stack.
 #pragma once
 
