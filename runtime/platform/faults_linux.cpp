@@ -56,7 +56,7 @@ void restore_default_action(int signal_number) {
 void fault_handler(int signal_number, siginfo_t* info, void* untyped_context) {
   const auto& context = *static_cast<const ucontext_t*>(untyped_context);
   const auto site = static_cast<std::uintptr_t>(context.uc_mcontext.gregs[REG_RIP]);
-  const bool in_guard = in_main_stack_guard(reinterpret_cast<std::uintptr_t>(info->si_addr));
+  const bool in_guard = overflows_main_stack(reinterpret_cast<std::uintptr_t>(info->si_addr));
   const std::uint32_t code = signal_exception_code(signal_number, info->si_code, in_guard,
                                                    reinterpret_cast<const std::uint8_t*>(site));
   const FrameRecord* frame = faulting_frame(context.uc_mcontext);

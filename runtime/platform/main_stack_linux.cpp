@@ -3,7 +3,12 @@
 // The stack the main body runs on: the tool's own, mapped at start-up with a guard area below
 // it, so the back trace knows its exact bounds and a fault in the guard area is a stack
 // overflow. Where it cannot be mapped (little memory) the main body runs on the process's own
-// stack instead, bounded the same way by what the system says of that stack.
+// stack instead, bounded by what the system says of that stack.
+//
+// The own stack is kept although the process's stack serves under most limits: it is what
+// gives every overflow its 202 whatever `ulimit -s` says. Under `ulimit -s unlimited` the
+// process's stack has no bound at all, and an endless recursion on it would take memory until
+// the system ran out; its own 8 MiB end at the guard area.
 #include <pthread.h>
 #include <sys/mman.h>
 
@@ -26,6 +31,7 @@ constexpr std::size_t GUARD_SIZE = 64u << 10;
 // Recorded once at start-up, so the fault handler never has to ask the system.
 StackBounds main_stack{0, 0};
 bool main_stack_recorded = false;
+bool on_own_stack = false;
 
 // The calling thread's stack: the process's own for the main thread; {0, 0} when unknown.
 StackBounds current_thread_stack() {
@@ -69,8 +75,13 @@ StackBounds main_stack_bounds() {
   return main_stack_recorded ? main_stack : current_thread_stack();
 }
 
-bool in_main_stack_guard(std::uintptr_t address) {
-  return main_stack_recorded && address < main_stack.low && address >= main_stack.low - GUARD_SIZE;
+// The own stack is mapped whole, so only its guard area faults. The process's stack grows on
+// demand, and the system stops it short of its lower bound where the address space runs out
+// (`ulimit -v`): a fault anywhere in its range is the stack that could not grow.
+bool overflows_main_stack(std::uintptr_t address) {
+  if (!main_stack_recorded) return false;
+  const std::uintptr_t top = on_own_stack ? main_stack.low : main_stack.high;
+  return address < top && address >= main_stack.low - GUARD_SIZE;
 }
 
 void* set_up_main_stack() {
@@ -81,6 +92,7 @@ void* set_up_main_stack() {
     return nullptr;
   }
   main_stack = own;
+  on_own_stack = true;
   announce_stack_switch(own);
   return reinterpret_cast<void*>(own.high);
 }

@@ -23,8 +23,8 @@ void record_load_bias();
 // null when it cannot be mapped, and the main body is to stay on the process's stack.
 void* set_up_main_stack();
 
-// True when `address` lies in the guard area below the main body's stack: a fault there is a
-// stack overflow.
-bool in_main_stack_guard(std::uintptr_t address);
+// True when a fault at `address` is an overflow of the main body's stack: in the guard area
+// below it, or on the process's own stack where it could not grow.
+bool overflows_main_stack(std::uintptr_t address);
 
 }  // namespace gridsmooth
