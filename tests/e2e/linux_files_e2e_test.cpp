@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The tool run by `sh -c script`, which sees the tool as $0 and `arguments` as $1, $2, ...
-ToolRun smooth_from_shell(const std::string& script, const std::vector<std::string>& arguments) {
+ProgramRun smooth_from_shell(const std::string& script, const std::vector<std::string>& arguments) {
   std::vector<std::string> command{"-c", script, GRIDSMOOTH_EXE};
   command.insert(command.end(), arguments.begin(), arguments.end());
   return run_program("/bin/sh", command);
@@ -102,7 +102,7 @@ TEST_F(LinuxFileRun, PipesAndFifosEndTheRunWithoutHanging) {
       return c.tool_reads ? std::vector<std::string>{pipe_name, path("out.dat")}
                           : std::vector<std::string>{path("in.dat"), pipe_name};
     };
-    ToolRun run{};
+    ProgramRun run{};
     if (c.named) {
       FifoWithFleetingPartner fifo(path("fifo"), c.tool_reads);
       run = smooth(arguments(path("fifo")));
@@ -126,8 +126,8 @@ TEST_F(LinuxFileRun, AnOutputNamedAfterAClosedStandardDescriptorIsRefused) {
   };
   const Case cases[] = {{"1", "/dev/stdout", false}, {"2", "/dev/stderr", true}};
   for (const Case& c : cases) {
-    const ToolRun run = smooth_from_shell(std::string("exec \"$0\" \"$@\" ") + c.descriptor + ">&-",
-                                          {path("in.dat"), c.output});
+    const ProgramRun run = smooth_from_shell(
+        std::string("exec \"$0\" \"$@\" ") + c.descriptor + ">&-", {path("in.dat"), c.output});
     EXPECT_EQ(run.exit_code, 5u) << c.output;
     if (c.report_reaches_us) {
       expect_main_body_report(run.output, 5);
@@ -143,12 +143,12 @@ TEST_F(LinuxFileRun, AnOutputNamedAfterAClosedStandardDescriptorIsRefused) {
 TEST_F(LinuxFileRun, AMissingFolderGives3AlsoBehindALinkOrAsTheWorkingFolder) {
   write("in.dat", random_grid_bytes(23));
   fs::create_symlink(path("none/out.dat"), path("link"));
-  const ToolRun through_link = smooth({path("in.dat"), path("link")});
+  const ProgramRun through_link = smooth({path("in.dat"), path("link")});
   EXPECT_EQ(through_link.exit_code, 3u);
   expect_main_body_report(through_link.output, 3);
 
   fs::create_directory(path("gone"));
-  const ToolRun from_removed_folder = smooth_from_shell(
+  const ProgramRun from_removed_folder = smooth_from_shell(
       "cd \"$1\" && rmdir \"$1\" && exec \"$0\" \"$2\" out.dat", {path("gone"), path("in.dat")});
   EXPECT_EQ(from_removed_folder.exit_code, 3u);
   expect_main_body_report(from_removed_folder.output, 3);
@@ -167,7 +167,7 @@ TEST_F(LinuxFileRun, NamesOf255BytesWorkAndOf256AreRefusedWith206) {
 
   for (const auto& arguments : {std::vector<std::string>{path_of_length(256, 'i'), output},
                                 std::vector<std::string>{input, path_of_length(256, 'o')}}) {
-    const ToolRun run = smooth(arguments);
+    const ProgramRun run = smooth(arguments);
     EXPECT_EQ(run.exit_code, 206u);
     expect_main_body_report(run.output, 206);
     EXPECT_EQ(folder_entries(), std::vector<std::string>{fs::path(input).filename().string()});

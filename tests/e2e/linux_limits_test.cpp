@@ -15,7 +15,7 @@ namespace {
 using testing::why_memory_limits_fail;
 
 struct LimitedRun {
-  ToolRun run;
+  ProgramRun run;
   std::string standard_error;
 };
 

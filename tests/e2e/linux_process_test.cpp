@@ -19,7 +19,7 @@ TEST_F(LinuxRun, ArgumentsReachTheFileSystemUnchanged) {
   const Bytes input = random_grid_bytes(11);
   for (const std::string name : {"my file.dat", "it's", "say \"hi\"", "back\\slash", "tab\there"}) {
     write(name, input);
-    const ToolRun run = smooth({path(name), path(name + ".out")});
+    const ProgramRun run = smooth({path(name), path(name + ".out")});
     EXPECT_EQ(run.exit_code, 0u) << name;
     EXPECT_TRUE(read(name + ".out") == smoothed_bytes(input)) << name;
   }
@@ -27,7 +27,7 @@ TEST_F(LinuxRun, ArgumentsReachTheFileSystemUnchanged) {
 
 TEST_F(LinuxRun, AFullDeviceAsOutputEndsWithError101) {
   write("in.dat", random_grid_bytes(12));
-  const ToolRun run = smooth({path("in.dat"), "/dev/full"});
+  const ProgramRun run = smooth({path("in.dat"), "/dev/full"});
   EXPECT_EQ(run.exit_code, 101u);
   expect_main_body_report(run.output, 101);
 }
@@ -44,7 +44,7 @@ TEST_F(LinuxRun, AClosedStandardOutputNeverReceivesAFile) {
   // into it.
   const Bytes input = Bytes(1000, '\5');
   write("short.dat", input);
-  const ToolRun run = smooth({path("short.dat"), path("out.dat")}, StandardOutput::closed);
+  const ProgramRun run = smooth({path("short.dat"), path("out.dat")}, StandardOutput::closed);
   EXPECT_EQ(run.exit_code, 100u);
   EXPECT_EQ(read("short.dat"), input);
 
@@ -58,7 +58,7 @@ TEST_F(LinuxRun, AReadOnlyInputIsRefusedWith5) {
   write("in.dat", random_grid_bytes(14));
   fs::permissions(path("in.dat"),
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  ToolRun run{};
+  ProgramRun run{};
   if (geteuid() != 0) {
     run = smooth({path("in.dat"), path("out.dat")});
   } else {

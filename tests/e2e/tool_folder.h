@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/e2e/grid_files.h"
-#include "tests/e2e/tool_process.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 
 namespace gridsmooth::testing {
@@ -20,8 +20,8 @@ class ToolFolder : public ::testing::Test {
   bool exists(const std::string& name) const;
   std::vector<std::string> folder_entries() const;
 
-  static ToolRun smooth(const std::vector<std::string>& arguments,
-                        StandardOutput output = StandardOutput::pipe) {
+  static ProgramRun smooth(const std::vector<std::string>& arguments,
+                           StandardOutput output = StandardOutput::pipe) {
     return run_program(GRIDSMOOTH_EXE, arguments, output);
   }
 

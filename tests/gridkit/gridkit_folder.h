@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/gridkit/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 #include "tools/gridkit/formats/grid_formats.h"
 
 namespace gridkit::testing {
+
+using gridsmooth::testing::ProgramRun;
+using gridsmooth::testing::run_program;
 
 class GridkitFolder : public ::testing::Test {
  protected:

@@ -49,7 +49,7 @@ TEST_F(FullDisk, KeepsTheBytesThatFittedAndEndsWithError101) {
   write("in.dat", input);
   // An older, larger output on the disk: the create empties it before the write.
   write("disk/out.dat", Bytes(disk_capacity() - 4096, 'o'));
-  const ToolRun run = smooth({path("in.dat"), path("disk/out.dat")});
+  const ProgramRun run = smooth({path("in.dat"), path("disk/out.dat")});
   EXPECT_EQ(run.exit_code, 101u);
   expect_main_body_report(run.output, 101);
   EXPECT_TRUE(read("in.dat") == input);

@@ -1,4 +1,4 @@
-// The one command line that the POSIX entry builds for an argv of strings, for tests that
+// The one command line that the Linux entry builds for an argv of strings, for tests that
 // check the splitting gives the same strings back, and for starting a win32 child with argv.
 #pragma once
 

@@ -9,7 +9,7 @@
 namespace gridsmooth::testing {
 
 std::optional<Injected> FaultSweep::run(const char* layer, int n, std::size_t kind, bool with_input,
-                                        ToolRun& result) {
+                                        ProgramRun& result) {
   if (with_input) write("in.dat", input);
   write("out.dat", old_output);
   std::filesystem::remove(path("fault.log"));
@@ -30,7 +30,7 @@ int FaultSweep::sweep(const char* layer, bool with_input, const KindsOf& kinds_o
                       const Check& check) {
   int n = 1;
   for (;; ++n) {
-    ToolRun result{};
+    ProgramRun result{};
     const std::optional<Injected> first = run(layer, n, 0, with_input, result);
     if (!first) break;
     for (std::size_t kind = 0; kind < first->kinds; ++kind) {
@@ -50,7 +50,7 @@ int FaultSweep::sweep(const char* layer, bool with_input, const KindsOf& kinds_o
 }
 
 std::string FaultSweep::unfaulted_report() {
-  ToolRun unfaulted{};
+  ProgramRun unfaulted{};
   run(SYSTEM_LAYER, 0, 0, false, unfaulted);
   EXPECT_EQ(unfaulted.exit_code, 2u);
   return unfaulted.output;

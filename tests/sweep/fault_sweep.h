@@ -28,7 +28,7 @@ struct Injected {
 class FaultSweep : public ToolFolder {
  protected:
   using KindsOf = std::function<const std::vector<FaultKind>&(const Injected&)>;
-  using Check = std::function<void(const Injected&, const FaultKind&, const ToolRun&)>;
+  using Check = std::function<void(const Injected&, const FaultKind&, const ProgramRun&)>;
 
   const Bytes input = random_grid_bytes(21);
   const Bytes old_output = "an output from before";
@@ -36,7 +36,7 @@ class FaultSweep : public ToolFolder {
   // Runs the flow on in.dat and out.dat with the N-th call of `layer` failing in way `kind`;
   // returns the fault it met, if any.
   std::optional<Injected> run(const char* layer, int n, std::size_t kind, bool with_input,
-                              ToolRun& result);
+                              ProgramRun& result);
 
   // Runs every kind of fault for every call number; `check` judges each run. Returns the
   // number of calls of the layer in an unfaulted run.

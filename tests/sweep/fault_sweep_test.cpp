@@ -27,7 +27,7 @@ TEST_F(FaultSweep, EveryFaultOfTheFlowEndsAsItsStepsAllow) {
   const Bytes smoothed = smoothed_bytes(input);
   const int calls =
       sweep(SYSTEM_LAYER, true, system_kinds,
-            [&](const Injected& injected, const FaultKind& fault, const ToolRun& result) {
+            [&](const Injected& injected, const FaultKind& fault, const ProgramRun& result) {
               EXPECT_EQ(result.exit_code, fault.status);
               if (result.exit_code == 0) {
                 EXPECT_EQ(result.output, "");
@@ -46,7 +46,7 @@ TEST_F(FaultSweep, EveryFaultWhileReportingKeepsTheErrorNumber) {
   const std::string site = expect_main_body_report(report, 2);
   const int calls = sweep(
       SYSTEM_LAYER, false, system_kinds,
-      [&](const Injected& injected, const FaultKind& fault, const ToolRun& result) {
+      [&](const Injected& injected, const FaultKind& fault, const ProgramRun& result) {
         EXPECT_EQ(read("out.dat"), old_output);
         EXPECT_FALSE(exists("in.dat"));
         if (injected.system_call == SystemCall::command_line) {  // no arguments: nothing to report

@@ -46,7 +46,7 @@ TEST_F(FaultSweep, EveryRawFaultOfTheFlowEndsAsItsStepsAllow) {
   const Bytes smoothed = smoothed_bytes(input);
   const int calls = sweep(
       RAW_LAYER, true, raw_kinds,
-      [&](const Injected& injected, const FaultKind& fault, const ToolRun& result) {
+      [&](const Injected& injected, const FaultKind& fault, const ProgramRun& result) {
         const std::uint16_t status = interrupts(fault) ? 0 : raw_fault_status(injected, fault);
         EXPECT_EQ(result.exit_code, status);
         if (result.exit_code == 0) {
@@ -68,7 +68,7 @@ TEST_F(FaultSweep, EveryRawFaultWhileReportingKeepsTheErrorNumber) {
   const std::string site = expect_main_body_report(report, 2);
   const int calls =
       sweep(RAW_LAYER, false, raw_kinds,
-            [&](const Injected& injected, const FaultKind& fault, const ToolRun& result) {
+            [&](const Injected& injected, const FaultKind& fault, const ProgramRun& result) {
               EXPECT_EQ(read("out.dat"), old_output);
               EXPECT_FALSE(exists("in.dat"));
               const RawCall call = raw_call_named(injected.call);
