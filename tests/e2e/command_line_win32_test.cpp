@@ -39,8 +39,8 @@ TEST_F(CommandLineRun, QuotingRulesPickTheFiles) {
       {"ab.dat", "tool \"{dir}\\a\"\"b.dat\"\t{dir}\\out.dat ", "out.dat"},
       {"in.dat", "tool  {dir}/in.dat  {dir}/out.dat", "out.dat"},
   };
-  const Bytes input = random_grid_bytes(21);
-  const Bytes expected = smoothed_bytes(input);
+  const std::string input = random_grid_bytes(21);
+  const std::string expected = smoothed_bytes(input);
   for (const Case& c : cases) {
     write(c.input_name, input);
     const ProgramRun run = run_line(c.line);

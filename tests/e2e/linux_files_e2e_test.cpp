@@ -117,7 +117,7 @@ TEST_F(LinuxFileRun, PipesAndFifosEndTheRunWithoutHanging) {
 }
 
 TEST_F(LinuxFileRun, AnOutputNamedAfterAClosedStandardDescriptorIsRefused) {
-  const Bytes input = random_grid_bytes(22);
+  const std::string input = random_grid_bytes(22);
   write("in.dat", input);
   struct Case {
     const char* descriptor;
@@ -159,7 +159,7 @@ TEST_F(LinuxFileRun, NamesOf255BytesWorkAndOf256AreRefusedWith206) {
   ASSERT_LT(path("").size(), 200u) << "the temporary folder's own path leaves too little room";
   const std::string input = path_of_length(255, 'i');
   const std::string output = path_of_length(255, 'o');
-  const Bytes grid = random_grid_bytes(24);
+  const std::string grid = random_grid_bytes(24);
   write(fs::path(input).filename().string(), grid);
   ASSERT_EQ(smooth({input, output}).exit_code, 0u);
   EXPECT_TRUE(read(fs::path(output).filename().string()) == smoothed_bytes(grid));

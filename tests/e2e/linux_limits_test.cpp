@@ -32,7 +32,7 @@ class LimitsRun : public ToolFolder {
     return limited;
   }
 
-  void expect_smoothed_silently(const LimitedRun& limited, const Bytes& input) {
+  void expect_smoothed_silently(const LimitedRun& limited, const std::string& input) {
     EXPECT_EQ(limited.run.exit_code, 0u);
     EXPECT_EQ(limited.run.output, "");
     EXPECT_EQ(limited.standard_error, "");
@@ -50,7 +50,7 @@ class LimitsRun : public ToolFolder {
 };
 
 TEST_F(LimitsRun, NothingReachesStandardError) {
-  const Bytes input = random_grid_bytes(21);
+  const std::string input = random_grid_bytes(21);
   write("in.dat", input);
   expect_smoothed_silently(smooth_under("", {path("in.dat"), path("out.dat")}), input);
   expect_missing_input_reported("");
@@ -58,7 +58,7 @@ TEST_F(LimitsRun, NothingReachesStandardError) {
 
 TEST_F(LimitsRun, ExtraArgumentsCostMemoryInProportion) {
   if (const char* reason = why_memory_limits_fail()) GTEST_SKIP() << reason;
-  const Bytes input = random_grid_bytes(22);
+  const std::string input = random_grid_bytes(22);
   write("in.dat", input);
   std::vector<std::string> arguments = {path("in.dat"), path("out.dat")};
   arguments.insert(arguments.end(), 100000, "x");
@@ -68,7 +68,7 @@ TEST_F(LimitsRun, ExtraArgumentsCostMemoryInProportion) {
 // 12000 KiB of address space or 10000 KiB of data leave no room for the tool's own 8 MiB stack.
 TEST_F(LimitsRun, WithoutRoomForItsOwnStackTheToolRunsOnTheProcessStack) {
   if (const char* reason = why_memory_limits_fail()) GTEST_SKIP() << reason;
-  const Bytes input = random_grid_bytes(23);
+  const std::string input = random_grid_bytes(23);
   write("in.dat", input);
   for (const std::string limits : {"-v 12000", "-d 10000"}) {
     SCOPED_TRACE(limits);

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using LinuxRun = ToolFolder;
 
 TEST_F(LinuxRun, ArgumentsReachTheFileSystemUnchanged) {
-  const Bytes input = random_grid_bytes(11);
+  const std::string input = random_grid_bytes(11);
   for (const std::string name : {"my file.dat", "it's", "say \"hi\"", "back\\slash", "tab\there"}) {
     write(name, input);
     const ProgramRun run = smooth({path(name), path(name + ".out")});
@@ -42,13 +42,13 @@ TEST_F(LinuxRun, TheExitCodeTellsTheErrorWhateverStandardOutputIs) {
 TEST_F(LinuxRun, AClosedStandardOutputNeverReceivesAFile) {
   // With descriptor 1 closed, the input would be opened as descriptor 1 and the report written
   // into it.
-  const Bytes input = Bytes(1000, '\5');
+  const std::string input = std::string(1000, '\5');
   write("short.dat", input);
   const ProgramRun run = smooth({path("short.dat"), path("out.dat")}, StandardOutput::closed);
   EXPECT_EQ(run.exit_code, 100u);
   EXPECT_EQ(read("short.dat"), input);
 
-  const Bytes grid = random_grid_bytes(13);
+  const std::string grid = random_grid_bytes(13);
   write("in.dat", grid);
   EXPECT_EQ(smooth({path("in.dat"), path("out.dat")}, StandardOutput::closed).exit_code, 0u);
   EXPECT_TRUE(read("out.dat") == smoothed_bytes(grid));

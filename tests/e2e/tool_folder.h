@@ -15,8 +15,10 @@ namespace gridsmooth::testing {
 class ToolFolder : public ::testing::Test {
  protected:
   std::string path(const std::string& name) const { return folder_.file(name); }
-  void write(const std::string& name, const Bytes& bytes) const { folder_.write(name, bytes); }
-  Bytes read(const std::string& name) const { return folder_.read(name); }
+  void write(const std::string& name, const std::string& bytes) const {
+    folder_.write(name, bytes);
+  }
+  std::string read(const std::string& name) const { return folder_.read(name); }
   bool exists(const std::string& name) const;
   std::vector<std::string> folder_entries() const;
 

@@ -16,7 +16,7 @@ using SmoothRun = ToolFolder;
 
 TEST_F(SmoothRun, WritesTheSmoothedGridSilently) {
   for (std::uint32_t seed : {1u, 2u}) {
-    const Bytes input = random_grid_bytes(seed);
+    const std::string input = random_grid_bytes(seed);
     write("in.dat", input);
     const ProgramRun run = smooth({path("in.dat"), path("out.dat")});
     EXPECT_EQ(run.exit_code, 0u);
@@ -42,7 +42,7 @@ TEST_F(SmoothRun, MissingArgumentsDoNothing) {
 }
 
 TEST_F(SmoothRun, IgnoresArgumentsAfterTheSecond) {
-  const Bytes input = random_grid_bytes(4);
+  const std::string input = random_grid_bytes(4);
   write("in.dat", input);
   const ProgramRun run = smooth({path("in.dat"), path("out.dat"), path("third.dat"), "x"});
   EXPECT_EQ(run.exit_code, 0u);
@@ -51,21 +51,21 @@ TEST_F(SmoothRun, IgnoresArgumentsAfterTheSecond) {
 }
 
 TEST_F(SmoothRun, UsesOnlyTheFirstGridOfALongerInput) {
-  const Bytes grid = random_grid_bytes(5);
-  write("in.dat", grid + Bytes(1000, '\x7f'));
+  const std::string grid = random_grid_bytes(5);
+  write("in.dat", grid + std::string(1000, '\x7f'));
   ASSERT_EQ(smooth({path("in.dat"), path("out.dat")}).exit_code, 0u);
   EXPECT_TRUE(read("out.dat") == smoothed_bytes(grid));
 }
 
 TEST_F(SmoothRun, ReplacesALargerOutputWhole) {
   write("in.dat", random_grid_bytes(6));
-  write("out.dat", Bytes(5'000'000, 'x'));
+  write("out.dat", std::string(5'000'000, 'x'));
   ASSERT_EQ(smooth({path("in.dat"), path("out.dat")}).exit_code, 0u);
   EXPECT_EQ(fs::file_size(path("out.dat")), std::uintmax_t{GRID_BYTES});
 }
 
 TEST_F(SmoothRun, SmoothsAFileInPlaceWhenBothPathsAreTheSame) {
-  const Bytes input = random_grid_bytes(7);
+  const std::string input = random_grid_bytes(7);
   write("grid.dat", input);
   ASSERT_EQ(smooth({path("grid.dat"), path("grid.dat")}).exit_code, 0u);
   EXPECT_TRUE(read("grid.dat") == smoothed_bytes(input));
@@ -90,7 +90,7 @@ TEST_F(FailingRun, OutputInAMissingFolderEndsWithError3) {
 
 TEST_F(FailingRun, ShortInputEndsWithError100AndLeavesTheOutputAlone) {
   for (std::size_t size : {std::size_t{GRID_BYTES - 1}, std::size_t{0}}) {
-    write("in.dat", Bytes(size, '\1'));
+    write("in.dat", std::string(size, '\1'));
     write("out.dat", "keep me");
     const ProgramRun run = smooth({path("in.dat"), path("out.dat")});
     EXPECT_EQ(run.exit_code, 100u) << "input of " << size << " bytes";

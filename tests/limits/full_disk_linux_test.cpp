@@ -45,15 +45,15 @@ class FullDisk : public ToolFolder {
 };
 
 TEST_F(FullDisk, KeepsTheBytesThatFittedAndEndsWithError101) {
-  const Bytes input = random_grid_bytes(31);
+  const std::string input = random_grid_bytes(31);
   write("in.dat", input);
   // An older, larger output on the disk: the create empties it before the write.
-  write("disk/out.dat", Bytes(disk_capacity() - 4096, 'o'));
+  write("disk/out.dat", std::string(disk_capacity() - 4096, 'o'));
   const ProgramRun run = smooth({path("in.dat"), path("disk/out.dat")});
   EXPECT_EQ(run.exit_code, 101u);
   expect_main_body_report(run.output, 101);
   EXPECT_TRUE(read("in.dat") == input);
-  const Bytes output = read("disk/out.dat");
+  const std::string output = read("disk/out.dat");
   EXPECT_EQ(output.size(), disk_capacity());
   EXPECT_TRUE(output == smoothed_bytes(input).substr(0, output.size()));
 }

@@ -30,8 +30,8 @@ class FaultSweep : public ToolFolder {
   using KindsOf = std::function<const std::vector<FaultKind>&(const Injected&)>;
   using Check = std::function<void(const Injected&, const FaultKind&, const ProgramRun&)>;
 
-  const Bytes input = random_grid_bytes(21);
-  const Bytes old_output = "an output from before";
+  const std::string input = random_grid_bytes(21);
+  const std::string old_output = "an output from before";
 
   // Runs the flow on in.dat and out.dat with the N-th call of `layer` failing in way `kind`;
   // returns the fault it met, if any.

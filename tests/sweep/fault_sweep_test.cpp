@@ -11,8 +11,8 @@ const std::vector<FaultKind>& system_kinds(const Injected& injected) {
 }
 
 // What out.dat must hold after a run of the whole flow that met `fault` at `injected`.
-Bytes allowed_output(const Injected& injected, const FaultKind& fault, const Bytes& old_output,
-                     const Bytes& smoothed) {
+std::string allowed_output(const Injected& injected, const FaultKind& fault,
+                           const std::string& old_output, const std::string& smoothed) {
   switch (injected.system_call) {
     case SystemCall::command_line: return old_output;  // no arguments: nothing done
     case SystemCall::write_file: return smoothed.substr(0, fault.shortens ? fault.value : 0);
@@ -24,7 +24,7 @@ Bytes allowed_output(const Injected& injected, const FaultKind& fault, const Byt
 }
 
 TEST_F(FaultSweep, EveryFaultOfTheFlowEndsAsItsStepsAllow) {
-  const Bytes smoothed = smoothed_bytes(input);
+  const std::string smoothed = smoothed_bytes(input);
   const int calls =
       sweep(SYSTEM_LAYER, true, system_kinds,
             [&](const Injected& injected, const FaultKind& fault, const ProgramRun& result) {

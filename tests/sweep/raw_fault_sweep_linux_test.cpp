@@ -33,8 +33,8 @@ std::uint16_t raw_fault_status(const Injected& injected, const FaultKind& fault)
 
 // What out.dat must hold after a run of the whole flow that met `fault` at `injected` and
 // ended with `status`.
-Bytes allowed_output(const Injected& injected, const FaultKind& fault, std::uint32_t status,
-                     const Bytes& old_output, const Bytes& smoothed) {
+std::string allowed_output(const Injected& injected, const FaultKind& fault, std::uint32_t status,
+                           const std::string& old_output, const std::string& smoothed) {
   if (status == 0 || injected.system_call == SystemCall::close) return smoothed;
   if (injected.system_call == SystemCall::write_file) {
     return smoothed.substr(0, fault.shortens ? fault.value : 0);
@@ -43,7 +43,7 @@ Bytes allowed_output(const Injected& injected, const FaultKind& fault, std::uint
 }
 
 TEST_F(FaultSweep, EveryRawFaultOfTheFlowEndsAsItsStepsAllow) {
-  const Bytes smoothed = smoothed_bytes(input);
+  const std::string smoothed = smoothed_bytes(input);
   const int calls = sweep(
       RAW_LAYER, true, raw_kinds,
       [&](const Injected& injected, const FaultKind& fault, const ProgramRun& result) {
