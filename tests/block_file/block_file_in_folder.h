@@ -1,5 +1,5 @@
 // The fixture of the block-file tests: a record and a fresh folder for its files, with no
-// status pending around a test, and the record's file released after it.
+// status pending around a test (see pending_status.h), and the record's file released after it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,13 +8,13 @@
 #include <string_view>
 
 #include "runtime/block_file.h"
+#include "tests/support/pending_status.h"
 #include "tests/support/temp_folder.h"
 
 namespace gridsmooth::testing {
 
-class BlockFileInFolder : public ::testing::Test {
+class BlockFileInFolder : public NoStatusPending {
  protected:
-  void SetUp() override;
   void TearDown() override;
 
   // Writes `content` as the whole of `name` in the folder and opens the record on it with

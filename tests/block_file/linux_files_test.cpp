@@ -18,6 +18,7 @@
 #include "runtime/platform/system_calls_linux.h"
 #include "tests/block_file/block_file_in_folder.h"
 #include "tests/block_file/held_file_checks.h"
+#include "tests/support/pending_status.h"
 #include "tests/support/temp_folder.h"
 
 namespace gridsmooth::testing {
@@ -60,14 +61,15 @@ TEST(LinuxErrorsFromErrno, GivesTheCodeOfTheSameSituationOnWindows) {
   }
 }
 
-TEST(LinuxErrorsFromErrno, EveryErrnoBecomesAStatusAnExitCodeCanCarry) {
+using LinuxErrorStatuses = NoStatusPending;
+
+TEST_F(LinuxErrorStatuses, EveryErrnoBecomesAStatusAnExitCodeCanCarry) {
   for (int error = 0; error < 512; ++error) {
     last_os_error = windows_error_from_errno(error, "x");
     map_os_error();
     EXPECT_GE(io_status, 1) << "errno " << error;
     EXPECT_LE(io_status, 255) << "errno " << error;
   }
-  io_status = 0;
 }
 
 TEST(LinuxErrorsFromErrno, MissingEntryIsAFileOrAFolderByWhatIsReallyMissing) {
@@ -195,7 +197,7 @@ TEST_F(LinuxFiles, WriteToAFullDeviceLeaves101) {
   block_write_counted(file, "data", 4, done);
   EXPECT_EQ(io_status, 112);
   EXPECT_EQ(done, 0);
-  io_status = 0;
+  clear_pending_status();
   block_write(file, "data", 4);
   EXPECT_EQ(io_status, 101);
 }

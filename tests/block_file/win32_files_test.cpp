@@ -10,6 +10,7 @@
 #include "runtime/io_status.h"
 #include "tests/block_file/block_file_in_folder.h"
 #include "tests/block_file/held_file_checks.h"
+#include "tests/support/pending_status.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wine_user.h"
 
@@ -98,7 +99,7 @@ TEST_F(Win32Files, ReadOnlyFileIsRefused) {
   folder.write("read-only.dat", "kept");
   ASSERT_TRUE(SetFileAttributesA(folder.file("read-only.dat").c_str(), FILE_ATTRIBUTE_READONLY));
   for (const bool create : {false, true}) {
-    io_status = 0;
+    clear_pending_status();
     file_assign(file, folder.file("read-only.dat"));
     if (create) {
       file_create(file, 1);

@@ -46,11 +46,9 @@ void CapturedReport::SetUp() {
   calls.clear();
   file_type = OS_FILE_TYPE_DISK;
   write_outcome = WriteOutcome::complete;
-  io_status = 0;
+  NoStatusPending::SetUp();
   bind_report_output(FAKE_HANDLE);
 }
-
-void CapturedReport::TearDown() { io_status = 0; }
 
 std::string CapturedReport::text() {
   std::string all;

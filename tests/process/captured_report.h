@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pending_status.h"
 #include "tests/support/system_call_override.h"
 
 namespace gridsmooth::testing {
 
 enum class WriteOutcome { complete, failed, short_by_one };
 
-class CapturedReport : public ::testing::Test {
+class CapturedReport : public NoStatusPending {
  public:
   // Every write, in order; the file type and write outcome the fakes give.
   static std::vector<std::string> writes;
@@ -26,7 +27,6 @@ class CapturedReport : public ::testing::Test {
 
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // Everything handed over, in order.
   static std::string text();

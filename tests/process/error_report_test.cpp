@@ -6,6 +6,7 @@
 #include "captured_report.h"
 #include "runtime/io_status.h"
 #include "runtime/run_error.h"
+#include "tests/support/pending_status.h"
 
 namespace gridsmooth::testing {
 namespace {
@@ -67,7 +68,7 @@ TEST_F(ErrorReportTest, WritesEachLineInOneCallAndAsksTheFileTypeAfterTheSiteLin
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     calls.clear();
-    io_status = 0;
+    clear_pending_status();
     write_outcome = c.outcome;
     write_error_report(c.code, c.site, c.frame, WHOLE_RANGE);
     EXPECT_EQ(calls, c.calls);

@@ -10,6 +10,7 @@
 #include "ended_process.h"
 #include "runtime/io_status.h"
 #include "runtime/report_output.h"
+#include "tests/support/pending_status.h"
 
 namespace gridsmooth::testing {
 namespace {
@@ -32,8 +33,9 @@ std::string digits_after(const std::string& line, const std::string& prefix) {
   check_io();
 }
 
-TEST(CheckIoTest, WithoutPendingStatusChangesNothing) {
-  io_status = 0;
+using CheckIoTest = NoStatusPending;
+
+TEST_F(CheckIoTest, WithoutPendingStatusChangesNothing) {
   check_io();
   check_twice(0, 0);
   EXPECT_EQ(io_status, 0);

@@ -12,6 +12,7 @@
 #include "runtime/io_status.h"
 #include "runtime/os_handle.h"
 #include "runtime/platform/process_linux.h"
+#include "tests/support/pending_status.h"
 
 namespace gridsmooth::testing {
 namespace {
@@ -28,7 +29,8 @@ struct ClosedAtStart {
 
 void PrintTo(const ClosedAtStart& c, std::ostream* out) { *out << c.what; }
 
-class LinuxStandardDescriptors : public ::testing::TestWithParam<ClosedAtStart> {};
+class LinuxStandardDescriptors : public NoStatusPending,
+                                 public ::testing::WithParamInterface<ClosedAtStart> {};
 
 // A filler must take no data, neither written through it nor through its name opened again.
 bool refuses_output(int descriptor) {
@@ -37,7 +39,7 @@ bool refuses_output(int descriptor) {
   file_assign(record, "/proc/self/fd/" + std::to_string(descriptor));
   file_create(record, 1);
   const bool refused = io_status == 5;
-  io_status = 0;
+  clear_pending_status();
   return refused;
 }
 
@@ -54,7 +56,7 @@ int code_after_securing(const ClosedAtStart& start) {
   }
   const OsHandle output = system_calls.standard_output();
   if (start.output_invalid != (output == INVALID_OS_HANDLE)) return 40;
-  io_status = 0;
+  clear_pending_status();
   const std::uint32_t written = write_handle(output, "", 0);
   if (start.output_invalid && (written != 0 || io_status == 0)) return 50;
   return 0;
