@@ -1,4 +1,4 @@
-// POSIX only: what the process entry hands the system-call table before anything else runs,
+// Linux only: what the process entry hands the system-call table before anything else runs,
 // and how the table turns errno into Windows error codes.
 #pragma once
 

@@ -52,7 +52,7 @@ void write_to_standard_error(const char* text, std::uint32_t bytes) {
 }
 
 // "x87 control word 0x" + four hexadecimal digits + CR LF, formatted without the C library: it
-// runs inside a signal handler on POSIX.
+// runs inside a signal handler on Linux.
 void write_control_word_line() {
   constexpr std::string_view prefix = "x87 control word 0x";
   char line[prefix.size() + 6];
@@ -90,7 +90,7 @@ bool copying_write(OsHandle handle, const void* buffer, std::uint32_t bytes, std
   asm volatile("fld1\n\tfdivs %0\n\tfwait\n\tfstp %%st(0)" : : "m"(zero));
 }
 
-// Needs the unmasked SSE exceptions that the POSIX start-up sets.
+// Needs the unmasked SSE exceptions that the Linux start-up sets.
 [[gnu::noinline, gnu::target("sse2")]] void divide_sse_by_zero() {
   keep_frame_record();
   const double one = 1.0;
