@@ -25,7 +25,7 @@ constexpr unsigned char DOUBLE_QUOTE = 0x22;
 constexpr unsigned char SINGLE_QUOTE = 0x27;
 constexpr unsigned char LAST_SEPARATOR = 0x20;
 
-enum class Quoting { OUTSIDE, DOUBLE_QUOTED, SINGLE_QUOTED };
+enum class Quoting { outside, double_quoted, single_quoted };
 
 std::int32_t table_capacity = 0;
 
@@ -33,14 +33,14 @@ bool is_separator(unsigned char byte) { return byte != 0 && byte <= LAST_SEPARAT
 
 // Whether `byte` opens or closes a quoted run, which drops it; follows it in `quoting`.
 bool switches_quoting(Quoting& quoting, unsigned char byte) {
-  if (quoting == Quoting::OUTSIDE) {
-    if (byte == DOUBLE_QUOTE) quoting = Quoting::DOUBLE_QUOTED;
-    if (byte == SINGLE_QUOTE) quoting = Quoting::SINGLE_QUOTED;
-    return quoting != Quoting::OUTSIDE;
+  if (quoting == Quoting::outside) {
+    if (byte == DOUBLE_QUOTE) quoting = Quoting::double_quoted;
+    if (byte == SINGLE_QUOTE) quoting = Quoting::single_quoted;
+    return quoting != Quoting::outside;
   }
-  const unsigned char closing = quoting == Quoting::DOUBLE_QUOTED ? DOUBLE_QUOTE : SINGLE_QUOTE;
+  const unsigned char closing = quoting == Quoting::double_quoted ? DOUBLE_QUOTE : SINGLE_QUOTE;
   if (byte != closing) return false;
-  quoting = Quoting::OUTSIDE;
+  quoting = Quoting::outside;
   return true;
 }
 
@@ -48,9 +48,9 @@ bool switches_quoting(Quoting& quoting, unsigned char byte) {
 // Returns the position of the separator or zero byte that ends the token.
 template <typename Keep>
 const unsigned char* scan_token(const unsigned char* position, Keep keep) {
-  Quoting quoting = Quoting::OUTSIDE;
+  Quoting quoting = Quoting::outside;
   for (; *position != 0; ++position) {
-    if (quoting == Quoting::OUTSIDE && is_separator(*position)) break;
+    if (quoting == Quoting::outside && is_separator(*position)) break;
     if (!switches_quoting(quoting, *position)) keep(*position);
   }
   return position;

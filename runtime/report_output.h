@@ -1,5 +1,5 @@
 // The stream that carries the run-time error report: a 256-byte buffer over the standard output
-// handle, handed on when full and at every line end. It runs from a signal handler on POSIX,
+// handle, handed on when full and at every line end. It runs from a signal handler on Linux,
 // so it allocates nothing, takes no lock and formats its numbers itself.
 #pragma once
 

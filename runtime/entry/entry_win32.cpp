@@ -1,7 +1,7 @@
 // The win32 process entry: the one place that wires the run-time layer to the platform layer
 // beneath it. The exception filter and the floating-point unit first, then the main body with
 // a null caller-frame link.
-#include "runtime/exception_filter.h"
+#include "runtime/fault_decisions.h"
 #include "runtime/platform/faults.h"
 #include "runtime/platform/process.h"
 

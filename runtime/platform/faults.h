@@ -33,7 +33,7 @@ struct FaultHooks {
 // Catches processor faults from now on and hands each to `hooks`.
 void install_fault_handler(const FaultHooks& hooks);
 // Leaves processor faults to the system again; called by the exit right before the process
-// ends, and a no-op where the process ends at once without running anything more (POSIX).
+// ends, and a no-op where the process ends at once without running anything more (Linux).
 void remove_fault_handler();
 
 }  // namespace gridsmooth

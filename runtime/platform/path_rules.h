@@ -3,7 +3,7 @@
 
 namespace gridsmooth {
 
-// Windows paths take backslashes; on POSIX the slash is the separator and a backslash is an
+// Windows paths take backslashes; on Linux the slash is the separator and a backslash is an
 // ordinary byte, so names pass unchanged.
 #ifdef _WIN32
 inline constexpr bool SLASHES_BECOME_BACKSLASHES = true;

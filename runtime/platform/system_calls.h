@@ -3,7 +3,7 @@
 // replace an entry (fail the N-th call, shorten a transfer) and reach every error path.
 //
 // Failures are reported the Windows way on every build: the call returns its failure value and
-// `last_error` then gives the Windows error code of the situation (the POSIX build translates
+// `last_error` then gives the Windows error code of the situation (the Linux build translates
 // errno into the code Windows gives for the same situation).
 #pragma once
 
@@ -11,7 +11,7 @@
 
 namespace gridsmooth {
 
-// A 32-bit OS handle: a Windows HANDLE on win32, a file descriptor on POSIX.
+// A 32-bit OS handle: a Windows HANDLE on win32, a file descriptor on Linux.
 using OsHandle = std::int32_t;
 
 inline constexpr OsHandle INVALID_OS_HANDLE = -1;
@@ -44,7 +44,7 @@ struct SystemCalls {
   bool (*read_file)(OsHandle handle, void* buffer, std::uint32_t bytes, std::uint32_t* done);
   bool (*write_file)(OsHandle handle, const void* buffer, std::uint32_t bytes, std::uint32_t* done);
   // CloseHandle. False only when the close lost data that was written through the handle:
-  // never on win32, whose CloseHandle result is ignored; on POSIX a failed close of a
+  // never on win32, whose CloseHandle result is ignored; on Linux a failed close of a
   // descriptor that was written to (EIO, ENOSPC, EDQUOT), which would otherwise hide the loss.
   bool (*close)(OsHandle handle);
   // GetFileType: one of OS_FILE_TYPE_*.

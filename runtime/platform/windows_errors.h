@@ -1,6 +1,6 @@
 // The Windows error codes that the run-time layer names, as Windows names them less the ERROR_
 // prefix (which <windows.h> takes for its macros). `last_error` gives them on every build: the
-// POSIX layer translates errno into them, and the I/O status is made from them.
+// Linux layer translates errno into them, and the I/O status is made from them.
 #pragma once
 
 #include <cstdint>

@@ -10,10 +10,10 @@
 #include "runtime/command_line_from_argv.h"
 #include "tests/support/argv_line.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
-using test_support::command_line_for;
+using testing::command_line_for;
 using testing::GivenProcess;
 
 // Splits the line made from `argv` and expects every argument after the program's back.
@@ -97,4 +97,4 @@ TEST(CommandLineFromArgv, RandomArgumentsSplitBackUnchanged) {
 }
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

@@ -16,7 +16,7 @@ class GivenProcess {
   GivenProcess(std::string command_line, std::string module_name);
 
  private:
-  test_support::SystemCallOverride override_;
+  testing::SystemCallOverride override_;
 };
 
 }  // namespace gridsmooth::testing

@@ -6,8 +6,9 @@
 #include "given_process.h"
 #include "runtime/arguments.h"
 #include "runtime/io_status.h"
+#include "tests/support/pending_status.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
 using testing::GivenProcess;
@@ -124,16 +125,16 @@ TEST(SplitCommandLine, ArgumentZeroIsTheModuleNameCutTo255Bytes) {
 
 // Where the command line is built from argv, a line that could not be built for want of memory
 // arrives as null.
-TEST(SplitCommandLine, ALineThatCouldNotBeBuiltLeavesStatus8) {
+using SplitCommandLineStatus = NoStatusPending;
+
+TEST_F(SplitCommandLineStatus, ALineThatCouldNotBeBuiltLeavesStatus8) {
   GivenProcess process("tool in.dat out.dat", MODULE_NAME);
   system_calls.command_line = []() -> const char* { return nullptr; };
-  io_status = 0;
   split_command_line();
   EXPECT_EQ(io_status, 8);
   EXPECT_EQ(argument_count, 0);
   EXPECT_EQ(command_argument(1), "");
-  io_status = 0;
 }
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

@@ -13,13 +13,14 @@
 #include "runtime/os_handle.h"
 #include "runtime/platform/path_rules.h"
 #include "tests/block_file/block_file_in_folder.h"
+#include "tests/support/pending_status.h"
 #include "tests/support/system_call_faults.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
-using test_support::SystemCall;
-using test_support::SystemCallFaults;
+using testing::SystemCall;
+using testing::SystemCallFaults;
 
 std::string pattern(std::size_t size) {
   std::string bytes(size, '\0');
@@ -117,7 +118,7 @@ TEST_F(BlockFileInFolder, ReadsTheFileIntoTheBufferAndCountsWholeRecords) {
       EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + c.file_bytes), content);
       EXPECT_EQ(buffer[c.file_bytes], '\x55');
 
-      io_status = 0;
+      clear_pending_status();
       const OsHandle handle = file.handle;
       file_close(file);
       EXPECT_EQ(io_status, 0);
@@ -187,7 +188,7 @@ TEST_F(BlockFileInFolder, OpenOfAnOpenRecordClosesItFirst) {
     }
     EXPECT_EQ(file.state, c.state);
     EXPECT_EQ(file.record_size, c.record_size);
-    io_status = 0;
+    clear_pending_status();
     if (c.read_back != nullptr) {
       std::int32_t done = -1;
       block_read_counted(file, buffer, 1, done);
@@ -231,4 +232,4 @@ TEST_F(BlockFileInFolder, CharacterDeviceIsClosedInStateOnly) {
 }
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

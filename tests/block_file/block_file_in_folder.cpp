@@ -2,7 +2,7 @@
 
 #include "runtime/io_status.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
 bool holds_a_handle(const BlockFile& file) {
@@ -13,16 +13,10 @@ bool holds_a_handle(const BlockFile& file) {
 
 }  // namespace
 
-void BlockFileInFolder::SetUp() {
-  io_status = 0;
-  last_os_error = 0;
-}
-
 // Closed past the layer, so that neither a status nor a fault rule of the test interferes.
 void BlockFileInFolder::TearDown() {
   if (holds_a_handle(file)) native_system_calls().close(file.handle);
-  io_status = 0;
-  last_os_error = 0;
+  NoStatusPending::TearDown();
 }
 
 bool BlockFileInFolder::open_on(std::string_view name, std::string_view content,
@@ -33,4 +27,4 @@ bool BlockFileInFolder::open_on(std::string_view name, std::string_view content,
   return io_status == 0;
 }
 
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

@@ -11,13 +11,14 @@
 #include "runtime/io_status.h"
 #include "runtime/os_handle.h"
 #include "tests/block_file/block_file_in_folder.h"
+#include "tests/support/pending_status.h"
 #include "tests/support/system_call_faults.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
-using test_support::SystemCall;
-using test_support::SystemCallFaults;
+using testing::SystemCall;
+using testing::SystemCallFaults;
 
 constexpr std::string_view DATA = "0123456789abcdef";
 
@@ -30,7 +31,9 @@ void reopen_with_access(BlockFile& file, std::uint32_t flags) {
   open_mode = 2;
 }
 
-TEST(BlockFileAssign, ClearsTheWholeRecordEvenWithAStatusPending) {
+using BlockFileAssign = NoStatusPending;
+
+TEST_F(BlockFileAssign, ClearsTheWholeRecordEvenWithAStatusPending) {
   BlockFile file;
   std::memset(&file, 0xAB, sizeof file);
   io_status = 77;
@@ -42,10 +45,11 @@ TEST(BlockFileAssign, ClearsTheWholeRecordEvenWithAStatusPending) {
   EXPECT_EQ(file.record_size, 0);
   EXPECT_EQ(std::string(file.name), name);
   EXPECT_EQ(file.name[255], '\0');
-  io_status = 0;
 }
 
-TEST(BlockFileNeverAssigned, CountsAsNotAssigned) {
+using BlockFileNeverAssigned = NoStatusPending;
+
+TEST_F(BlockFileNeverAssigned, CountsAsNotAssigned) {
   struct Case {
     void (*operation)(BlockFile&);
     std::uint16_t status;
@@ -68,7 +72,7 @@ TEST(BlockFileNeverAssigned, CountsAsNotAssigned) {
        103},
   };
   for (const Case& c : cases) {
-    io_status = 0;
+    clear_pending_status();
     BlockFile file{};
     SystemCallFaults faults;
     c.operation(file);
@@ -76,7 +80,6 @@ TEST(BlockFileNeverAssigned, CountsAsNotAssigned) {
     EXPECT_EQ(faults.total_calls(), 0);
     EXPECT_EQ(file.state, 0u);
   }
-  io_status = 0;
 }
 
 TEST_F(BlockFileInFolder, SecondCloseLeaves103) {
@@ -95,10 +98,10 @@ TEST_F(BlockFileInFolder, TransfersOfAClosedFileLeave103AndBlockOperationsReplac
   block_read_counted(file, buffer, 1, done);
   EXPECT_EQ(io_status, 103);
   EXPECT_EQ(done, 0);
-  io_status = 0;
+  clear_pending_status();
   block_write(file, buffer, 0);
   EXPECT_EQ(io_status, 103);  // a count of 0 keeps the state's code
-  io_status = 0;
+  clear_pending_status();
   block_write(file, buffer, 1);
   EXPECT_EQ(io_status, 101);
 }
@@ -118,10 +121,10 @@ TEST_F(BlockFileInFolder, AccessOfTheOpenStateDecidesTheDirection) {
     std::int32_t done = -1;
     block_read_counted(file, buffer, 1, done);
     EXPECT_EQ(io_status, c.read_status);
-    io_status = 0;
+    clear_pending_status();
     block_write_counted(file, "w", 1, done);
     EXPECT_EQ(io_status, c.write_status);
-    io_status = 0;
+    clear_pending_status();
   }
 }
 
@@ -175,7 +178,6 @@ TEST_F(BlockFileInFolder, PendingStatusStopsEveryOperation) {
       EXPECT_EQ(done, 0);
     }
   }
-  io_status = 0;
   native_system_calls().close(file.handle);
   file.state = FILE_CLOSED;
   EXPECT_EQ(folder.read("data.dat"), DATA);
@@ -213,7 +215,7 @@ TEST_P(BlockFileFailedTransfers, CountedLeavesTheMappedCodeBlockLeavesItsOwn) {
   ASSERT_TRUE(open_on("data.dat", DATA, 1));
   for (const bool counted : {true, false}) {
     SCOPED_TRACE(counted ? "counted" : "block");
-    io_status = 0;
+    clear_pending_status();
     SystemCallFaults faults;
     faults.fail(GetParam().call, 1, GetParam().windows_error);
     std::int32_t done = 9;
@@ -224,7 +226,6 @@ TEST_P(BlockFileFailedTransfers, CountedLeavesTheMappedCodeBlockLeavesItsOwn) {
       EXPECT_EQ(done, 0);
     }
   }
-  io_status = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -253,7 +254,7 @@ TEST_F(BlockFileInFolder, ShortTransfersCountWholeRecordsOnly) {
     block_read(file, buffer, 4);
     EXPECT_EQ(io_status, 100);
   }
-  io_status = 0;
+  clear_pending_status();
   file_create(file, 1);
   ASSERT_EQ(io_status, 0);
   {
@@ -262,7 +263,7 @@ TEST_F(BlockFileInFolder, ShortTransfersCountWholeRecordsOnly) {
     block_write(file, "0123456789", 10);
     EXPECT_EQ(io_status, 101);
   }
-  io_status = 0;
+  clear_pending_status();
   file_close(file);
   EXPECT_EQ(folder.read("data.dat"), "01234");  // what was moved, nothing more
 }
@@ -274,7 +275,6 @@ TEST_F(BlockFileInFolder, FailedCloseLeavesTheMappedCodeAndAClosedRecord) {
   file_close(file);
   EXPECT_EQ(io_status, 112);
   EXPECT_EQ(file.state, FILE_CLOSED);
-  io_status = 0;
   native_system_calls().close(file.handle);
 }
 
@@ -286,10 +286,9 @@ TEST_F(BlockFileInFolder, ReopenAfterAFailedCloseOpensNothing) {
   EXPECT_EQ(io_status, 152);
   EXPECT_EQ(file.state, FILE_CLOSED);
   EXPECT_EQ(faults.calls(SystemCall::create_file), 0);
-  io_status = 0;
   native_system_calls().close(file.handle);
   EXPECT_EQ(folder.read("data.dat"), DATA);
 }
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

@@ -5,7 +5,7 @@
 
 #include "runtime/block_file.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 
 // Opening and creating `name` are both refused with 5, and the refused open leaves the record
 // open with no handle.
@@ -14,4 +14,4 @@ void expect_held_file_refused(BlockFile& file, const std::string& name);
 // Once the holder has gone, `name` opens again.
 void expect_file_free_again(BlockFile& file, const std::string& name);
 
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

@@ -7,17 +7,20 @@
 #include "runtime/io_status.h"
 #include "runtime/os_handle.h"
 #include "runtime/platform/path_rules.h"
+#include "tests/support/pending_status.h"
 #include "tests/support/system_call_faults.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
-using test_support::SystemCall;
-using test_support::SystemCallFaults;
+using testing::SystemCall;
+using testing::SystemCallFaults;
 
 // The run of errors 19 to 31 moves up by 131, to 150 to 162; its neighbours, and errors whose
 // low bits alone fall in the run, keep their low 16 bits; 32 is folded into 5.
-TEST(OsHandleMapOsError, FoldsWindowsErrorsIntoStatusCodes) {
+using OsHandleMapOsError = NoStatusPending;
+
+TEST_F(OsHandleMapOsError, FoldsWindowsErrorsIntoStatusCodes) {
   struct Case {
     std::uint32_t windows_error;
     std::uint16_t status;
@@ -47,7 +50,6 @@ TEST(OsHandleMapOsError, FoldsWindowsErrorsIntoStatusCodes) {
     EXPECT_EQ(io_status, c.status) << "Windows error " << c.windows_error;
     EXPECT_EQ(last_os_error, 0u);
   }
-  io_status = 0;
 }
 
 TEST(OsHandleToBackslashes, ChangesSlashesOnlyWhereTheSystemWantsBackslashes) {
@@ -58,11 +60,12 @@ TEST(OsHandleToBackslashes, ChangesSlashesOnlyWhereTheSystemWantsBackslashes) {
             SLASHES_BECOME_BACKSLASHES ? std::string("a\\b\\c\\\\d") : std::string("a/b\\c//d"));
 }
 
-TEST(OsHandleClose, SkipsCharacterDevicesAndReportsOnlyWhatTheTableReports) {
+using OsHandleClose = NoStatusPending;
+
+TEST_F(OsHandleClose, SkipsCharacterDevicesAndReportsOnlyWhatTheTableReports) {
   SystemCallFaults faults;
   faults.fake_file_type(OS_FILE_TYPE_CHAR);
   faults.fail(SystemCall::close, 1, 31);
-  io_status = 0;
   close_handle(12345);
   EXPECT_EQ(faults.calls(SystemCall::close), 0);
   EXPECT_EQ(io_status, 0);
@@ -71,18 +74,17 @@ TEST(OsHandleClose, SkipsCharacterDevicesAndReportsOnlyWhatTheTableReports) {
   close_handle(12345);
   EXPECT_EQ(faults.calls(SystemCall::close), 1);
   EXPECT_EQ(io_status, 162);
-  io_status = 0;
 }
 
-TEST(OsHandleRead, ReturnsTheCountTheSystemReported) {
+using OsHandleRead = NoStatusPending;
+
+TEST_F(OsHandleRead, ReturnsTheCountTheSystemReported) {
   SystemCallFaults faults;
   faults.fail(SystemCall::read_file, 1, 23);
   char buffer[4];
-  io_status = 0;
   EXPECT_EQ(read_handle(NO_HANDLE, buffer, 4), 0u);
   EXPECT_EQ(io_status, 154);
-  io_status = 0;
 }
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

@@ -10,10 +10,11 @@
 #include "runtime/io_status.h"
 #include "tests/block_file/block_file_in_folder.h"
 #include "tests/block_file/held_file_checks.h"
+#include "tests/support/pending_status.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wine_user.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
 // The holder executable, built beside this test.
@@ -92,14 +93,14 @@ TEST_F(Win32Files, FileHeldByAnotherProcessIsRefusedAndNotEmptied) {
 }
 
 TEST_F(Win32Files, ReadOnlyFileIsRefused) {
-  if (test_support::wine_runs_as_root()) {
+  if (testing::wine_runs_as_root()) {
     GTEST_SKIP() << "Wine as root ignores the read-only attribute; the ctest entry "
                     "block_file_read_only_as_ordinary_user runs this test as user nobody";
   }
   folder.write("read-only.dat", "kept");
   ASSERT_TRUE(SetFileAttributesA(folder.file("read-only.dat").c_str(), FILE_ATTRIBUTE_READONLY));
   for (const bool create : {false, true}) {
-    io_status = 0;
+    clear_pending_status();
     file_assign(file, folder.file("read-only.dat"));
     if (create) {
       file_create(file, 1);
@@ -114,4 +115,4 @@ TEST_F(Win32Files, ReadOnlyFileIsRefused) {
 }
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

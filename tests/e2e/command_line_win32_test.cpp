@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 class CommandLineRun : public ToolFolder {
  protected:
   // `line` with {dir} standing for the test folder.
-  ToolRun run_line(std::string line) {
+  ProgramRun run_line(std::string line) {
     for (std::size_t at; (at = line.find("{dir}")) != std::string::npos;) {
       line.replace(at, 5, folder_.path().string());
     }
@@ -39,11 +39,11 @@ TEST_F(CommandLineRun, QuotingRulesPickTheFiles) {
       {"ab.dat", "tool \"{dir}\\a\"\"b.dat\"\t{dir}\\out.dat ", "out.dat"},
       {"in.dat", "tool  {dir}/in.dat  {dir}/out.dat", "out.dat"},
   };
-  const Bytes input = random_grid_bytes(21);
-  const Bytes expected = smoothed_bytes(input);
+  const std::string input = random_grid_bytes(21);
+  const std::string expected = smoothed_bytes(input);
   for (const Case& c : cases) {
     write(c.input_name, input);
-    const ToolRun run = run_line(c.line);
+    const ProgramRun run = run_line(c.line);
     EXPECT_EQ(run.exit_code, 0u) << c.line;
     EXPECT_EQ(run.output, "") << c.line;
     EXPECT_TRUE(exists(c.output_name) && read(c.output_name) == expected) << c.line;
@@ -56,7 +56,7 @@ TEST_F(CommandLineRun, LinesWithoutTwoArgumentsDoNothing) {
   write("in.dat", random_grid_bytes(22));
   for (const char* line :
        {"", " \t ", "tool", "tool \"\" {dir}\\out.dat", "tool \"{dir}\\in.dat {dir}\\out.dat"}) {
-    const ToolRun run = run_line(line);
+    const ProgramRun run = run_line(line);
     EXPECT_EQ(run.exit_code, 0u) << line;
     EXPECT_EQ(run.output, "") << line;
     EXPECT_EQ(folder_entries(), std::vector<std::string>{"in.dat"}) << line;
@@ -64,20 +64,20 @@ TEST_F(CommandLineRun, LinesWithoutTwoArgumentsDoNothing) {
 }
 
 TEST_F(CommandLineRun, AReadOnlyInputIsRefusedWith5) {
-  if (test_support::wine_runs_as_root()) {
+  if (testing::wine_runs_as_root()) {
     GTEST_SKIP() << "Wine as root ignores write protection; the ctest entry "
                     "block_file_read_only_as_ordinary_user covers it as user nobody";
   }
   write("in.dat", random_grid_bytes(23));
   fs::permissions(path("in.dat"), fs::perms::owner_write, fs::perm_options::remove);
-  const ToolRun run = run_line("tool {dir}\\in.dat {dir}\\out.dat");
+  const ProgramRun run = run_line("tool {dir}\\in.dat {dir}\\out.dat");
   EXPECT_EQ(run.exit_code, 5u);
   expect_main_body_report(run.output, 5);
   EXPECT_FALSE(exists("out.dat"));
 }
 
 TEST(StatusExit, ANumberAbove255IsTheExitCodeUnchanged) {
-  const ToolRun run = run_command_line(STATUS_EXIT_EXE, "status_exit 1921");
+  const ProgramRun run = run_command_line(STATUS_EXIT_EXE, "status_exit 1921");
   EXPECT_EQ(run.exit_code, 1921u);
   expect_main_body_report(run.output, 1921);
 }

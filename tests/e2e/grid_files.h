@@ -1,5 +1,6 @@
 // Grid files for end-to-end tests, made in the test: patterns, and the smoothed grid that the
-// per-cell definition gives for them.
+// per-cell definition gives for them. A file's bytes are held in a string, as the test folder
+// reads and writes them and as a child's output arrives.
 #pragma once
 
 #include <cstdint>
@@ -7,12 +8,10 @@
 
 namespace gridsmooth::testing {
 
-using Bytes = std::string;
-
 // A grid file image of samples spread over the whole int16 range.
-Bytes random_grid_bytes(std::uint32_t seed);
+std::string random_grid_bytes(std::uint32_t seed);
 
 // What one smoothing pass must turn `input` (at least a grid's size) into, cell by cell.
-Bytes smoothed_bytes(const Bytes& input);
+std::string smoothed_bytes(const std::string& input);
 
 }  // namespace gridsmooth::testing

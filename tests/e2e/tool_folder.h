@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/e2e/grid_files.h"
-#include "tests/e2e/tool_process.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 
 namespace gridsmooth::testing {
@@ -15,17 +15,19 @@ namespace gridsmooth::testing {
 class ToolFolder : public ::testing::Test {
  protected:
   std::string path(const std::string& name) const { return folder_.file(name); }
-  void write(const std::string& name, const Bytes& bytes) const { folder_.write(name, bytes); }
-  Bytes read(const std::string& name) const { return folder_.read(name); }
+  void write(const std::string& name, const std::string& bytes) const {
+    folder_.write(name, bytes);
+  }
+  std::string read(const std::string& name) const { return folder_.read(name); }
   bool exists(const std::string& name) const;
   std::vector<std::string> folder_entries() const;
 
-  static ToolRun smooth(const std::vector<std::string>& arguments,
-                        StandardOutput output = StandardOutput::pipe) {
+  static ProgramRun smooth(const std::vector<std::string>& arguments,
+                           StandardOutput output = StandardOutput::pipe) {
     return run_program(GRIDSMOOTH_EXE, arguments, output);
   }
 
-  test_support::TempFolder folder_;
+  testing::TempFolder folder_;
 };
 
 // Checks that `output` is the report of a run-time error `code` whose back trace holds

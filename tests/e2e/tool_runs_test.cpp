@@ -16,9 +16,9 @@ using SmoothRun = ToolFolder;
 
 TEST_F(SmoothRun, WritesTheSmoothedGridSilently) {
   for (std::uint32_t seed : {1u, 2u}) {
-    const Bytes input = random_grid_bytes(seed);
+    const std::string input = random_grid_bytes(seed);
     write("in.dat", input);
-    const ToolRun run = smooth({path("in.dat"), path("out.dat")});
+    const ProgramRun run = smooth({path("in.dat"), path("out.dat")});
     EXPECT_EQ(run.exit_code, 0u);
     EXPECT_EQ(run.output, "");
     EXPECT_TRUE(read("out.dat") == smoothed_bytes(input)) << "seed " << seed;
@@ -34,7 +34,7 @@ TEST_F(SmoothRun, MissingArgumentsDoNothing) {
       {path("in.dat"), ""},
   };
   for (const auto& arguments : cases) {
-    const ToolRun run = smooth(arguments);
+    const ProgramRun run = smooth(arguments);
     EXPECT_EQ(run.exit_code, 0u);
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(folder_entries(), std::vector<std::string>{"in.dat"});
@@ -42,30 +42,30 @@ TEST_F(SmoothRun, MissingArgumentsDoNothing) {
 }
 
 TEST_F(SmoothRun, IgnoresArgumentsAfterTheSecond) {
-  const Bytes input = random_grid_bytes(4);
+  const std::string input = random_grid_bytes(4);
   write("in.dat", input);
-  const ToolRun run = smooth({path("in.dat"), path("out.dat"), path("third.dat"), "x"});
+  const ProgramRun run = smooth({path("in.dat"), path("out.dat"), path("third.dat"), "x"});
   EXPECT_EQ(run.exit_code, 0u);
   EXPECT_TRUE(read("out.dat") == smoothed_bytes(input));
   EXPECT_FALSE(exists("third.dat"));
 }
 
 TEST_F(SmoothRun, UsesOnlyTheFirstGridOfALongerInput) {
-  const Bytes grid = random_grid_bytes(5);
-  write("in.dat", grid + Bytes(1000, '\x7f'));
+  const std::string grid = random_grid_bytes(5);
+  write("in.dat", grid + std::string(1000, '\x7f'));
   ASSERT_EQ(smooth({path("in.dat"), path("out.dat")}).exit_code, 0u);
   EXPECT_TRUE(read("out.dat") == smoothed_bytes(grid));
 }
 
 TEST_F(SmoothRun, ReplacesALargerOutputWhole) {
   write("in.dat", random_grid_bytes(6));
-  write("out.dat", Bytes(5'000'000, 'x'));
+  write("out.dat", std::string(5'000'000, 'x'));
   ASSERT_EQ(smooth({path("in.dat"), path("out.dat")}).exit_code, 0u);
   EXPECT_EQ(fs::file_size(path("out.dat")), std::uintmax_t{GRID_BYTES});
 }
 
 TEST_F(SmoothRun, SmoothsAFileInPlaceWhenBothPathsAreTheSame) {
-  const Bytes input = random_grid_bytes(7);
+  const std::string input = random_grid_bytes(7);
   write("grid.dat", input);
   ASSERT_EQ(smooth({path("grid.dat"), path("grid.dat")}).exit_code, 0u);
   EXPECT_TRUE(read("grid.dat") == smoothed_bytes(input));
@@ -74,7 +74,7 @@ TEST_F(SmoothRun, SmoothsAFileInPlaceWhenBothPathsAreTheSame) {
 using FailingRun = ToolFolder;
 
 TEST_F(FailingRun, MissingInputEndsWithError2AndCreatesNothing) {
-  const ToolRun run = smooth({path("missing.dat"), path("out.dat")});
+  const ProgramRun run = smooth({path("missing.dat"), path("out.dat")});
   EXPECT_EQ(run.exit_code, 2u);
   expect_main_body_report(run.output, 2);
   EXPECT_TRUE(folder_entries().empty());
@@ -82,7 +82,7 @@ TEST_F(FailingRun, MissingInputEndsWithError2AndCreatesNothing) {
 
 TEST_F(FailingRun, OutputInAMissingFolderEndsWithError3) {
   write("in.dat", random_grid_bytes(8));
-  const ToolRun run = smooth({path("in.dat"), path("no-such-folder/out.dat")});
+  const ProgramRun run = smooth({path("in.dat"), path("no-such-folder/out.dat")});
   EXPECT_EQ(run.exit_code, 3u);
   expect_main_body_report(run.output, 3);
   EXPECT_EQ(folder_entries(), std::vector<std::string>{"in.dat"});
@@ -90,9 +90,9 @@ TEST_F(FailingRun, OutputInAMissingFolderEndsWithError3) {
 
 TEST_F(FailingRun, ShortInputEndsWithError100AndLeavesTheOutputAlone) {
   for (std::size_t size : {std::size_t{GRID_BYTES - 1}, std::size_t{0}}) {
-    write("in.dat", Bytes(size, '\1'));
+    write("in.dat", std::string(size, '\1'));
     write("out.dat", "keep me");
-    const ToolRun run = smooth({path("in.dat"), path("out.dat")});
+    const ProgramRun run = smooth({path("in.dat"), path("out.dat")});
     EXPECT_EQ(run.exit_code, 100u) << "input of " << size << " bytes";
     expect_main_body_report(run.output, 100);
     EXPECT_EQ(read("out.dat"), "keep me");
@@ -104,7 +104,7 @@ TEST_F(FailingRun, OverlongNamesAreRefusedWith206) {
   const std::string overlong = path(std::string(300, 'n'));
   for (const auto& arguments : {std::vector<std::string>{overlong, path("out.dat")},
                                 std::vector<std::string>{path("in.dat"), overlong}}) {
-    const ToolRun run = smooth(arguments);
+    const ProgramRun run = smooth(arguments);
     EXPECT_EQ(run.exit_code, 206u);
     expect_main_body_report(run.output, 206);
     EXPECT_EQ(folder_entries(), std::vector<std::string>{"in.dat"});
@@ -127,8 +127,8 @@ TEST_F(FailingRun, EachCheckReportsASiteOfItsOwn) {
 }
 
 TEST_F(FailingRun, TheSameFailureGivesTheSameReportEveryRun) {
-  const ToolRun first = smooth({path("missing.dat"), path("out.dat")});
-  const ToolRun second = smooth({path("missing.dat"), path("out.dat")});
+  const ProgramRun first = smooth({path("missing.dat"), path("out.dat")});
+  const ProgramRun second = smooth({path("missing.dat"), path("out.dat")});
   EXPECT_EQ(first.output, second.output);
 }
 

@@ -18,7 +18,7 @@
 #include "runtime/startup.h"
 #include "tests/faults/standard_error.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
 // The start-up control word with rounding down instead of to nearest: a report that finds the
@@ -52,7 +52,7 @@ void write_to_standard_error(const char* text, std::uint32_t bytes) {
 }
 
 // "x87 control word 0x" + four hexadecimal digits + CR LF, formatted without the C library: it
-// runs inside a signal handler on POSIX.
+// runs inside a signal handler on Linux.
 void write_control_word_line() {
   constexpr std::string_view prefix = "x87 control word 0x";
   char line[prefix.size() + 6];
@@ -90,7 +90,7 @@ bool copying_write(OsHandle handle, const void* buffer, std::uint32_t bytes, std
   asm volatile("fld1\n\tfdivs %0\n\tfwait\n\tfstp %%st(0)" : : "m"(zero));
 }
 
-// Needs the unmasked SSE exceptions that the POSIX start-up sets.
+// Needs the unmasked SSE exceptions that the Linux start-up sets.
 [[gnu::noinline, gnu::target("sse2")]] void divide_sse_by_zero() {
   keep_frame_record();
   const double one = 1.0;
@@ -196,10 +196,11 @@ constexpr FaultCase FAULT_CASES[] = {
 };
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing
 
 extern "C" void main_body() {
   using namespace gridsmooth;
+  using namespace gridsmooth::testing;
   runtime_startup();
   const bool write_faults = command_argument(2) == "faulting-write";
   system_calls.write_file = write_faults ? faulting_write : copying_write;

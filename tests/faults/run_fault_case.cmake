@@ -18,6 +18,8 @@
 #   ENDS_IN_ENTRY        optional: the last back-trace line is the main body's return into
 #                        the entry stub
 #   FAULTING_WRITE       optional: every write of the report faults
+#   LIMITS               optional: the `ulimit` settings the run is made under, separated by
+#                        commas, such as "-v 9000,-s 256"
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -32,6 +34,10 @@ endmacro()
 set(command ${EMULATOR} ${RAISER} ${CASE})
 if(FAULTING_WRITE)
   list(APPEND command faulting-write)
+endif()
+if(DEFINED LIMITS)
+  string(REPLACE "," " && ulimit " set_limits "ulimit ${LIMITS}")
+  list(PREPEND command /bin/sh -c "${set_limits} && exec \"$0\" \"$@\"")
 endif()
 set(timeout 120)
 set(stdout_file "${WORK_DIR}/${NAME}.stdout")

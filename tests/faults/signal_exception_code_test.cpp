@@ -1,4 +1,4 @@
-#include "runtime/platform/faults_posix.h"
+#include "runtime/platform/faults_linux.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <ios>
 #include <ostream>
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
 constexpr std::uint8_t ORDINARY_INSTRUCTION[] = {0x8B, 0x00};  // mov (%rax), %eax
@@ -23,7 +23,7 @@ void PrintTo(const SignalCase& given, std::ostream* out) {
        << given.exception_code;
 }
 
-class ProcessorSignal : public testing::TestWithParam<SignalCase> {};
+class ProcessorSignal : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(ProcessorSignal, TranslatesToTheWindowsCodeOfTheSameFault) {
   const SignalCase& given = GetParam();
@@ -34,7 +34,7 @@ TEST_P(ProcessorSignal, TranslatesToTheWindowsCodeOfTheSameFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryTranslation, ProcessorSignal,
-    testing::Values(
+    ::testing::Values(
         SignalCase{SIGSEGV, SEGV_MAPERR, 0xC0000005}, SignalCase{SIGSEGV, SEGV_ACCERR, 0xC0000005},
         SignalCase{SIGSEGV, SI_KERNEL, 0xC0000005}, SignalCase{SIGBUS, BUS_ADRERR, 0xC0000006},
         SignalCase{SIGBUS, BUS_OBJERR, 0xC0000006}, SignalCase{SIGFPE, FPE_INTDIV, 0xC0000094},
@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         SignalCase{SIGTRAP, SI_KERNEL, 0x80000003}));
 
 // kill, sigqueue, tkill and raise send signals; they are no processor exceptions.
-class SentSignal : public testing::TestWithParam<int> {};
+class SentSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(SentSignal, HasNoExceptionCode) {
   for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP}) {
@@ -59,8 +59,8 @@ TEST_P(SentSignal, HasNoExceptionCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySender, SentSignal,
-                         testing::Values(SI_USER, SI_QUEUE, SI_TKILL, SI_TIMER, SI_MESGQ,
-                                         SI_ASYNCIO, SI_SIGIO, -100));
+                         ::testing::Values(SI_USER, SI_QUEUE, SI_TKILL, SI_TIMER, SI_MESGQ,
+                                           SI_ASYNCIO, SI_SIGIO, -100));
 
 TEST(StackGuardFault, IsAStackOverflowWhateverItsCode) {
   constexpr int SIGNAL_CODES[] = {SEGV_MAPERR, SEGV_ACCERR, SI_KERNEL};
@@ -85,7 +85,7 @@ struct InstructionCase {
 
 void PrintTo(const InstructionCase& given, std::ostream* out) { *out << given.instruction; }
 
-class FaultingInstruction : public testing::TestWithParam<InstructionCase> {};
+class FaultingInstruction : public ::testing::TestWithParam<InstructionCase> {};
 
 TEST_P(FaultingInstruction, IsPrivilegedOnlyWhenAUserProgramMayNotRunIt) {
   const InstructionCase& given = GetParam();
@@ -96,23 +96,23 @@ TEST_P(FaultingInstruction, IsPrivilegedOnlyWhenAUserProgramMayNotRunIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     ByRule, FaultingInstruction,
-    testing::Values(InstructionCase{"hlt", 0xF4, SI_KERNEL, PRIVILEGED},
-                    InstructionCase{"cli", 0xFA, SI_KERNEL, PRIVILEGED},
-                    InstructionCase{"sti", 0xFB, SI_KERNEL, PRIVILEGED},
-                    InstructionCase{"in al, imm8", 0xE4, SI_KERNEL, PRIVILEGED},
-                    InstructionCase{"out imm8, eax", 0xE7, SI_KERNEL, PRIVILEGED},
-                    InstructionCase{"in al, dx", 0xEC, SI_KERNEL, PRIVILEGED},
-                    InstructionCase{"out dx, eax", 0xEF, SI_KERNEL, PRIVILEGED},
-                    InstructionCase{"jecxz, below in imm8", 0xE3, SI_KERNEL, ACCESS_VIOLATION},
-                    InstructionCase{"call, above out imm8", 0xE8, SI_KERNEL, ACCESS_VIOLATION},
-                    InstructionCase{"jmp short, below in dx", 0xEB, SI_KERNEL, ACCESS_VIOLATION},
-                    InstructionCase{"rep, below hlt", 0xF3, SI_KERNEL, ACCESS_VIOLATION},
-                    InstructionCase{"cmc, above hlt", 0xF5, SI_KERNEL, ACCESS_VIOLATION},
-                    InstructionCase{"stc, below cli", 0xF9, SI_KERNEL, ACCESS_VIOLATION},
-                    InstructionCase{"cld, above sti", 0xFC, SI_KERNEL, ACCESS_VIOLATION},
-                    InstructionCase{"hlt at a missing page", 0xF4, SEGV_MAPERR, ACCESS_VIOLATION},
-                    InstructionCase{"hlt at a protected page", 0xF4, SEGV_ACCERR,
-                                    ACCESS_VIOLATION}));
+    ::testing::Values(InstructionCase{"hlt", 0xF4, SI_KERNEL, PRIVILEGED},
+                      InstructionCase{"cli", 0xFA, SI_KERNEL, PRIVILEGED},
+                      InstructionCase{"sti", 0xFB, SI_KERNEL, PRIVILEGED},
+                      InstructionCase{"in al, imm8", 0xE4, SI_KERNEL, PRIVILEGED},
+                      InstructionCase{"out imm8, eax", 0xE7, SI_KERNEL, PRIVILEGED},
+                      InstructionCase{"in al, dx", 0xEC, SI_KERNEL, PRIVILEGED},
+                      InstructionCase{"out dx, eax", 0xEF, SI_KERNEL, PRIVILEGED},
+                      InstructionCase{"jecxz, below in imm8", 0xE3, SI_KERNEL, ACCESS_VIOLATION},
+                      InstructionCase{"call, above out imm8", 0xE8, SI_KERNEL, ACCESS_VIOLATION},
+                      InstructionCase{"jmp short, below in dx", 0xEB, SI_KERNEL, ACCESS_VIOLATION},
+                      InstructionCase{"rep, below hlt", 0xF3, SI_KERNEL, ACCESS_VIOLATION},
+                      InstructionCase{"cmc, above hlt", 0xF5, SI_KERNEL, ACCESS_VIOLATION},
+                      InstructionCase{"stc, below cli", 0xF9, SI_KERNEL, ACCESS_VIOLATION},
+                      InstructionCase{"cld, above sti", 0xFC, SI_KERNEL, ACCESS_VIOLATION},
+                      InstructionCase{"hlt at a missing page", 0xF4, SEGV_MAPERR, ACCESS_VIOLATION},
+                      InstructionCase{"hlt at a protected page", 0xF4, SEGV_ACCERR,
+                                      ACCESS_VIOLATION}));
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

@@ -4,8 +4,8 @@
 
 #include "runtime/platform/system_calls.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 
 OsHandle standard_error();
 
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

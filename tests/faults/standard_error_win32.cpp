@@ -2,10 +2,10 @@
 
 #include "tests/faults/standard_error.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 
 OsHandle standard_error() {
   return static_cast<OsHandle>(reinterpret_cast<INT_PTR>(GetStdHandle(STD_ERROR_HANDLE)));
 }
 
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

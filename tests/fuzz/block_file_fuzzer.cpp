@@ -19,11 +19,11 @@
 #include "tests/support/system_call_faults.h"
 #include "tests/support/temp_folder.h"
 
-namespace gridsmooth::fuzzing {
+namespace gridsmooth::testing {
 namespace {
 
-using test_support::SystemCall;
-using test_support::SystemCallFaults;
+using testing::SystemCall;
+using testing::SystemCallFaults;
 
 constexpr std::size_t BUFFER_BYTES = 4096;
 constexpr std::uint8_t BUFFER_FILL = 0xEE;
@@ -44,8 +44,8 @@ enum class Operation : std::uint8_t {
   kMaxValue = leave_status
 };
 
-const test_support::TempFolder& scratch() {
-  static const test_support::TempFolder folder;
+const testing::TempFolder& scratch() {
+  static const testing::TempFolder folder;
   return folder;
 }
 
@@ -104,7 +104,7 @@ void note(Operation operation, std::size_t r, std::int64_t argument,
                      std::to_string(r) + " argument " + std::to_string(argument);
   if (fault) {
     line += std::string(fault->shortens ? " shorten " : " fail ") +
-            test_support::call_name(fault->call) + " value " + std::to_string(fault->value);
+            testing::call_name(fault->call) + " value " + std::to_string(fault->value);
   }
   fuzz_trace() += line + "\n";
 }
@@ -272,11 +272,11 @@ void reset_files(const std::string& first_content) {
 }
 
 }  // namespace
-}  // namespace gridsmooth::fuzzing
+}  // namespace gridsmooth::testing
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace gridsmooth;
-  using namespace gridsmooth::fuzzing;
+  using namespace gridsmooth::testing;
   FuzzedDataProvider input(data, size);
   const std::string first_content = input.ConsumeBytesAsString(input.ConsumeIntegralInRange(0, 64));
   reset_files(first_content);

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-namespace gridsmooth::fuzzing {
+namespace gridsmooth::testing {
 namespace {
 
-using test_support::SystemCall;
+using testing::SystemCall;
 
 constexpr std::uint32_t CLOSED = 0xD7B0;
 constexpr std::uint32_t INPUT = 0xD7B1;
@@ -186,4 +186,4 @@ Transfer BlockFileModel::write(std::size_t index, std::int32_t count, const std:
   return transfer(index, count, block, &data);
 }
 
-}  // namespace gridsmooth::fuzzing
+}  // namespace gridsmooth::testing

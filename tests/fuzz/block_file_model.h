@@ -11,7 +11,7 @@
 
 #include "tests/support/system_call_faults.h"
 
-namespace gridsmooth::fuzzing {
+namespace gridsmooth::testing {
 
 // The names a record can be given.
 enum class Name : std::uint8_t {
@@ -26,7 +26,7 @@ inline constexpr std::size_t RECORDS = 2;
 
 // One fault for the first call of `call` during the next operation.
 struct PlannedFault {
-  test_support::SystemCall call;
+  testing::SystemCall call;
   bool shortens;        // a read or write that moves at most `value` bytes
   std::uint32_t value;  // else the Windows error the failing call leaves
 };
@@ -77,8 +77,8 @@ class BlockFileModel {
 
  private:
   Transfer transfer(std::size_t record, std::int32_t count, bool block, const std::string* data);
-  bool take_fault(test_support::SystemCall call);
-  std::uint32_t shortened(test_support::SystemCall call, std::uint32_t bytes);
+  bool take_fault(testing::SystemCall call);
+  std::uint32_t shortened(testing::SystemCall call, std::uint32_t bytes);
   void fail_with(std::uint32_t windows_error);
   ModelFile* file_of(const ModelRecord& record);
   void close_handle(ModelRecord& record);
@@ -89,4 +89,4 @@ class BlockFileModel {
   std::optional<PlannedFault> fault_;
 };
 
-}  // namespace gridsmooth::fuzzing
+}  // namespace gridsmooth::testing

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace gridsmooth::fuzzing {
+namespace gridsmooth::testing {
 
 // What the fuzzer did so far with the current input, printed with a failure.
 inline std::string& fuzz_trace() {
@@ -20,7 +20,7 @@ inline std::string& fuzz_trace() {
   std::abort();
 }
 
-}  // namespace gridsmooth::fuzzing
+}  // namespace gridsmooth::testing
 
 #define FUZZ_EXPECT(condition) \
-  ((condition) ? (void)0 : ::gridsmooth::fuzzing::fail_expectation(#condition, __LINE__))
+  ((condition) ? (void)0 : ::gridsmooth::testing::fail_expectation(#condition, __LINE__))

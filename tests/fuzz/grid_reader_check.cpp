@@ -13,13 +13,13 @@
 #include "tools/gridkit/files/file_io.h"
 #include "tools/gridkit/files/grid_files.h"
 
-namespace gridsmooth::fuzzing {
+namespace gridsmooth::testing {
 namespace {
 
 using gridkit::Bytes;
 using gridkit::ByteView;
 using gridkit::GridFormat;
-using test_support::TempFolder;
+using testing::TempFolder;
 
 constexpr std::string_view FILE_NAME = "grid";
 
@@ -95,4 +95,4 @@ void check_header_and_data(GridFormat format, ByteView bytes) {
   check_grid_reader(format, grown);
 }
 
-}  // namespace gridsmooth::fuzzing
+}  // namespace gridsmooth::testing

@@ -4,7 +4,7 @@
 
 #include "tools/gridkit/formats/grid_formats.h"
 
-namespace gridsmooth::fuzzing {
+namespace gridsmooth::testing {
 
 // The bytes as a file of `format`.
 void check_grid_reader(gridkit::GridFormat format, gridkit::ByteView bytes);
@@ -13,4 +13,4 @@ void check_grid_reader(gridkit::GridFormat format, gridkit::ByteView bytes);
 // fuzzer finds becomes a whole file without the fuzzer having to write 2 MiB.
 void check_header_and_data(gridkit::GridFormat format, gridkit::ByteView bytes);
 
-}  // namespace gridsmooth::fuzzing
+}  // namespace gridsmooth::testing

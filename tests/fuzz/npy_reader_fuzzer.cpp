@@ -5,6 +5,6 @@
 #include "tests/fuzz/grid_reader_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  gridsmooth::fuzzing::check_header_and_data(gridkit::GridFormat::npy, {data, size});
+  gridsmooth::testing::check_header_and_data(gridkit::GridFormat::npy, {data, size});
   return 0;
 }

@@ -42,6 +42,6 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  gridsmooth::fuzzing::check_grid_reader(gridkit::GridFormat::png, {data, size});
+  gridsmooth::testing::check_grid_reader(gridkit::GridFormat::png, {data, size});
   return 0;
 }

@@ -21,7 +21,7 @@
 #include "tests/support/argv_line.h"
 #include "tests/support/system_call_override.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
 // Each allocation of one split, by address, with its size; released after every input.
@@ -123,13 +123,13 @@ std::vector<std::string> strings_of(std::string_view bytes) {
 }
 
 void check_round_trip(const std::vector<std::string>& argv) {
-  const std::vector<std::string> arguments = split(test_support::command_line_for(argv), "tool");
+  const std::vector<std::string> arguments = split(testing::command_line_for(argv), "tool");
   FUZZ_EXPECT(argument_count == static_cast<std::int32_t>(argv.size()));
   FUZZ_EXPECT(std::equal(arguments.begin(), arguments.end(), argv.begin() + 1, argv.end()));
 }
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing
 
 // The fuzzer's pool: exact blocks that AddressSanitizer bounds and that are released after each
 // input. The linker takes these instead of the runtime's pool, which lives as long as the process.
@@ -146,7 +146,7 @@ void* gridsmooth::pool_resize(void* block, std::size_t bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace gridsmooth;
-  const test_support::SystemCallOverride given_process;
+  const testing::SystemCallOverride given_process;
   system_calls.command_line = deliver_line;
   system_calls.module_file_name = deliver_module_name;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -10,17 +10,17 @@
 namespace gridsmooth::testing {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using Image = std::vector<std::uint8_t>;  // a grid file's bytes
 using GridFile = ZeroedGrids;
 
-void read_image(const Bytes& image, Grid& grid) {
+void read_image(const Image& image, Grid& grid) {
   std::memcpy(&grid, image.data(), GRID_BYTES);
   grid_from_file_layout(grid);
 }
 
-Bytes write_image(Grid& grid) {
+Image write_image(Grid& grid) {
   grid_to_file_layout(grid);
-  Bytes image(GRID_BYTES);
+  Image image(GRID_BYTES);
   std::memcpy(image.data(), &grid, GRID_BYTES);
   return image;
 }
@@ -38,14 +38,14 @@ const Encoding ENCODINGS[] = {{1000, 0xE8, 0x03},  {250, 0xFA, 0x00},   {-2, 0xF
 TEST_F(GridFile, SamplesAreLittleEndianWordsInBothDirections) {
   for (const Encoding& e : ENCODINGS) {
     SCOPED_TRACE(e.value);
-    Bytes image(GRID_BYTES);
+    Image image(GRID_BYTES);
     image[0] = e.low;
     image[1] = e.high;
     read_image(image, source_grid);
     EXPECT_EQ(source_grid.cells[0], e.value);
 
     result_grid.cells[0] = e.value;
-    const Bytes written = write_image(result_grid);
+    const Image written = write_image(result_grid);
     EXPECT_EQ(written[0], e.low);
     EXPECT_EQ(written[1], e.high);
   }
@@ -68,7 +68,7 @@ TEST_F(GridFile, SamplesLieRowByRowAtTwiceTheirCellIndex) {
     SCOPED_TRACE(p.offset);
     zero_grids();
     set_source(p.column, p.row, 0x1234);
-    const Bytes image = write_image(source_grid);
+    const Image image = write_image(source_grid);
     EXPECT_EQ(image[p.offset], 0x34);
     EXPECT_EQ(image[p.offset + 1], 0x12);
   }
@@ -85,12 +85,12 @@ TEST_F(GridFile, OneSampleInTheFileBecomesFourQuartersInTheOutput) {
   const FileCase cases[] = {{0xE8, 0x03, 0xFA, 0x00}, {0x18, 0xFC, 0x06, 0xFF}};
   const std::size_t quarter_offsets[] = {2, 2046, 2048, 2 * 1023 * 1024};
   for (const FileCase& c : cases) {
-    Bytes expected(GRID_BYTES);
+    Image expected(GRID_BYTES);
     for (const std::size_t offset : quarter_offsets) {
       expected[offset] = c.quarter_low;
       expected[offset + 1] = c.quarter_high;
     }
-    Bytes input(GRID_BYTES);
+    Image input(GRID_BYTES);
     input[0] = c.first_low;
     input[1] = c.first_high;
 

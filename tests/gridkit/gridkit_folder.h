@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/gridkit/program_run.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 #include "tools/gridkit/formats/grid_formats.h"
 
 namespace gridkit::testing {
+
+using gridsmooth::testing::ProgramRun;
+using gridsmooth::testing::run_program;
 
 class GridkitFolder : public ::testing::Test {
  protected:
@@ -24,7 +27,7 @@ class GridkitFolder : public ::testing::Test {
   ProgramRun gridkit(const std::vector<std::string>& arguments) const;
   ProgramRun gridsmooth(const std::string& input, const std::string& output) const;
 
-  gridsmooth::test_support::TempFolder folder_;
+  gridsmooth::testing::TempFolder folder_;
 };
 
 }  // namespace gridkit::testing

@@ -7,7 +7,7 @@
 
 #include "captured_report.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
 using BackTraceTest = CapturedReport;
@@ -118,4 +118,4 @@ TEST_F(BackTraceTest, FirstRecordOutsideTheBoundsPrintsNothing) {
 }
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

@@ -6,7 +6,7 @@
 #include "runtime/platform/process.h"
 #include "runtime/report_output.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 
 std::vector<std::string> CapturedReport::writes;
 std::uint32_t CapturedReport::file_type = OS_FILE_TYPE_DISK;
@@ -46,11 +46,9 @@ void CapturedReport::SetUp() {
   calls.clear();
   file_type = OS_FILE_TYPE_DISK;
   write_outcome = WriteOutcome::complete;
-  io_status = 0;
+  NoStatusPending::SetUp();
   bind_report_output(FAKE_HANDLE);
 }
-
-void CapturedReport::TearDown() { io_status = 0; }
 
 std::string CapturedReport::text() {
   std::string all;
@@ -72,4 +70,4 @@ std::string report_header(unsigned code, std::uintptr_t site) {
   return line;
 }
 
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

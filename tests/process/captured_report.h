@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pending_status.h"
 #include "tests/support/system_call_override.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 
 enum class WriteOutcome { complete, failed, short_by_one };
 
-class CapturedReport : public ::testing::Test {
+class CapturedReport : public NoStatusPending {
  public:
   // Every write, in order; the file type and write outcome the fakes give.
   static std::vector<std::string> writes;
@@ -26,13 +27,12 @@ class CapturedReport : public ::testing::Test {
 
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // Everything handed over, in order.
   static std::string text();
 
  private:
-  test_support::SystemCallOverride override_;
+  testing::SystemCallOverride override_;
 };
 
 // "  0x" + the report's 8 hexadecimal digits of `code_address` + CR LF.
@@ -41,4 +41,4 @@ std::string address_line(std::uintptr_t code_address);
 // "Runtime error " + `code` + " at 0x" + the 8 digits of `site` + CR LF.
 std::string report_header(unsigned code, std::uintptr_t site);
 
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

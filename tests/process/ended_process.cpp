@@ -8,7 +8,7 @@
 #include "runtime/platform/system_calls.h"
 #include "runtime/report_output.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 
 void EndedProcess::SetUp() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -51,4 +51,4 @@ std::vector<std::string> EndedProcess::report_lines(int index) const {
   return lines;
 }
 
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 
 class EndedProcess : public ::testing::Test {
  protected:
@@ -31,4 +31,4 @@ class EndedProcess : public ::testing::Test {
   std::string test_name_;
 };
 
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

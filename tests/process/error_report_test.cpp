@@ -6,8 +6,9 @@
 #include "captured_report.h"
 #include "runtime/io_status.h"
 #include "runtime/run_error.h"
+#include "tests/support/pending_status.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
 using ErrorReportTest = CapturedReport;
@@ -67,7 +68,7 @@ TEST_F(ErrorReportTest, WritesEachLineInOneCallAndAsksTheFileTypeAfterTheSiteLin
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     calls.clear();
-    io_status = 0;
+    clear_pending_status();
     write_outcome = c.outcome;
     write_error_report(c.code, c.site, c.frame, WHOLE_RANGE);
     EXPECT_EQ(calls, c.calls);
@@ -76,4 +77,4 @@ TEST_F(ErrorReportTest, WritesEachLineInOneCallAndAsksTheFileTypeAfterTheSiteLin
 }
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

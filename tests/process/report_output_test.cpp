@@ -7,8 +7,9 @@
 
 #include "captured_report.h"
 #include "runtime/io_status.h"
+#include "tests/support/pending_status.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
 using ReportOutputTest = CapturedReport;
@@ -79,7 +80,7 @@ TEST_F(ReportOutputTest, FailedOrShortWriteSets101AndLaterWritesAreSkipped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     writes.clear();
-    io_status = 0;
+    clear_pending_status();
     write_outcome = c.outcome;
     report_write(std::string(c.text_length, 'x'));
     report_write_line_end();
@@ -122,4 +123,4 @@ TEST_F(ReportOutputTest, FormatsNumbersInDecimalAndInEightHexadecimalDigits) {
 }
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

@@ -10,8 +10,9 @@
 #include "ended_process.h"
 #include "runtime/io_status.h"
 #include "runtime/report_output.h"
+#include "tests/support/pending_status.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 namespace {
 
 using ::testing::ExitedWithCode;
@@ -32,8 +33,9 @@ std::string digits_after(const std::string& line, const std::string& prefix) {
   check_io();
 }
 
-TEST(CheckIoTest, WithoutPendingStatusChangesNothing) {
-  io_status = 0;
+using CheckIoTest = NoStatusPending;
+
+TEST_F(CheckIoTest, WithoutPendingStatusChangesNothing) {
   check_io();
   check_twice(0, 0);
   EXPECT_EQ(io_status, 0);
@@ -125,4 +127,4 @@ TEST_F(RunErrorTest, UnwritableReportStillEndsWithTheCode) {
 }
 
 }  // namespace
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

@@ -1,4 +1,4 @@
-// The one command line that the POSIX entry builds for an argv of strings, for tests that
+// The one command line that the Linux entry builds for an argv of strings, for tests that
 // check the splitting gives the same strings back, and for starting a win32 child with argv.
 #pragma once
 
@@ -7,7 +7,7 @@
 
 #include "runtime/command_line_from_argv.h"
 
-namespace gridsmooth::test_support {
+namespace gridsmooth::testing {
 
 inline std::string command_line_for(const std::vector<std::string>& argv) {
   std::vector<const char*> pointers;
@@ -18,4 +18,4 @@ inline std::string command_line_for(const std::vector<std::string>& argv) {
   return line;
 }
 
-}  // namespace gridsmooth::test_support
+}  // namespace gridsmooth::testing

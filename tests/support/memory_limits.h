@@ -8,7 +8,7 @@
 #include <valgrind/valgrind.h>
 #endif
 
-namespace gridsmooth::test_support {
+namespace gridsmooth::testing {
 
 // Null when limits work here; otherwise the reason, for GTEST_SKIP.
 inline const char* why_memory_limits_fail() {
@@ -22,4 +22,4 @@ inline const char* why_memory_limits_fail() {
 #endif
 }
 
-}  // namespace gridsmooth::test_support
+}  // namespace gridsmooth::testing

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <numeric>
 #include <stdexcept>
 
-namespace gridsmooth::test_support {
+#include "tests/support/call_plan.h"
+
+namespace gridsmooth::testing {
 namespace {
 
 constexpr std::size_t CALL_KINDS = static_cast<std::size_t>(SystemCall::file_type) + 1;
@@ -22,23 +23,15 @@ constexpr std::array<const char*, CALL_KINDS> CALL_NAMES = {
     "read_file",        "write_file",   "close",           "file_type",
 };
 
-struct Rule {
-  int nth = 0;  // 0: the entry behaves as before
-  bool shortens = false;
-  std::uint32_t value = 0;  // the Windows error, or the byte limit of a shortened transfer
-};
-
 // One instance at a time, so the replacement entries (plain function pointers) find their
 // rules here.
 struct FaultState {
   const SystemCalls* previous = nullptr;  // while an instance lives
-  std::array<int, CALL_KINDS> calls{};
-  std::array<Rule, CALL_KINDS> rules{};
+  CallPlan<SystemCall, CALL_KINDS> plan;
   bool file_type_faked = false;
   std::uint32_t faked_file_type = 0;
   bool error_injected = false;  // `last_error` reports the injected code, not the system's
   std::uint32_t injected_error = 0;
-  void (*observer)(SystemCall call) = nullptr;
 };
 
 FaultState state;
@@ -47,24 +40,15 @@ const SystemCalls& previous() { return *state.previous; }
 
 std::size_t index_of(SystemCall call) { return static_cast<std::size_t>(call); }
 
-// Counts the call and returns its rule when this is the call the rule names, else null.
-const Rule* rule_for_this_call(SystemCall call) {
-  if (state.observer != nullptr) state.observer(call);
-  const std::size_t index = index_of(call);
-  const int number = ++state.calls[index];
-  const Rule& rule = state.rules[index];
-  return rule.nth == number ? &rule : nullptr;
-}
-
 // True when this call is to fail; then `last_error` reports the rule's code.
 bool fails_now(SystemCall call, std::uint32_t* limit = nullptr) {
-  const Rule* rule = rule_for_this_call(call);
+  const CallRule* rule = state.plan.rule_for_this_call(call);
   if (rule != nullptr && rule->shortens && limit != nullptr) {
-    *limit = std::min(*limit, rule->value);
+    *limit = static_cast<std::uint32_t>(std::min<std::uint64_t>(*limit, rule->value));
     rule = nullptr;
   }
   state.error_injected = rule != nullptr;
-  if (rule != nullptr) state.injected_error = rule->value;
+  if (rule != nullptr) state.injected_error = static_cast<std::uint32_t>(rule->value);
   return rule != nullptr;
 }
 
@@ -129,11 +113,6 @@ constexpr SystemCalls faulty_system_calls{
     .last_error = faulty_last_error,
 };
 
-void set_rule(SystemCall call, int nth, bool shortens, std::uint32_t value) {
-  const std::size_t index = index_of(call);
-  state.rules[index] = Rule{state.calls[index] + nth, shortens, value};
-}
-
 }  // namespace
 
 std::string call_name(SystemCall call) { return CALL_NAMES[index_of(call)]; }
@@ -155,24 +134,22 @@ SystemCallFaults::SystemCallFaults() {
 SystemCallFaults::~SystemCallFaults() { state.previous = nullptr; }
 
 void SystemCallFaults::fail(SystemCall call, int nth, std::uint32_t windows_error) {
-  set_rule(call, nth, false, windows_error);
+  state.plan.set_rule(call, nth, false, windows_error);
 }
 
 void SystemCallFaults::shorten(SystemCall call, int nth, std::uint32_t bytes) {
-  set_rule(call, nth, true, bytes);
+  state.plan.set_rule(call, nth, true, bytes);
 }
 
-void SystemCallFaults::watch(void (*observer)(SystemCall call)) { state.observer = observer; }
+void SystemCallFaults::watch(void (*observer)(SystemCall call)) { state.plan.watch(observer); }
 
 void SystemCallFaults::fake_file_type(std::uint32_t type) {
   state.file_type_faked = true;
   state.faked_file_type = type;
 }
 
-int SystemCallFaults::calls(SystemCall call) const { return state.calls[index_of(call)]; }
+int SystemCallFaults::calls(SystemCall call) const { return state.plan.calls(call); }
 
-int SystemCallFaults::total_calls() const {
-  return std::accumulate(state.calls.begin(), state.calls.end(), 0);
-}
+int SystemCallFaults::total_calls() const { return state.plan.total_calls(); }
 
-}  // namespace gridsmooth::test_support
+}  // namespace gridsmooth::testing

@@ -9,7 +9,7 @@
 
 #include "tests/support/system_call_override.h"
 
-namespace gridsmooth::test_support {
+namespace gridsmooth::testing {
 
 // The entries of `SystemCalls` that can be made to fail (`last_error` reports the failures).
 enum class SystemCall {
@@ -59,4 +59,4 @@ class SystemCallFaults {
   SystemCallOverride override_;
 };
 
-}  // namespace gridsmooth::test_support
+}  // namespace gridsmooth::testing

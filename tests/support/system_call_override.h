@@ -1,24 +1,11 @@
-// The one way a test replaces entries of `system_calls`: while a `SystemCallOverride` lives,
-// the test may assign any entry; the table that was in place when it began comes back when it
-// ends. Overrides nest, the inner one ending first, as scopes do.
+// Replacing entries of `system_calls` for the length of a scope (see table_override.h).
 #pragma once
 
 #include "runtime/platform/system_calls.h"
+#include "tests/support/table_override.h"
 
-namespace gridsmooth::test_support {
+namespace gridsmooth::testing {
 
-class SystemCallOverride {
- public:
-  SystemCallOverride();
-  ~SystemCallOverride();
-  SystemCallOverride(const SystemCallOverride&) = delete;
-  SystemCallOverride& operator=(const SystemCallOverride&) = delete;
+using SystemCallOverride = TableOverride<SystemCalls, system_calls>;
 
-  // The table in place when this override began, for replacements that pass calls on.
-  const SystemCalls& previous() const { return previous_; }
-
- private:
-  SystemCalls previous_;
-};
-
-}  // namespace gridsmooth::test_support
+}  // namespace gridsmooth::testing

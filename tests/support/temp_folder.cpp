@@ -5,7 +5,7 @@
 #include <random>
 #include <stdexcept>
 
-namespace gridsmooth::test_support {
+namespace gridsmooth::testing {
 namespace {
 
 std::filesystem::path new_folder() {
@@ -49,4 +49,4 @@ std::string TempFolder::read(std::string_view name) const {
   return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace gridsmooth::test_support
+}  // namespace gridsmooth::testing

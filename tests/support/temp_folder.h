@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace gridsmooth::test_support {
+namespace gridsmooth::testing {
 
 class TempFolder {
  public:
@@ -29,4 +29,4 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-}  // namespace gridsmooth::test_support
+}  // namespace gridsmooth::testing

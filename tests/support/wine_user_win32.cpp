@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-namespace gridsmooth::test_support {
+namespace gridsmooth::testing {
 
 // The Unix process status is visible through Wine's Z: drive.
 bool wine_runs_as_root() {
@@ -20,4 +20,4 @@ bool wine_runs_as_root() {
   return false;
 }
 
-}  // namespace gridsmooth::test_support
+}  // namespace gridsmooth::testing

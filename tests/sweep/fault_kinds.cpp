@@ -2,10 +2,10 @@
 
 #include "grid/grid.h"
 
-namespace gridsmooth::sweep {
+namespace gridsmooth::testing {
 namespace {
 
-using test_support::SystemCall;
+using testing::SystemCall;
 
 constexpr std::uint16_t SHORT_READ = 100;
 constexpr std::uint16_t SHORT_WRITE = 101;
@@ -46,4 +46,4 @@ const std::vector<FaultKind>& fault_kinds(SystemCall call) {
   }
 }
 
-}  // namespace gridsmooth::sweep
+}  // namespace gridsmooth::testing

@@ -7,7 +7,7 @@
 
 #include "tests/support/system_call_faults.h"
 
-namespace gridsmooth::sweep {
+namespace gridsmooth::testing {
 
 struct FaultKind {
   bool shortens;        // a transfer that moves at most `value` bytes
@@ -17,6 +17,6 @@ struct FaultKind {
   std::uint16_t status;
 };
 
-const std::vector<FaultKind>& fault_kinds(test_support::SystemCall call);
+const std::vector<FaultKind>& fault_kinds(testing::SystemCall call);
 
-}  // namespace gridsmooth::sweep
+}  // namespace gridsmooth::testing

@@ -1,9 +1,0 @@
-#include <unistd.h>
-
-#include "tests/faults/standard_error.h"
-
-namespace gridsmooth {
-
-OsHandle standard_error() { return STDERR_FILENO; }
-
-}  // namespace gridsmooth
