@@ -1,7 +1,9 @@
 #include "tools/gridkit/files/descriptor.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +22,11 @@ int Descriptor::close() { return ::close(std::exchange(fd_, -1)); }
 
 Bytes read_all(int fd, std::size_t limit, const std::string& shown) {
   Bytes bytes;
+  // A regular file says how much is coming, which spares the copies of a growing buffer.
+  struct stat file {};
+  if (::fstat(fd, &file) == 0 && S_ISREG(file.st_mode)) {
+    bytes.reserve(std::min(static_cast<std::size_t>(file.st_size), limit) + 1);
+  }
   std::uint8_t chunk[1 << 16];
   for (;;) {
     const ssize_t got = ::read(fd, chunk, sizeof chunk);
