@@ -238,12 +238,13 @@ class GridkitDescriptor : public GridkitFiles {};
 // output; none is replaced by a file of its own.
 TEST_F(GridkitDescriptor, IsWrittenThroughNeverRenamedOver) {
   const auto grid = noise_grid(8);
-  write("in.dat", write_raw(*grid));
   const auto text = [](const std::string& line) { return Bytes(line.begin(), line.end()); };
   const auto joined = [](Bytes first, const Bytes& second) {
     first.insert(first.end(), second.begin(), second.end());
     return first;
   };
+  write("in.dat", write_raw(*grid));
+  write("headed.dat", joined(text("a line before the grid\n"), write_raw(*grid)));
   struct Case {
     std::string script;
     Bytes written;  // what f holds after
@@ -259,12 +260,15 @@ TEST_F(GridkitDescriptor, IsWrittenThroughNeverRenamedOver) {
       {"cat in.dat | $gridkit convert - - --to pgm | cat >f", write_pgm(*grid)},
       {"{ $gridkit convert in.dat - && $gridkit convert - /dev/stdout --to npy <in.dat; } >f",
        joined(write_raw(*grid), write_npy(*grid))},
+      {"{ echo HEAD; ln -s /dev/stdout out; $gridkit convert in.dat out --to npy; rm out; } >f",
+       joined(text("HEAD\n"), write_npy(*grid))},
+      {"{ read -r line; $gridkit convert /dev/stdin f --to npy; } <headed.dat", write_npy(*grid)},
   };
   for (const Case& row : cases) {
     const ProgramRun run = shell(row.script);
     EXPECT_EQ(run.exit_code, 0) << row.script << ": " << run.errors;
     EXPECT_EQ(read("f"), row.written) << row.script;
-    EXPECT_EQ(entries(), (std::set<std::string>{"in.dat", "f"})) << row.script;
+    EXPECT_EQ(entries(), (std::set<std::string>{"in.dat", "headed.dat", "f"})) << row.script;
     fs::remove(folder_.path() / "f");
   }
 }

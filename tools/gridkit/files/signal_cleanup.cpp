@@ -63,6 +63,7 @@ SignalsHeld::SignalsHeld() {
 SignalsHeld::~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
 
 void remember_temporary(int folder, const std::string& name) {
+  // Until there is a name to remove, the default actions are the right ones.
   static const bool installed = (install_handlers(), true);
   (void)installed;
   std::memset(temporary_name.data(), 0, temporary_name.size());
