@@ -1,7 +1,6 @@
 #include "tools/gridkit/files/named_descriptor.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <charconv>
 #include <filesystem>
@@ -21,14 +20,18 @@ bool is_link(const fs::path& path) {
   return ::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
 }
 
-// True when `folder` is this process's own descriptor folder, by whatever name it was reached.
-bool is_own_descriptor_folder(const fs::path& folder) {
+fs::path resolved(const fs::path& folder) {
   std::error_code unresolved;
-  const fs::path resolved = fs::canonical(folder.empty() ? fs::path(".") : folder, unresolved);
-  if (unresolved) return false;
-  const fs::path process = fs::path("/proc") / std::to_string(::getpid());
-  return resolved == process / "fd" ||
-         resolved == process / "task" / std::to_string(::gettid()) / "fd";
+  fs::path path = fs::canonical(folder.empty() ? fs::path(".") : folder, unresolved);
+  return unresolved ? fs::path() : path;
+}
+
+// True when `folder` is this process's own descriptor folder, by whatever name it was reached.
+// Compared as /proc itself resolves them, which holds in any process-id namespace.
+bool is_own_descriptor_folder(const fs::path& folder) {
+  const fs::path target = resolved(folder);
+  return !target.empty() &&
+         (target == resolved("/proc/self/fd") || target == resolved("/proc/thread-self/fd"));
 }
 
 std::optional<int> descriptor_number(const std::string& text) {

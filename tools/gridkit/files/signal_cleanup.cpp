@@ -1,6 +1,7 @@
 #include "tools/gridkit/files/signal_cleanup.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <array>
@@ -57,10 +58,10 @@ void install_handlers() {
 SignalsHeld::SignalsHeld() {
   sigset_t every;
   sigfillset(&every);
-  ::sigprocmask(SIG_BLOCK, &every, &previous_);
+  ::pthread_sigmask(SIG_BLOCK, &every, &previous_);
 }
 
-SignalsHeld::~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+SignalsHeld::~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
 void remember_temporary(int folder, const std::string& name) {
   // Until there is a name to remove, the default actions are the right ones.
