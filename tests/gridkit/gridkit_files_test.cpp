@@ -49,8 +49,9 @@ class GridkitFiles : public GridkitFolder {
   }
 
   // `command` with `signal` delivered at its first write, then its exit status printed.
+  // LeakSanitizer, in the sanitized builds, cannot work under a tracer.
   static std::string signalled_at_first_write(int signal, const std::string& command) {
-    return std::string(STRACE) +
+    return "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + std::string(STRACE) +
            " -f -qq -o /dev/null -e trace=write -e inject=write:signal=" + std::to_string(signal) +
            ":when=1 " + command + "; echo $?";
   }

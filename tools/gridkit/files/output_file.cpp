@@ -77,14 +77,14 @@ void write_output(const std::string& name, ByteView bytes, OverAnInput over_an_i
   }
   struct stat existing {};
   if (::stat(name.c_str(), &existing) != 0) {
-    if (errno != ENOENT || is_link(name)) fail(name, "cannot write", errno);
+    if (errno != ENOENT || is_link(name)) fail(shown, "cannot write", errno);
     return replace(name, bytes, new_file_mode(), shown);
   }
-  if (S_ISDIR(existing.st_mode)) fail(name, "cannot write", EISDIR);
+  if (S_ISDIR(existing.st_mode)) fail(shown, "cannot write", EISDIR);
   if (!S_ISREG(existing.st_mode)) return write_device(name, bytes);
   refuse_replacing_an_input(existing, over_an_input, shown);
   if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) {
-    fail(name, "cannot write", errno);
+    fail(shown, "cannot write", errno);
   }
   replace(name, bytes, existing.st_mode & PERMISSION_BITS, shown);
 }
