@@ -10,8 +10,8 @@
 
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/temp_folder.h"
-#include "tools/gridkit/files/file_io.h"
 #include "tools/gridkit/files/grid_files.h"
+#include "tools/gridkit/files/input_file.h"
 
 namespace gridsmooth::testing {
 namespace {
@@ -72,7 +72,7 @@ void check_grid_reader(GridFormat format, ByteView bytes) {
   }
   // Only the output itself, no file it was written through; and it reads as the same grid.
   FUZZ_EXPECT(entries_of_output_folder() == 1);
-  const Bytes written = gridkit::read_file(output_folder().file(FILE_NAME));
+  const Bytes written = gridkit::read_input(output_folder().file(FILE_NAME)).bytes;
   const std::unique_ptr<Grid> again = read_or_refuse(format, written);
   FUZZ_EXPECT(again != nullptr);
   FUZZ_EXPECT(std::memcmp(again->cells, grid->cells, GRID_BYTES) == 0);

@@ -1,20 +1,21 @@
 #include "tools/gridkit/files/grid_files.h"
 
-#include "tools/gridkit/files/file_io.h"
+#include "tools/gridkit/files/input_file.h"
+#include "tools/gridkit/files/output_file.h"
 
 namespace gridkit {
 
 std::unique_ptr<Grid> load_grid(const std::string& path, GridFormat format) {
-  const Bytes bytes = read_file(path);
+  const InputFile input = read_input(path);
   try {
-    return read_grid(format, bytes);
+    return read_grid(format, input.bytes);
   } catch (const FormatRefusal& refusal) {
-    throw Failure(path + ": " + refusal.what());
+    throw Failure(input.shown + ": " + refusal.what());
   }
 }
 
 void save_grid(const std::string& path, GridFormat format, const Grid& grid) {
-  write_file(path, write_grid(format, grid));
+  write_output(path, write_grid(format, grid), OverAnInput::allowed);
 }
 
 void convert_grid_file(const std::string& input, GridFormat input_format, const std::string& output,
@@ -23,7 +24,7 @@ void convert_grid_file(const std::string& input, GridFormat input_format, const 
 }
 
 void save_picture(const std::string& path, const PngImage& picture) {
-  write_file(path, encode_png(picture));
+  write_output(path, encode_png(picture), OverAnInput::refused);
 }
 
 }  // namespace gridkit

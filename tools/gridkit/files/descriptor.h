@@ -1,0 +1,33 @@
+// An open file descriptor and the whole-buffer reads and writes on it that every file of gridkit
+// goes through.
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "tools/gridkit/formats/grid_formats.h"
+
+namespace gridkit {
+
+// "NAME: WHAT: the system's reason", the form of every file failure.
+[[noreturn]] void fail(const std::string& shown, const std::string& what, int error);
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor();
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now, so that a failing close can be reported.
+  int close();
+
+ private:
+  int fd_;
+};
+
+// Everything up to the end; more than `limit` bytes is refused.
+Bytes read_all(int fd, std::size_t limit, const std::string& shown);
+void write_all(int fd, ByteView bytes, const std::string& shown);
+
+}  // namespace gridkit

@@ -1,0 +1,34 @@
+// Reading an input whole, from a file, a device, a pipe or standard input (`-`). Every regular
+// file read is remembered by its device and inode, so that an output can tell whether it would
+// replace one of the inputs, under whatever name.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "tools/gridkit/formats/grid_formats.h"
+
+namespace gridkit {
+
+// Refuses inputs larger than any grid file could be (a device such as /dev/zero never ends).
+inline constexpr std::size_t LARGEST_INPUT = 64u << 20;
+
+struct InputFile {
+  std::string name;   // as the user gave it, for telling a format by its extension
+  std::string shown;  // for messages: "standard input" for `-`
+  Bytes bytes;
+};
+
+InputFile read_input(const std::string& name);
+
+struct FileIdentity {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// True when a regular file of that identity has been read as an input.
+bool is_an_input(const FileIdentity& file);
+
+}  // namespace gridkit

@@ -1,0 +1,123 @@
+#include "tools/gridkit/files/new_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+
+#include "tools/gridkit/files/descriptor.h"
+#include "tools/gridkit/files/signal_cleanup.h"
+
+namespace gridkit {
+
+namespace {
+
+constexpr int NAME_ATTEMPTS = 100;
+constexpr int NAME_LETTERS = 10;
+
+// Short whatever the output's name, so that a name of 255 bytes still has a temporary.
+std::string fresh_name() {
+  static const char letters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  static std::random_device source;
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+  std::string name = ".gridkit-";
+  for (int letter = 0; letter < NAME_LETTERS; ++letter) name += letters[pick(source)];
+  return name;
+}
+
+// Calls `create` with fresh names until one is not taken; returns the name it took.
+template <typename Create>
+std::string take_fresh_name(Create create, const std::string& shown) {
+  for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
+    std::string name = fresh_name();
+    if (create(name) == 0) return name;
+    if (errno != EEXIST) fail(shown, "cannot create a file beside it", errno);
+  }
+  fail(shown, "cannot create a file beside it", EEXIST);
+}
+
+void fill(int file, ByteView bytes, mode_t mode, const std::string& shown) {
+  if (::fchmod(file, mode) != 0) fail(shown, "cannot set permissions", errno);
+  write_all(file, bytes, shown);
+  if (::fsync(file) != 0) fail(shown, "cannot write", errno);
+}
+
+// Called with signals held: the temporary is renamed or removed, and forgotten.
+void rename_into_place(int folder, const std::string& temporary, const std::string& name,
+                       const std::string& shown) {
+  const bool renamed = ::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0;
+  const int error = errno;
+  if (!renamed) ::unlinkat(folder, temporary.c_str(), 0);
+  forget_temporary();
+  if (!renamed) fail(shown, "cannot replace", error);
+}
+
+// A name for a file that has none. Linking by the descriptor itself needs a capability that
+// ordinary users lack; its link in /proc serves them.
+int link_unnamed(int file, int folder, const std::string& name) {
+  if (::linkat(file, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno != ENOENT) return -1;
+  const std::string own_link = std::string("/proc/self/fd/").append(std::to_string(file));
+  return ::linkat(AT_FDCWD, own_link.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW);
+}
+
+// False, having written nothing, where the file system has no files without a name.
+bool install_unnamed(int folder, const std::string& name, ByteView bytes, mode_t mode,
+                     const std::string& shown) {
+  Descriptor file(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  if (file.get() < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) return false;
+  if (file.get() < 0) fail(shown, "cannot create a file beside it", errno);
+  fill(file.get(), bytes, mode, shown);
+  const SignalsHeld held;
+  if (link_unnamed(file.get(), folder, name) == 0) return true;
+  if (errno != EEXIST) fail(shown, "cannot write", errno);
+  // The name is taken: a fresh name beside it first, renamed over it.
+  const std::string temporary = take_fresh_name(
+      [&](const std::string& fresh) { return link_unnamed(file.get(), folder, fresh); }, shown);
+  remember_temporary(folder, temporary);
+  rename_into_place(folder, temporary, name, shown);
+  return true;
+}
+
+void install_named(int folder, const std::string& name, ByteView bytes, mode_t mode,
+                   const std::string& shown) {
+  int created = -1;
+  std::string temporary;
+  {
+    const SignalsHeld held;
+    temporary = take_fresh_name(
+        [&](const std::string& fresh) {
+          created = ::openat(folder, fresh.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+          return created < 0 ? -1 : 0;
+        },
+        shown);
+    remember_temporary(folder, temporary);
+  }
+  Descriptor file(created);
+  try {
+    fill(file.get(), bytes, mode, shown);
+    if (file.close() != 0) fail(shown, "cannot write", errno);
+  } catch (...) {
+    const SignalsHeld held;
+    ::unlinkat(folder, temporary.c_str(), 0);
+    forget_temporary();
+    throw;
+  }
+  const SignalsHeld held;
+  rename_into_place(folder, temporary, name, shown);
+}
+
+}  // namespace
+
+void install_new_file(const std::string& folder, const std::string& name, ByteView bytes,
+                      mode_t mode, const std::string& shown) {
+  Descriptor opened(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (opened.get() < 0) fail(shown, "cannot write", errno);
+  if (!install_unnamed(opened.get(), name, bytes, mode, shown)) {
+    install_named(opened.get(), name, bytes, mode, shown);
+  }
+}
+
+}  // namespace gridkit
