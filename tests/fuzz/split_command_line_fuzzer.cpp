@@ -138,15 +138,16 @@ char* gridsmooth::pool_allocate(std::size_t bytes) {
 }
 
 void* gridsmooth::pool_resize(void* block, std::size_t bytes) {
-  if (block != nullptr) pool_blocks.erase(block);
+  if (block != nullptr) testing::pool_blocks.erase(block);
   void* resized = std::realloc(block, bytes == 0 ? 1 : bytes);
-  pool_blocks[resized] = bytes;
+  testing::pool_blocks[resized] = bytes;
   return resized;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace gridsmooth;
-  const testing::SystemCallOverride given_process;
+  using namespace gridsmooth::testing;
+  const SystemCallOverride given_process;
   system_calls.command_line = deliver_line;
   system_calls.module_file_name = deliver_module_name;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
