@@ -47,7 +47,7 @@ class FaultSweep : public testing::ToolFolder {
     std::string name;
     Injected injected{};
     log >> name >> injected.occurrence >> injected.kinds;
-    injected.call = call_named(name);
+    injected.call = call_named(name).value();
     return injected;
   }
 
@@ -63,8 +63,8 @@ class FaultSweep : public testing::ToolFolder {
       for (std::size_t kind = 0; kind < first->kinds; ++kind) {
         if (kind > 0) run(n, kind, with_input, result);
         const FaultKind& fault = fault_kinds(first->call)[kind];
-        SCOPED_TRACE("call " + std::to_string(n) + ", " + call_name(first->call) + " #" +
-                     std::to_string(first->occurrence) + ", way " + std::to_string(kind));
+        SCOPED_TRACE("call " + std::to_string(n) + ", " + std::string(call_name(first->call)) +
+                     " #" + std::to_string(first->occurrence) + ", way " + std::to_string(kind));
         check(*first, fault, result);
         if (with_input) {
           EXPECT_TRUE(read("in.dat") == input) << "the input changed";
