@@ -20,6 +20,8 @@ string(REGEX MATCH "ImageBase\t+([0-9a-f]+)" _ "${header}")
 math(EXPR image_start "0x${CMAKE_MATCH_1}")
 string(REGEX MATCH "SizeOfImage\t+([0-9a-f]+)" _ "${header}")
 math(EXPR image_end "${image_start} + 0x${CMAKE_MATCH_1}")
+math(EXPR image_start_hex "${image_start}" OUTPUT_FORMAT HEXADECIMAL)
+string(REPLACE "0x" "" image_start_hex "${image_start_hex}")
 
 # The calls made from the image, as "Name(arguments)": only the thread that ends the process,
 # should anything else of Wine's write to the same trace.
@@ -73,9 +75,6 @@ function(run name expected_calls)
   endforeach()
   return(PROPAGATE failures)
 endfunction()
-
-math(EXPR image_start_hex "${image_start}" OUTPUT_FORMAT HEXADECIMAL)
-string(REPLACE "0x" "" image_start_hex "${image_start_hex}")
 
 set(any "[^,]*")
 set(start_up
