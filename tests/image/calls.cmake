@@ -4,7 +4,8 @@
 #
 #   EMULATOR         what runs Windows executables (it starts Wine's server for the run)
 #   WINE             Wine itself, which keeps the relay trace that EMULATOR turns off
-#   OBJDUMP          the target's objdump, for the image's address range
+#   OBJDUMP, NM      the target's binutils, for the image's address range and the filter's
+#                    address
 #   EXE              the executable
 #   WORK_DIR         where the files of the runs are made
 
@@ -76,9 +77,17 @@ function(run name expected_calls)
   return(PROPAGATE failures)
 endfunction()
 
+# The filter takes the exception's EXCEPTION_POINTERS: the one such function of the image.
+execute_process(COMMAND ${NM} ${EXE} OUTPUT_VARIABLE symbols)
+string(REGEX MATCH "([0-9a-f]+) t [^\n]*filterEP19_EXCEPTION_POINTERS@4\n" _ "${symbols}")
+set(filter "${CMAKE_MATCH_1}")
+if(NOT filter)
+  message(FATAL_ERROR "${EXE}: no exception filter among its symbols")
+endif()
+
 set(any "[^,]*")
 set(start_up
-  "SetUnhandledExceptionFilter\\(0*[1-9a-f]${any}\\)"
+  "SetUnhandledExceptionFilter\\(${filter}\\)"
   "GetStdHandle\\(fffffff5\\)"
   "GetModuleFileNameA\\(00000000,${any},000000ff\\)"
   "GetCommandLineA\\(\\)")

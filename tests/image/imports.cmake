@@ -1,6 +1,7 @@
-# Reads an executable's import table and header and holds them to what the tool needs.
+# Reads an executable's import table and header and holds them to what the tool needs: it
+# starts at the tool's own entry and imports nothing but the tool's calls.
 #
-#   OBJDUMP, STRIP   the target's binutils
+#   OBJDUMP, NM, STRIP   the target's binutils
 #   EXE              the executable
 #   WORK_DIR         where the stripped copy is made
 #   EXACT            ON: the imports are exactly the list below; otherwise some of them
@@ -39,6 +40,18 @@ if(unexpected)
 endif()
 if(EXACT AND NOT import_lines STREQUAL allowed)
   fail("imports [${import_lines}] instead of [${allowed}]")
+endif()
+
+# The process starts at the tool's entry.
+execute_process(COMMAND ${NM} ${EXE} OUTPUT_VARIABLE symbols)
+string(REGEX MATCH "ImageBase\t+([0-9a-f]+)" _ "${header}")
+set(image_base 0x${CMAKE_MATCH_1})
+string(REGEX MATCH "AddressOfEntryPoint\t+([0-9a-f]+)" _ "${header}")
+math(EXPR entry "${image_base} + 0x${CMAKE_MATCH_1}" OUTPUT_FORMAT HEXADECIMAL)
+string(REGEX MATCH "([0-9a-f]+) T _gridsmooth_entry\n" _ "${symbols}")
+math(EXPR tool_entry "0x0${CMAKE_MATCH_1}" OUTPUT_FORMAT HEXADECIMAL)
+if(NOT CMAKE_MATCH_1 OR NOT entry EQUAL tool_entry)
+  fail("starts at ${entry}, not at the tool's entry (${tool_entry})")
 endif()
 
 # Nothing runs before the entry (no TLS callbacks), and an image at its fixed base carries no
