@@ -1,8 +1,6 @@
 // The tool's main body: smooth the grid file named by argument 1 into the file named by
 // argument 2. Every file statement is followed by its own check, so a failure ends the run at
 // once with a report whose site tells which statement failed.
-#include <string>
-
 #include "grid/grid.h"
 #include "grid/grid_file.h"
 #include "grid/smooth_pass.h"
@@ -25,10 +23,9 @@ BlockFile grid_file;
 // so that running out of memory while the name is copied gives the report the same frames as
 // the main body's own calls of `command_argument` give it.
 [[gnu::always_inline]] inline void assign_argument(std::int32_t n) {
-  const std::string name = command_argument(n);
-  constexpr std::size_t longest = FILE_NAME_CAPACITY - 1;
-  if (name.size() > longest) io_status = STATUS_NAME_TOO_LONG;
-  file_assign(grid_file, std::string_view(name).substr(0, longest));
+  const std::string_view name = command_argument(n);
+  if (name.size() > FILE_NAME_CAPACITY - 1) io_status = STATUS_NAME_TOO_LONG;
+  file_assign(grid_file, name);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "runtime/io_status.h"
 #include "runtime/memory_pool.h"
@@ -138,16 +137,18 @@ void split_command_line() {
   }
 }
 
-std::string command_argument(std::int32_t n) {
+std::string_view command_argument(std::int32_t n) {
   if (n < 0 || n >= argument_count) return {};
-  try {
-    return argument_table[n];
-  } catch (const std::bad_alloc&) {
+  const std::string_view argument = argument_table[n];
+  char* copy = pool_allocate(argument.size() + 1);
+  if (copy == nullptr) {
     // Out of memory ends the run with its report here, where the copy was asked for.
     io_status = STATUS_NOT_ENOUGH_MEMORY;
     check_io();
     return {};
   }
+  std::memcpy(copy, argument.data(), argument.size() + 1);
+  return {copy, argument.size()};
 }
 
 }  // namespace gridsmooth

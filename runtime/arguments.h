@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace gridsmooth {
 
@@ -18,8 +18,9 @@ extern char** argument_table;
 // start-up to raise, and leaves `argument_count` 0.
 void split_command_line();
 
-// The n-th argument as a new string; empty when n is out of range. When the copy cannot be
-// made for want of memory, raises run-time error 8 instead of returning.
-std::string command_argument(std::int32_t n);
+// The n-th argument as a new string cut from the pool, the caller's to keep (a zero byte follows
+// it); empty when n is out of range. When the copy cannot be made for want of memory, raises
+// run-time error 8 instead of returning.
+std::string_view command_argument(std::int32_t n);
 
 }  // namespace gridsmooth

@@ -2,6 +2,7 @@
 // nothing while a status is pending, so the caller needs to look only once per statement.
 #include "runtime/block_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/io_status.h"
@@ -66,7 +67,7 @@ void file_assign(BlockFile& file, std::string_view name) {
   std::memset(&file, 0, sizeof file);
   file.handle = NO_HANDLE;
   file.state = FILE_CLOSED;
-  name.copy(file.name, FILE_NAME_CAPACITY - 1);
+  std::memcpy(file.name, name.data(), std::min(name.size(), FILE_NAME_CAPACITY - 1));
 }
 
 void file_open(BlockFile& file, std::int32_t record_size) {

@@ -1,6 +1,7 @@
-// Byte strings are cut one after another from large blocks, so each costs its own length and no
-// more; a table is a block of its own that grows in place. The blocks are chained from one
-// static link, so everything the pool handed out stays reachable until the process ends.
+// The heap pool. Byte strings are cut one after another from large blocks, so each costs its own
+// length and no more; the blocks are chained from one static link, so every string the pool
+// handed out stays reachable until the process ends. The table is a block of its own, resized
+// with `realloc` (in place where the allocator can) and reachable through `argument_table`.
 #include "runtime/memory_pool.h"
 
 #include <cstdlib>

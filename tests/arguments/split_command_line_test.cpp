@@ -25,7 +25,7 @@ struct SplitCase {
 // Arguments 1 to argument_count - 1, as the flow reads them.
 std::vector<std::string> arguments_from_one() {
   std::vector<std::string> arguments;
-  for (std::int32_t n = 1; n < argument_count; ++n) arguments.push_back(command_argument(n));
+  for (std::int32_t n = 1; n < argument_count; ++n) arguments.emplace_back(command_argument(n));
   return arguments;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "grid/grid.h"
+#include "runtime/io_status.h"
 #include "tests/e2e/tool_folder.h"
 #include "tests/support/wine_user.h"
 
@@ -14,12 +15,16 @@ namespace fs = std::filesystem;
 
 class CommandLineRun : public ToolFolder {
  protected:
-  // `line` with {dir} standing for the test folder.
-  ProgramRun run_line(std::string line) {
+  // `line` with the test folder for each {dir}.
+  std::string in_folder(std::string line) const {
     for (std::size_t at; (at = line.find("{dir}")) != std::string::npos;) {
       line.replace(at, 5, folder_.path().string());
     }
-    return run_command_line(GRIDSMOOTH_EXE, line);
+    return line;
+  }
+
+  ProgramRun run_line(const std::string& line) {
+    return run_command_line(GRIDSMOOTH_EXE, in_folder(line));
   }
 };
 
@@ -74,6 +79,42 @@ TEST_F(CommandLineRun, AReadOnlyInputIsRefusedWith5) {
   EXPECT_EQ(run.exit_code, 5u);
   expect_main_body_report(run.output, 5);
   EXPECT_FALSE(exists("out.dat"));
+}
+
+// The longest line Windows hands a process (32,767 characters with its zero byte) is split and
+// its arguments copied without running out of memory, however it is cut into arguments.
+TEST_F(CommandLineRun, TheLongestLinesAreSplitWhole) {
+  constexpr std::size_t LONGEST_LINE = 32766;
+  // `start`, then `token` after a blank as often as it fits in the longest line.
+  const auto filled = [](std::string start, const std::string& token) {
+    while (start.size() + 1 + token.size() <= LONGEST_LINE) start += " " + token;
+    return start;
+  };
+  const std::string files = in_folder("tool {dir}\\in.dat {dir}\\out.dat");
+  const std::string long_name(LONGEST_LINE / 2 - 4, 'n');
+  struct Case {
+    std::string label;
+    std::string line;
+    std::uint32_t exit_code;
+  };
+  const std::vector<Case> cases = {
+      {"one-byte arguments", filled(files, "x"), 0},
+      {"empty arguments", filled(files, "\"\""), 0},
+      {"two long names", "tool " + long_name + " " + long_name + "x", STATUS_NAME_TOO_LONG},
+  };
+  const std::string input = random_grid_bytes(24);
+  write("in.dat", input);
+  for (const Case& c : cases) {
+    const ProgramRun run = run_line(c.line);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.label;
+    if (c.exit_code == 0) {
+      EXPECT_EQ(run.output, "") << c.label;
+      EXPECT_TRUE(exists("out.dat") && read("out.dat") == smoothed_bytes(input)) << c.label;
+    } else {
+      expect_main_body_report(run.output, c.exit_code);
+    }
+    fs::remove(path("out.dat"));
+  }
 }
 
 TEST(StatusExit, ANumberAbove255IsTheExitCodeUnchanged) {

@@ -1,6 +1,7 @@
 // A stand-in for the tool whose main body fails its one check with the status given as
 // argument 1: it shows how a run-time error number reaches the exit code.
-#include <string>
+#include <charconv>
+#include <cstdint>
 
 #include "runtime/arguments.h"
 #include "runtime/io_status.h"
@@ -10,7 +11,8 @@
 extern "C" void main_body() {
   using namespace gridsmooth;
   runtime_startup();
-  io_status = static_cast<std::uint16_t>(std::stoul(command_argument(1)));
+  const std::string_view status = command_argument(1);
+  std::from_chars(status.data(), status.data() + status.size(), io_status);
   check_io();
   exit_sequence();
 }

@@ -6,9 +6,7 @@
 //
 // The faults are raised with inline assembly: the compiler may fold or drop a C++ division by
 // zero or a null access.
-#include <csignal>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "runtime/arguments.h"
@@ -16,6 +14,7 @@
 #include "runtime/platform/system_calls.h"
 #include "runtime/run_error.h"
 #include "runtime/startup.h"
+#include "tests/faults/sent_signal.h"
 #include "tests/faults/standard_error.h"
 
 namespace gridsmooth::testing {
@@ -155,8 +154,6 @@ void overflow_the_stack() { recurse_without_end(0); }
   asm volatile("int3");
 }
 
-void send_segmentation_signal() { std::raise(SIGSEGV); }
-
 [[gnu::noinline]] void call_down(int remaining, void (*at_bottom)()) {
   if (remaining == 0) {
     at_bottom();
@@ -204,7 +201,7 @@ extern "C" void main_body() {
   runtime_startup();
   const bool write_faults = command_argument(2) == "faulting-write";
   system_calls.write_file = write_faults ? faulting_write : copying_write;
-  const std::string name = command_argument(1);
+  const std::string_view name = command_argument(1);
   for (const FaultCase& fault_case : FAULT_CASES) {
     if (fault_case.name == name) fault_case.raise();
   }

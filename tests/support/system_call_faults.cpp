@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <stdexcept>
 
 #include "tests/support/call_plan.h"
 
@@ -18,7 +16,7 @@ static_assert(sizeof(SystemCalls) == (CALL_KINDS + 1) * sizeof(SystemCalls::last
               "each entry of SystemCalls needs a SystemCall and a faulty_ replacement");
 
 // In the order of `SystemCall`.
-constexpr std::array<const char*, CALL_KINDS> CALL_NAMES = {
+constexpr std::array<std::string_view, CALL_KINDS> CALL_NAMES = {
     "module_file_name", "command_line", "standard_output", "create_file",
     "read_file",        "write_file",   "close",           "file_type",
 };
@@ -115,17 +113,19 @@ constexpr SystemCalls faulty_system_calls{
 
 }  // namespace
 
-std::string call_name(SystemCall call) { return CALL_NAMES[index_of(call)]; }
+std::string_view call_name(SystemCall call) { return CALL_NAMES[index_of(call)]; }
 
-SystemCall call_named(const std::string& name) {
+std::optional<SystemCall> call_named(std::string_view name) {
   for (std::size_t i = 0; i < CALL_KINDS; ++i) {
     if (name == CALL_NAMES[i]) return static_cast<SystemCall>(i);
   }
-  throw std::invalid_argument("no system call " + name);
+  return std::nullopt;
 }
 
 SystemCallFaults::SystemCallFaults() {
-  if (state.previous != nullptr) std::abort();  // the rules of two instances would mix
+  // The rules of two instances would mix. A trap, not `abort`: the stand-ins for the tool
+  // that use this link no C library.
+  if (state.previous != nullptr) __builtin_trap();
   state = FaultState{};
   state.previous = &override_.previous();
   system_calls = faulty_system_calls;

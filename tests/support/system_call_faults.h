@@ -5,7 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <optional>
+#include <string_view>
 
 #include "tests/support/system_call_override.h"
 
@@ -23,9 +24,9 @@ enum class SystemCall {
   file_type,
 };
 
-// The entry's name in `SystemCalls`, and back.
-std::string call_name(SystemCall call);
-SystemCall call_named(const std::string& name);
+// The entry's name in `SystemCalls`, and back (none for a name no entry has).
+std::string_view call_name(SystemCall call);
+std::optional<SystemCall> call_named(std::string_view name);
 
 class SystemCallFaults {
  public:

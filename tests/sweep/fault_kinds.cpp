@@ -5,44 +5,44 @@
 namespace gridsmooth::testing {
 namespace {
 
-using testing::SystemCall;
 
 constexpr std::uint16_t SHORT_READ = 100;
 constexpr std::uint16_t SHORT_WRITE = 101;
 
+// A refused open or create: missing file or folder, no handles left, refused access, a drive
+// not ready, a sharing conflict, a full disk, an over-long name, a general failure.
+constexpr FaultKind REFUSALS[] = {
+    {false, 2, 2},  {false, 3, 3},     {false, 4, 4},     {false, 5, 5},    {false, 21, 152},
+    {false, 32, 5}, {false, 112, 112}, {false, 206, 206}, {false, 31, 162},
+};
+constexpr FaultKind READS[] = {
+    {false, 6, SHORT_READ},
+    {false, 31, SHORT_READ},
+    {true, 0, SHORT_READ},
+    {true, GRID_BYTES - 1, SHORT_READ},
+};
+constexpr FaultKind WRITES[] = {
+    {false, 112, SHORT_WRITE},
+    {false, 31, SHORT_WRITE},
+    {true, 0, SHORT_WRITE},
+    {true, 1, SHORT_WRITE},
+    {true, GRID_BYTES / 2, SHORT_WRITE},
+    {true, GRID_BYTES - 1, SHORT_WRITE},
+};
+// A close that lost written data: a full disk, an I/O error.
+constexpr FaultKind CLOSES[] = {{false, 112, 112}, {false, 31, 162}};
+// The one failure of a call that has no error code: its failure value.
+constexpr FaultKind FAILURE_VALUE[] = {{false, 6, 0}};
+
 }  // namespace
 
-const std::vector<FaultKind>& fault_kinds(SystemCall call) {
-  // A refused open or create: missing file or folder, no handles left, refused access, a drive
-  // not ready, a sharing conflict, a full disk, an over-long name, a general failure.
-  static const std::vector<FaultKind> refusals = {
-      {false, 2, 2},  {false, 3, 3},     {false, 4, 4},     {false, 5, 5},    {false, 21, 152},
-      {false, 32, 5}, {false, 112, 112}, {false, 206, 206}, {false, 31, 162},
-  };
-  static const std::vector<FaultKind> reads = {
-      {false, 6, SHORT_READ},
-      {false, 31, SHORT_READ},
-      {true, 0, SHORT_READ},
-      {true, GRID_BYTES - 1, SHORT_READ},
-  };
-  static const std::vector<FaultKind> writes = {
-      {false, 112, SHORT_WRITE},
-      {false, 31, SHORT_WRITE},
-      {true, 0, SHORT_WRITE},
-      {true, 1, SHORT_WRITE},
-      {true, GRID_BYTES / 2, SHORT_WRITE},
-      {true, GRID_BYTES - 1, SHORT_WRITE},
-  };
-  // A close that lost written data: a full disk, an I/O error.
-  static const std::vector<FaultKind> closes = {{false, 112, 112}, {false, 31, 162}};
-  // The one failure of a call that has no error code: its failure value.
-  static const std::vector<FaultKind> failure_value = {{false, 6, 0}};
+std::span<const FaultKind> fault_kinds(SystemCall call) {
   switch (call) {
-    case SystemCall::create_file: return refusals;
-    case SystemCall::read_file: return reads;
-    case SystemCall::write_file: return writes;
-    case SystemCall::close: return closes;
-    default: return failure_value;
+    case SystemCall::create_file: return REFUSALS;
+    case SystemCall::read_file: return READS;
+    case SystemCall::write_file: return WRITES;
+    case SystemCall::close: return CLOSES;
+    default: return FAILURE_VALUE;
   }
 }
 

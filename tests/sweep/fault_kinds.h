@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <span>
 
 #include "tests/support/system_call_faults.h"
 
@@ -17,6 +17,6 @@ struct FaultKind {
   std::uint16_t status;
 };
 
-const std::vector<FaultKind>& fault_kinds(testing::SystemCall call);
+std::span<const FaultKind> fault_kinds(testing::SystemCall call);
 
 }  // namespace gridsmooth::testing

@@ -8,13 +8,13 @@
 
 namespace gridsmooth::testing {
 
-std::optional<Injected> FaultSweep::run(const char* layer, int n, std::size_t kind, bool with_input,
+std::optional<Injected> FaultSweep::run(std::string_view layer, int n, std::size_t kind, bool with_input,
                                         ProgramRun& result) {
   if (with_input) write("in.dat", input);
   write("out.dat", old_output);
   std::filesystem::remove(path("fault.log"));
   result =
-      run_program(FLOW_UNDER_FAULTS_EXE, {path("in.dat"), path("out.dat"), layer, std::to_string(n),
+      run_program(FLOW_UNDER_FAULTS_EXE, {path("in.dat"), path("out.dat"), std::string(layer), std::to_string(n),
                                           std::to_string(kind), path("fault.log")});
   if (!exists("fault.log")) return std::nullopt;
   std::istringstream log(read("fault.log"));
@@ -22,11 +22,11 @@ std::optional<Injected> FaultSweep::run(const char* layer, int n, std::size_t ki
   std::string system_call;
   log >> injected.call >> injected.occurrence >> injected.kinds >> system_call >>
       injected.system_occurrence;
-  injected.system_call = call_named(system_call);
+  injected.system_call = call_named(system_call).value();
   return injected;
 }
 
-int FaultSweep::sweep(const char* layer, bool with_input, const KindsOf& kinds_of,
+int FaultSweep::sweep(std::string_view layer, bool with_input, const KindsOf& kinds_of,
                       const Check& check) {
   int n = 1;
   for (;; ++n) {
@@ -37,7 +37,7 @@ int FaultSweep::sweep(const char* layer, bool with_input, const KindsOf& kinds_o
       if (kind > 0) run(layer, n, kind, with_input, result);
       const FaultKind& fault = kinds_of(*first)[kind];
       SCOPED_TRACE(std::string(layer) + " call " + std::to_string(n) + ", " + first->call + " #" +
-                   std::to_string(first->occurrence) + " in " + call_name(first->system_call) +
+                   std::to_string(first->occurrence) + " in " + std::string(call_name(first->system_call)) +
                    " #" + std::to_string(first->system_occurrence) + ", way " +
                    std::to_string(kind));
       check(*first, fault, result);

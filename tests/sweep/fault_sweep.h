@@ -8,7 +8,9 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/tool_folder.h"
@@ -27,7 +29,7 @@ struct Injected {
 
 class FaultSweep : public ToolFolder {
  protected:
-  using KindsOf = std::function<const std::vector<FaultKind>&(const Injected&)>;
+  using KindsOf = std::function<std::span<const FaultKind>(const Injected&)>;
   using Check = std::function<void(const Injected&, const FaultKind&, const ProgramRun&)>;
 
   const std::string input = random_grid_bytes(21);
@@ -35,12 +37,12 @@ class FaultSweep : public ToolFolder {
 
   // Runs the flow on in.dat and out.dat with the N-th call of `layer` failing in way `kind`;
   // returns the fault it met, if any.
-  std::optional<Injected> run(const char* layer, int n, std::size_t kind, bool with_input,
+  std::optional<Injected> run(std::string_view layer, int n, std::size_t kind, bool with_input,
                               ProgramRun& result);
 
   // Runs every kind of fault for every call number; `check` judges each run. Returns the
   // number of calls of the layer in an unfaulted run.
-  int sweep(const char* layer, bool with_input, const KindsOf& kinds_of, const Check& check);
+  int sweep(std::string_view layer, bool with_input, const KindsOf& kinds_of, const Check& check);
 
   // The report of the run without arguments' fault: error 2 for the missing in.dat.
   std::string unfaulted_report();

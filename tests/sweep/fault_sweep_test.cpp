@@ -6,8 +6,8 @@
 namespace gridsmooth::testing {
 namespace {
 
-const std::vector<FaultKind>& system_kinds(const Injected& injected) {
-  return fault_kinds(call_named(injected.call));
+std::span<const FaultKind> system_kinds(const Injected& injected) {
+  return fault_kinds(call_named(injected.call).value());
 }
 
 // What out.dat must hold after a run of the whole flow that met `fault` at `injected`.

@@ -3,21 +3,21 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <string_view>
 
 namespace gridsmooth::testing {
 
 // The layers a fault can be injected in: the Windows-shaped table, or (Linux) the raw calls
 // beneath it.
-inline constexpr const char* SYSTEM_LAYER = "system";
-inline constexpr const char* RAW_LAYER = "raw";
+inline constexpr std::string_view SYSTEM_LAYER = "system";
+inline constexpr std::string_view RAW_LAYER = "raw";
 
 struct FlowPlan {
   bool read = false;
-  std::string layer;
+  std::string_view layer;
   int call_number = 0;
   std::size_t kind = 0;
-  std::string log_path;
+  std::string_view log_path;  // a zero byte follows it
 };
 
 // The plan, once the first system call has read it.
@@ -25,10 +25,10 @@ const FlowPlan& flow_plan();
 
 // True when the call about to be made in `layer` is the planned one (each call of the layer
 // counts, from 1).
-bool is_planned_call(const char* layer);
+bool is_planned_call(std::string_view layer);
 
 // Logs the planned call: its entry, its number among that entry's calls, how many ways it can
 // fail, and the Windows-shaped call it is made for, with that call's number.
-void log_injected(const std::string& call, int occurrence, std::size_t kinds);
+void log_injected(std::string_view call, int occurrence, std::size_t kinds);
 
 }  // namespace gridsmooth::testing

@@ -1,0 +1,20 @@
+# Runs the kernel probe and holds its answer to what the host's processor has: the AVX2 kernel
+# where it has AVX2, else the portable one.
+#
+#   EMULATOR   what runs Windows executables
+#   PROBE      the probe
+
+cmake_minimum_required(VERSION 3.25)
+
+file(READ /proc/cpuinfo cpu)
+if(cpu MATCHES "\nflags[^\n]* avx2")
+  set(expected avx2)
+else()
+  set(expected plain)
+endif()
+execute_process(COMMAND ${EMULATOR} ${PROBE} OUTPUT_VARIABLE chosen RESULT_VARIABLE result
+                TIMEOUT 120)
+string(STRIP "${chosen}" chosen)
+if(NOT result EQUAL 0 OR NOT chosen STREQUAL expected)
+  message(FATAL_ERROR "chose '${chosen}' (exit ${result}) where the processor runs ${expected}")
+endif()
