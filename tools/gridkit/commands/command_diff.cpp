@@ -1,8 +1,5 @@
 #include <cstdio>
-#include <memory>
-#include <string>
 
-#include "tools/gridkit/commands/command_options.h"
 #include "tools/gridkit/commands/commands.h"
 #include "tools/gridkit/core/grid_diff.h"
 #include "tools/gridkit/files/grid_files.h"
@@ -12,13 +9,6 @@ namespace gridkit {
 namespace {
 
 constexpr std::size_t CELLS_LISTED = 10;
-
-struct DiffOptions {
-  std::string first;
-  std::string second;
-  std::string picture;
-  FormatOptions formats;
-};
 
 void print_difference(const GridDifference& difference) {
   if (difference.differing_cells == 0) {
@@ -37,8 +27,9 @@ void print_difference(const GridDifference& difference) {
   }
 }
 
-// cmp's exit codes: 0 equal, 1 different (2, trouble, is thrown).
-int compare(const DiffOptions& options) {
+}  // namespace
+
+int run_command(const DiffOptions& options) {
   const auto first = load_grid(options.first, options.formats.of_input(options.first));
   const auto second = load_grid(options.second, options.formats.of_input(options.second));
   const GridDifference difference = compare_grids(*first, *second, CELLS_LISTED);
@@ -47,22 +38,6 @@ int compare(const DiffOptions& options) {
   }
   print_difference(difference);
   return difference.differing_cells == 0 ? 0 : 1;
-}
-
-}  // namespace
-
-void add_diff_command(CLI::App& program, int& status) {
-  CLI::App* diff = program.add_subcommand(
-      "diff", "Compare two grids: exit 0 when equal, 1 when they differ, 2 on trouble");
-  auto options = std::make_shared<DiffOptions>();
-  diff->add_option("A", options->first, "The first grid file")->required();
-  diff->add_option("B", options->second, "The second grid file")->required();
-  diff->add_option("--picture", options->picture,
-                   "Also write a PNG map of the differences: black where equal, white at the "
-                   "largest")
-      ->option_text("OUT.png");
-  add_format_options(*diff, options->formats, false);
-  diff->callback([options, &status] { status = compare(*options); });
 }
 
 }  // namespace gridkit

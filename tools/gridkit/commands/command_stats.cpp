@@ -1,10 +1,8 @@
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "tools/gridkit/commands/command_options.h"
 #include "tools/gridkit/commands/commands.h"
 #include "tools/gridkit/core/grid_stats.h"
 #include "tools/gridkit/files/grid_files.h"
@@ -14,13 +12,6 @@ namespace gridkit {
 namespace {
 
 constexpr int BAR_WIDTH = 40;
-
-struct StatsOptions {
-  std::vector<std::string> inputs;
-  std::int32_t bins = 16;
-  bool json = false;
-  FormatOptions formats;
-};
 
 void print_text(const std::string& path, const GridStats& stats) {
   std::printf("%s\n  minimum %d, maximum %d, mean %.2f, standard deviation %.2f\n", path.c_str(),
@@ -65,8 +56,10 @@ void print_json(const std::string& path, const GridStats& stats, bool last) {
   std::printf("]}%s\n", last ? "" : ",");
 }
 
+}  // namespace
+
 // Every input is read before anything is printed, so a bad file gives no half report.
-void report(const StatsOptions& options) {
+int run_command(const StatsOptions& options) {
   std::vector<GridStats> all;
   for (const std::string& input : options.inputs) {
     all.push_back(grid_stats(*load_grid(input, options.formats.of_input(input)), options.bins));
@@ -80,22 +73,7 @@ void report(const StatsOptions& options) {
     }
   }
   if (options.json) std::printf("]\n");
-}
-
-}  // namespace
-
-void add_stats_command(CLI::App& program, int& /*status*/) {
-  CLI::App* stats = program.add_subcommand(
-      "stats", "Print each grid's minimum, maximum, mean, standard deviation and histogram");
-  auto options = std::make_shared<StatsOptions>();
-  stats->add_option("IN", options->inputs, "The grid files")->required();
-  add_decimal_option(*stats, "--bins", options->bins,
-                     "Histogram bins between minimum and maximum; 0: none")
-      ->check(CLI::Range(0, 1000))
-      ->capture_default_str();
-  stats->add_flag("--json", options->json, "Print one JSON array with an object for each file");
-  add_format_options(*stats, options->formats, false);
-  stats->callback([options] { report(*options); });
+  return 0;
 }
 
 }  // namespace gridkit
