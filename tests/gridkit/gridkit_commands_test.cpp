@@ -91,8 +91,11 @@ std::vector<BadInput> bad_inputs() {
        "in.dat: has 2097153 bytes; a raw grid file has 2097152"},
       {"PngCutShort", "in.png", Bytes(png.begin(), png.begin() + 5000),
        "in.png: is not a readable PNG"},
-      {"NpyOfBytes", "in.npy", write_pgm(*noise_grid(1)), "in.npy: is not a .npy file"},
-      {"PgmEmpty", "in.pgm", Bytes(), "in.pgm: is not a binary PGM"},
+      {"NpyOfPgmBytes", "in.npy", write_pgm(*noise_grid(1)),
+       "in.npy: its first bytes say PGM, but its name says NPY (--format pgm reads it as PGM)"},
+      {"PgmEmpty", "in.pgm", Bytes(), "in.pgm: is not a PGM"},
+      {"TiffUnderAnotherName", "in.dat", Bytes{'I', 'I', '*', 0, 8, 0, 0, 0},
+       "in.dat: its first bytes say TIFF; gridkit reads raw, PNG, PGM and NPY files"},
   };
 }
 

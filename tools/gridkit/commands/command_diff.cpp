@@ -3,6 +3,7 @@
 #include "tools/gridkit/commands/commands.h"
 #include "tools/gridkit/core/grid_diff.h"
 #include "tools/gridkit/files/grid_files.h"
+#include "tools/gridkit/formats/format_detection.h"
 
 namespace gridkit {
 
@@ -30,8 +31,9 @@ void print_difference(const GridDifference& difference) {
 }  // namespace
 
 int run_command(const DiffOptions& options) {
-  const auto first = load_grid(options.first, options.formats.of_input(options.first));
-  const auto second = load_grid(options.second, options.formats.of_input(options.second));
+  if (!options.picture.empty()) check_picture_name(options.picture);
+  const auto first = load_grid(options.first, options.formats.of_input());
+  const auto second = load_grid(options.second, options.formats.of_input());
   const GridDifference difference = compare_grids(*first, *second, CELLS_LISTED);
   if (!options.picture.empty()) {
     save_picture(options.picture, difference_picture(*first, *second, difference.largest));

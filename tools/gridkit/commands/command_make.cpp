@@ -1,6 +1,7 @@
 #include "tools/gridkit/commands/commands.h"
 #include "tools/gridkit/core/generators.h"
 #include "tools/gridkit/files/grid_files.h"
+#include "tools/gridkit/formats/format_detection.h"
 
 namespace gridkit {
 
@@ -22,7 +23,8 @@ std::unique_ptr<Grid> made_grid(const MakeOptions& options) {
 }  // namespace
 
 int run_command(const MakeOptions& options) {
-  save_grid(options.output, options.formats.of_output(options.output), *made_grid(options));
+  const GridFormat format = output_format(options.output, options.formats.of_output());
+  save_grid(options.output, format, *made_grid(options));
   return 0;
 }
 

@@ -12,14 +12,15 @@
 
 namespace gridkit {
 
-// The formats named on the command line; a file whose format is not named is known by its name.
+// The formats named on the command line; a file whose format is not named is known by its name
+// and its bytes.
 struct FormatChoice {
   std::optional<GridFormat> every;   // --format: every grid file of the command
   std::optional<GridFormat> input;   // --from
   std::optional<GridFormat> output;  // --to
 
-  GridFormat of_input(const std::string& path) const;
-  GridFormat of_output(const std::string& path) const;
+  std::optional<GridFormat> of_input() const { return input ? input : every; }
+  std::optional<GridFormat> of_output() const { return output ? output : every; }
 };
 
 enum class GridKind { zeros, constant, impulse, checkerboard, ramp, noise, terrain };

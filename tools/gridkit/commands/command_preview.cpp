@@ -3,14 +3,16 @@
 
 #include "tools/gridkit/commands/commands.h"
 #include "tools/gridkit/files/grid_files.h"
+#include "tools/gridkit/formats/format_detection.h"
 
 namespace gridkit {
 
 int run_command(const PreviewCommandOptions& options) {
+  check_picture_name(options.output);
   std::vector<std::unique_ptr<Grid>> grids;
   std::vector<const Grid*> shown;
   for (const std::string& input : options.inputs) {
-    grids.push_back(load_grid(input, options.formats.of_input(input)));
+    grids.push_back(load_grid(input, options.formats.of_input()));
     shown.push_back(grids.back().get());
   }
   save_picture(options.output, preview_picture(shown, options.picture));

@@ -4,6 +4,7 @@
 #include "grid/smooth_pass.h"
 #include "tools/gridkit/commands/commands.h"
 #include "tools/gridkit/files/grid_files.h"
+#include "tools/gridkit/formats/format_detection.h"
 
 namespace gridkit {
 
@@ -22,9 +23,10 @@ std::unique_ptr<Grid> smoothed(std::unique_ptr<Grid> grid, std::uint64_t passes)
 }  // namespace
 
 int run_command(const SmoothOptions& options) {
-  auto grid = load_grid(options.input, options.formats.of_input(options.input));
+  const GridFormat format = output_format(options.output, options.formats.of_output());
+  auto grid = load_grid(options.input, options.formats.of_input());
   grid = smoothed(std::move(grid), options.passes);
-  save_grid(options.output, options.formats.of_output(options.output), *grid);
+  save_grid(options.output, format, *grid);
   return 0;
 }
 

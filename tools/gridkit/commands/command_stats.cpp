@@ -62,7 +62,7 @@ void print_json(const std::string& path, const GridStats& stats, bool last) {
 int run_command(const StatsOptions& options) {
   std::vector<GridStats> all;
   for (const std::string& input : options.inputs) {
-    all.push_back(grid_stats(*load_grid(input, options.formats.of_input(input)), options.bins));
+    all.push_back(grid_stats(*load_grid(input, options.formats.of_input()), options.bins));
   }
   if (options.json) std::printf("[\n");
   for (std::size_t index = 0; index < all.size(); ++index) {

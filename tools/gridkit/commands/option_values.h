@@ -37,7 +37,6 @@ struct Word {
   Value value;
 };
 
-bool same_word(std::string_view given, std::string_view word);  // in any case
 [[noreturn]] void refuse_word(std::string_view option, std::string_view text,
                               std::span<const std::string_view> words);
 
@@ -46,7 +45,7 @@ Value word_value(std::string_view option, std::string_view text,
                  const Word<Value> (&words)[COUNT]) {
   std::string_view spelled[COUNT];
   for (std::size_t index = 0; index < COUNT; ++index) {
-    if (same_word(text, words[index].word)) return words[index].value;
+    if (equal_ignoring_case(text, words[index].word)) return words[index].value;
     spelled[index] = words[index].word;
   }
   refuse_word(option, text, spelled);

@@ -1,13 +1,14 @@
 #include "tools/gridkit/files/grid_files.h"
 
 #include "tools/gridkit/files/file_io.h"
+#include "tools/gridkit/formats/format_detection.h"
 
 namespace gridkit {
 
-std::unique_ptr<Grid> load_grid(const std::string& path, GridFormat format) {
+std::unique_ptr<Grid> load_grid(const std::string& path, std::optional<GridFormat> named) {
   const Bytes bytes = read_file(path);
   try {
-    return read_grid(format, bytes);
+    return read_grid_file(path, bytes, named);
   } catch (const FormatRefusal& refusal) {
     throw Failure(path + ": " + refusal.what());
   }
@@ -17,8 +18,8 @@ void save_grid(const std::string& path, GridFormat format, const Grid& grid) {
   write_file(path, write_grid(format, grid));
 }
 
-void convert_grid_file(const std::string& input, GridFormat input_format, const std::string& output,
-                       GridFormat output_format) {
+void convert_grid_file(const std::string& input, std::optional<GridFormat> input_format,
+                       const std::string& output, GridFormat output_format) {
   save_grid(output, output_format, *load_grid(input, input_format));
 }
 

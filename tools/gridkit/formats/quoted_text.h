@@ -3,6 +3,7 @@
 // neither drive the terminal nor flood it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,12 @@ namespace gridkit {
 inline constexpr std::size_t LONGEST_QUOTE = 40;
 
 std::string quoted_excerpt(std::string_view text);
+
+// A message made one line that is safe on a terminal: control bytes (a newline or an escape in a
+// file name) spelled \xNN, everything else as it is.
+std::string printable_line(std::string_view text);
+
+// Extensions and option words are taken in any case; `word` is in lower case.
+bool equal_ignoring_case(std::string_view given, std::string_view word);
 
 }  // namespace gridkit
