@@ -1,13 +1,12 @@
 // gridkit: make, convert, smooth, look at and compare the grid files of gridsmooth.
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <variant>
 
 #include "tools/gridkit/commands/command_line.h"
 #include "tools/gridkit/commands/commands.h"
+#include "tools/gridkit/formats/quoted_text.h"
 
 namespace {
 
@@ -22,20 +21,14 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   // Past `ulimit -f` a write should fail and be cleaned up after, not kill the process and
-  // leave its temporary file behind.
+  // leave its temporary file behind; a reader that goes away is a failed write too, reported
+  // like any other instead of killing the process without a word.
   std::signal(SIGXFSZ, SIG_IGN);
-  int status = 0;
+  std::signal(SIGPIPE, SIG_IGN);
   try {
-    status = run(argc, argv);
+    return run(argc, argv);
   } catch (const std::exception& failure) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "gridkit: %s\n", failure.what());
+    std::fprintf(stderr, "gridkit: %s\n", gridkit::printable_line(failure.what()).c_str());
     return EXIT_TROUBLE;
   }
-  // A report that never arrived (a full disk, a closed pipe) is a failure, as for any Unix tool.
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    std::fprintf(stderr, "gridkit: standard output: %s\n", std::strerror(errno));
-    return EXIT_TROUBLE;
-  }
-  return status;
 }

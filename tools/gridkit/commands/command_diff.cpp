@@ -1,6 +1,5 @@
-#include <cstdio>
-
 #include "tools/gridkit/commands/commands.h"
+#include "tools/gridkit/commands/standard_output.h"
 #include "tools/gridkit/core/grid_diff.h"
 #include "tools/gridkit/files/grid_files.h"
 #include "tools/gridkit/formats/format_detection.h"
@@ -11,21 +10,19 @@ namespace {
 
 constexpr std::size_t CELLS_LISTED = 10;
 
-void print_difference(const GridDifference& difference) {
-  if (difference.differing_cells == 0) {
-    std::printf("the grids are equal\n");
-    return;
-  }
+std::string difference_report(const GridDifference& difference) {
+  if (difference.differing_cells == 0) return "the grids are equal\n";
   const DifferingCell& largest = difference.largest_at;
   const bool one = difference.differing_cells == 1;
-  std::printf("%lld %s; the largest difference is %d, at column %d, row %d (%d, %d)\n",
-              static_cast<long long>(difference.differing_cells),
-              one ? "cell differs" : "cells differ", difference.largest, largest.column,
-              largest.row, largest.first, largest.second);
-  std::printf("first differing cells (column, row: A, B):\n");
+  std::string report = formatted(
+      "%lld %s; the largest difference is %d, at column %d, row %d (%d, %d)\n",
+      static_cast<long long>(difference.differing_cells), one ? "cell differs" : "cells differ",
+      difference.largest, largest.column, largest.row, largest.first, largest.second);
+  report += "first differing cells (column, row: A, B):\n";
   for (const DifferingCell& cell : difference.first_cells) {
-    std::printf("  %d, %d: %d, %d\n", cell.column, cell.row, cell.first, cell.second);
+    report += formatted("  %d, %d: %d, %d\n", cell.column, cell.row, cell.first, cell.second);
   }
+  return report;
 }
 
 }  // namespace
@@ -38,7 +35,7 @@ int run_command(const DiffOptions& options) {
   if (!options.picture.empty()) {
     save_picture(options.picture, difference_picture(*first, *second, difference.largest));
   }
-  print_difference(difference);
+  print(difference_report(difference));
   return difference.differing_cells == 0 ? 0 : 1;
 }
 

@@ -1,11 +1,10 @@
-#include <cstdio>
-
 #include "tools/gridkit/commands/commands.h"
+#include "tools/gridkit/commands/standard_output.h"
 
 namespace gridkit {
 
 int run_command(const ShownText& shown) {
-  std::fputs(shown.text.c_str(), stdout);
+  print(shown.text);
   return 0;
 }
 
