@@ -398,6 +398,18 @@ TEST_F(GridkitPreview, LaysGridsOutWithGapsOnOneStretch) {
   EXPECT_EQ(at(five, 255, 519, 1), 0xE7);  // the ramp's far corner, above the range: the top
 }
 
+// A smaller picture shows each block's mean: a checkerboard is one grey, its mean, at every
+// scale, not one of its two values.
+TEST_F(GridkitPreview, ScalesDownByAveragingTheCells) {
+  write("board.dat", write_raw(*checkerboard_grid(-1000, 1000)));
+  for (const char* scale : {"0.5", "0.25"}) {
+    ASSERT_EQ(gridkit({"preview", "board.png", "board.dat", "--scale", scale}).exit_code, 0);
+    const DecodedPng board = decode_with_libpng(read("board.png"));
+    ASSERT_FALSE(board.samples.empty());
+    for (const std::uint16_t level : board.samples) ASSERT_EQ(level, 128) << scale;
+  }
+}
+
 class GridkitMake : public GridkitFolder {};
 
 TEST_F(GridkitMake, WritesTheKindInTheFormatOfTheName) {
