@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 namespace gridkit {
 
@@ -12,12 +15,28 @@ namespace {
 constexpr std::uint64_t PASSES_BETWEEN_LOOKS = 64;
 constexpr auto TIME_BETWEEN_LINES = std::chrono::milliseconds(250);
 
+// A rough time left: what the passes so far took, scaled to the passes to come.
+std::string time_left(std::chrono::steady_clock::duration elapsed, std::uint64_t done,
+                      std::uint64_t total) {
+  const double seconds = std::chrono::duration<double>(elapsed).count() *
+                         static_cast<double>(total - done) / static_cast<double>(done);
+  const std::pair<double, const char*> units[] = {
+      {86400, "days"}, {3600, "h"}, {60, "min"}, {1, "s"}};
+  for (const auto& [size, unit] : units) {
+    if (seconds >= 2 * size || (size == 1 && seconds >= 1)) {
+      return ", about " + std::to_string(std::llround(seconds / size)) + " " + unit + " left";
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 PassProgress::PassProgress(std::uint64_t passes)
     : passes_(passes),
       shown_(passes > 0 && ::isatty(STDERR_FILENO) == 1),
-      last_shown_(std::chrono::steady_clock::now()) {}
+      started_(std::chrono::steady_clock::now()),
+      last_shown_(started_) {}
 
 void PassProgress::passed(std::uint64_t passes_done) {
   if (!shown_) return;
@@ -31,9 +50,13 @@ void PassProgress::passed(std::uint64_t passes_done) {
 
 void PassProgress::show(std::uint64_t passes_done) {
   const double percent = 100.0 * static_cast<double>(passes_done) / static_cast<double>(passes_);
-  std::fprintf(stderr, "\rgridkit: pass %llu of %llu (%.0f%%)",
+  const std::string left = passes_done == passes_
+                               ? std::string()
+                               : time_left(last_shown_ - started_, passes_done, passes_);
+  // Spaces after the line clear what a longer line before it left.
+  std::fprintf(stderr, "\rgridkit: pass %llu of %llu (%.0f%%)%s   ",
                static_cast<unsigned long long>(passes_done),
-               static_cast<unsigned long long>(passes_), percent);
+               static_cast<unsigned long long>(passes_), percent, left.c_str());
   std::fflush(stderr);
 }
 

@@ -23,6 +23,7 @@ class PassProgress {
 
   std::uint64_t passes_;
   bool shown_;
+  std::chrono::steady_clock::time_point started_;
   std::chrono::steady_clock::time_point last_shown_;
 };
 
