@@ -1,5 +1,6 @@
 #include "tools/gridkit/formats/format_detection.h"
 
+#include <algorithm>
 #include <string>
 
 #include "tools/gridkit/formats/quoted_text.h"
@@ -26,6 +27,7 @@ constexpr KnownFormat TIFF{"TIFF", std::nullopt, ""}, JPEG{"JPEG", std::nullopt,
     JPEG_2000{"JPEG 2000", std::nullopt, ""}, PPM{"PPM", std::nullopt, ""},
     PBM{"PBM", std::nullopt, ""}, PNM{"PNM", std::nullopt, ""}, PAM{"PAM", std::nullopt, ""},
     EXR{"OpenEXR", std::nullopt, ""}, NPZ{"NPZ", std::nullopt, ""};
+
 struct Extension {
   std::string_view suffix;
   const KnownFormat& known;
