@@ -341,6 +341,10 @@ TEST_F(GridkitStats, GivesRangeMeanSpreadAndHistogramAsTextOrJson) {
                        "       7 ..      7  1048576 ####"))
       << text.output;
   EXPECT_TRUE(contains(text.output, "board.npy\n")) << text.output;
+
+  write("a\x1b[2J\nb.dat", write_raw(*constant_grid(7)));
+  const ProgramRun odd_name = gridkit({"stats", "--bins", "0", "a\x1b[2J\nb.dat"});
+  EXPECT_TRUE(odd_name.output.starts_with("a\\x1b[2J\\x0ab.dat\n  minimum 7")) << odd_name.output;
 }
 
 // Names are bytes: one that is not UTF-8 still gives valid JSON, each bad byte as U+FFFD.

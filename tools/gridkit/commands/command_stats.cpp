@@ -8,6 +8,7 @@
 #include "tools/gridkit/commands/standard_output.h"
 #include "tools/gridkit/core/grid_stats.h"
 #include "tools/gridkit/files/grid_files.h"
+#include "tools/gridkit/formats/quoted_text.h"
 
 namespace gridkit {
 
@@ -15,10 +16,13 @@ namespace {
 
 constexpr int BAR_WIDTH = 40;
 
+// The name heads its lines with its control bytes spelled out, as in messages: a name cannot
+// drive the terminal or break the report's lines.
 std::string text_report(const std::string& path, const GridStats& stats) {
   std::string report =
-      formatted("%s\n  minimum %d, maximum %d, mean %.2f, standard deviation %.2f\n", path.c_str(),
-                stats.minimum, stats.maximum, stats.mean, stats.standard_deviation);
+      formatted("%s\n  minimum %d, maximum %d, mean %.2f, standard deviation %.2f\n",
+                printable_line(path).c_str(), stats.minimum, stats.maximum, stats.mean,
+                stats.standard_deviation);
   std::int64_t fullest = 1;
   for (const HistogramBin& bin : stats.histogram) fullest = std::max(fullest, bin.count);
   for (const HistogramBin& bin : stats.histogram) {
