@@ -46,8 +46,8 @@ struct FormatTexts {
 
 void add_format_options(CLI::App& command, FormatTexts& formats, bool reads_and_writes) {
   add_text(command, "--format", formats.every,
-           "Format of every grid file, whatever its name (by default from the name: .png, .pgm, "
-           ".npy, anything else raw)")
+           "Format of every grid file, whatever its name and bytes (by default a .png, .pgm or "
+           ".npy name says it, else the file's first bytes do; raw when neither does)")
       ->type_name("raw|png|pgm|npy");
   if (!reads_and_writes) return;
   add_text(command, "--from", formats.input, "Format of the input, whatever its name")
@@ -197,7 +197,9 @@ void add_smooth(CLI::App& program, SmoothLine& line) {
   line.command = program.add_subcommand(
       "smooth", "Smooth a grid file as gridsmooth does, in any format, N times");
   add_input_and_output(*line.command, line.input, line.output);
-  line.command->add_option("--passes", line.passes, "Number of passes; 0 converts only")
+  line.command
+      ->add_option("--passes", line.passes,
+                   "Number of passes, up to 18446744073709551615; 0 converts only")
       ->type_name("N")
       ->capture_default_str();
   add_format_options(*line.command, line.formats, true);
@@ -232,8 +234,9 @@ void add_preview(CLI::App& program, PreviewLine& line) {
       ->type_name("LO HI");
   add_text(*line.command, "--colormap", line.colormap, "Colours from low to high")
       ->type_name("grey|viridis (default grey)");
-  add_text(*line.command, "--scale", line.scale,
-           "Size of each grid's picture: 1, 0.5 or 0.25 (every second or fourth cell)")
+  add_text(
+      *line.command, "--scale", line.scale,
+      "Size of each grid's picture: 1, 0.5 or 0.25 (each pixel the mean of 2 x 2 or 4 x 4 cells)")
       ->type_name("1|0.5|0.25 (default 1)");
   add_format_options(*line.command, line.formats, false);
 }
