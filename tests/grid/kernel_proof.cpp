@@ -73,7 +73,8 @@ std::int64_t mismatches_of(const PassKernel& kernel, UpAndDown extremes) {
   std::int64_t mismatches = 0;
   for (std::int32_t grid = 0; grid < GRIDS; ++grid) {
     fill(*source, grid, extremes);
-    kernel.run(*source, *result);
+    smooth_pass_with(kernel, {source->cells, GRID_SIDE, GRID_SIDE, SampleType::int16},
+                     result->cells, {});
     mismatches += mismatches_in_pair_rows(*source, *result);
   }
   return mismatches;
