@@ -17,11 +17,13 @@
 #include "grid/grid.h"
 #include "grid/smooth_pass.h"
 #include "grid/smooth_pass_kernels.h"
+#include "grid/smooth_passes.h"
 
 namespace gridsmooth {
 namespace {
 
 const std::string COPY_NAME = "copy_grid";
+const std::string PASSES_COUNTER = "passes";
 constexpr std::int32_t SIDES[] = {1024, 1201, 4097};
 
 // A source of random samples and a result, square, cache-line aligned as the tool's are.
@@ -50,6 +52,7 @@ struct SquareGrids {
   std::size_t bytes;
   std::unique_ptr<std::uint16_t, Free> source = allocate();
   std::unique_ptr<std::uint16_t, Free> result = allocate();
+  std::unique_ptr<std::uint16_t, Free> spare = allocate();
 };
 
 SquareGrids& grids_of_side(std::int32_t side) {
@@ -81,6 +84,21 @@ void kernel(benchmark::State& state, const PassKernel* pass, SampleType type, Pa
   });
 }
 
+// Arguments: the side, the threads and the passes of each run. The ratio printed at the end is
+// a pass's.
+void many_passes(benchmark::State& state) {
+  SquareGrids& grids = grids_of_side(static_cast<std::int32_t>(state.range(0)));
+  const auto threads = static_cast<std::int32_t>(state.range(1));
+  const std::int64_t passes = state.range(2);
+  for (auto _ : state) {
+    smooth_passes(grids.view(SampleType::int16), grids.result.get(), grids.spare.get(), passes,
+                  threads);
+    benchmark::ClobberMemory();
+  }
+  state.counters[PASSES_COUNTER] = static_cast<double>(passes);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * passes * grids.bytes));
+}
+
 void tool_per_cell(benchmark::State& state) {
   std::mt19937 generator(1);
   for (std::int16_t& cell : source_grid.cells) cell = static_cast<std::int16_t>(generator());
@@ -97,7 +115,8 @@ benchmark::internal::Benchmark* at_every_side(benchmark::internal::Benchmark* be
 }
 
 // Every kernel of the table this processor runs, on signed grids wrapped at the edges; the
-// chosen kernel also on unsigned samples with nearest edges, and with nodata.
+// chosen kernel also on unsigned samples with nearest edges, with nodata, and many passes on
+// many threads.
 void register_benchmarks() {
   at_every_side(benchmark::RegisterBenchmark(COPY_NAME.c_str(), copy_grid));
   for (const PassKernel& pass : pass_kernels()) {
@@ -114,6 +133,10 @@ void register_benchmarks() {
                                              PassOptions{EdgeMode::nearest, {}}));
   at_every_side(benchmark::RegisterBenchmark("chosen_nodata", kernel, chosen, SampleType::int16,
                                              PassOptions{EdgeMode::wrap, INT16_MIN}));
+  auto* passes = benchmark::RegisterBenchmark("passes", many_passes);
+  for (const std::int64_t threads : {1, 2, 4, 8, 15}) passes->Args({1024, threads, 1000});
+  for (const std::int64_t threads : {1, 15}) passes->Args({4097, threads, 20});
+  passes->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("per_cell_neighbour_mean", tool_per_cell)
       ->Arg(GRID_SIDE)
       ->Unit(benchmark::kMicrosecond);
@@ -128,6 +151,8 @@ class CopyRatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const std::string name = run.run_name.str();
+      const auto passes = run.counters.find(PASSES_COUNTER);
+      if (passes != run.counters.end()) passes_[name] = passes->second;
       if (run.run_type == Run::RT_Iteration) {
         single_times_[name] = run.GetAdjustedRealTime();
       } else if (run.aggregate_name == "median") {
@@ -140,17 +165,23 @@ class CopyRatioReporter : public benchmark::ConsoleReporter {
   void print_ratios() const {
     const auto& times = median_times_.empty() ? single_times_ : median_times_;
     for (const auto& [name, time] : times) {
-      const std::string side = name.substr(name.find('/'));
+      const std::size_t side_start = name.find('/');
+      const std::string side = name.substr(side_start, name.find('/', side_start + 1) - side_start);
       const auto copy = times.find(COPY_NAME + side);
       if (name.starts_with(COPY_NAME) || copy == times.end()) continue;
-      std::cout << name << " / " << COPY_NAME << side << ": " << std::fixed << std::setprecision(2)
-                << time / copy->second << "x\n";
+      // Many passes count as one each.
+      const auto passes = passes_.find(name);
+      const bool many = passes != passes_.end();
+      const double time_of_one = many ? time / passes->second : time;
+      std::cout << name << (many ? ", a pass" : "") << " / " << COPY_NAME << side << ": "
+                << std::fixed << std::setprecision(2) << time_of_one / copy->second << "x\n";
     }
   }
 
  private:
   std::map<std::string, double> single_times_;
   std::map<std::string, double> median_times_;
+  std::map<std::string, double> passes_;
 };
 
 }  // namespace

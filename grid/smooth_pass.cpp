@@ -12,6 +12,10 @@ namespace {
 bool runs_everywhere() { return true; }
 
 constexpr PassKernel KERNELS[] = {
+#ifdef GRIDSMOOTH_HAS_AVX512_KERNEL
+    {"avx512", processor_runs_avx512, AVX512_NARROWEST, smooth_interior_avx512_signed,
+     smooth_interior_avx512_unsigned},
+#endif
 #ifdef GRIDSMOOTH_HAS_AVX2_KERNEL
     {"avx2", processor_runs_avx2, AVX2_NARROWEST, smooth_interior_avx2_signed,
      smooth_interior_avx2_unsigned},

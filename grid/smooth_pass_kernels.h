@@ -67,6 +67,14 @@ void smooth_interior_plain_signed(const RowNeighbourhood& rows);
 void smooth_interior_plain_unsigned(const RowNeighbourhood& rows);
 
 #if defined(__x86_64__) || defined(__i386__)
+#define GRIDSMOOTH_HAS_AVX512_KERNEL 1
+// 32 cells a vector in AVX-512 (F, BW, VL and VNNI), for processors that have it and systems
+// that keep its registers.
+void smooth_interior_avx512_signed(const RowNeighbourhood& rows);
+void smooth_interior_avx512_unsigned(const RowNeighbourhood& rows);
+inline constexpr std::int32_t AVX512_NARROWEST = 64;
+bool processor_runs_avx512();
+
 #define GRIDSMOOTH_HAS_AVX2_KERNEL 1
 // 16-bit lanes of AVX2, for processors that have it.
 void smooth_interior_avx2_signed(const RowNeighbourhood& rows);
