@@ -13,14 +13,13 @@ bool runs_everywhere() { return true; }
 
 constexpr PassKernel KERNELS[] = {
 #ifdef GRIDSMOOTH_HAS_AVX512_KERNEL
-    {"avx512", processor_runs_avx512, AVX512_NARROWEST, smooth_interior_avx512_signed,
-     smooth_interior_avx512_unsigned},
+    {"avx512", processor_runs_avx512, AVX512_NARROWEST, smooth_row_avx512_signed,
+     smooth_row_avx512_unsigned},
 #endif
 #ifdef GRIDSMOOTH_HAS_AVX2_KERNEL
-    {"avx2", processor_runs_avx2, AVX2_NARROWEST, smooth_interior_avx2_signed,
-     smooth_interior_avx2_unsigned},
+    {"avx2", processor_runs_avx2, AVX2_NARROWEST, smooth_row_avx2_signed, smooth_row_avx2_unsigned},
 #endif
-    {"plain", runs_everywhere, 1, smooth_interior_plain_signed, smooth_interior_plain_unsigned},
+    {"plain", runs_everywhere, 1, smooth_row_plain_signed, smooth_row_plain_unsigned},
 };
 
 // `asked`, or the first kernel after it that runs here and takes rows this wide.
@@ -72,21 +71,14 @@ PassPlan plan_pass(const PassKernel& kernel, const GridView& source, void* resul
                 source.height,
                 options.edges,
                 0,
-                nullptr,
                 nullptr};
-  const bool is_signed = source.type == SampleType::int16;
   if (const std::optional<std::uint16_t> nodata = nodata_word(source.type, options.nodata)) {
-    const NodataRows rows = nodata_rows(source.type);
     plan.nodata = *nodata;
-    plan.interior = rows.interior;
-    plan.borders = rows.borders;
+    plan.row = nodata_rows(source.type);
   } else {
     const PassKernel& serving = serving_kernel(kernel, source.width);
-    plan.interior = is_signed ? serving.signed_interior : serving.unsigned_interior;
-    plan.borders =
-        is_signed ? smooth_border_columns<std::int16_t> : smooth_border_columns<std::uint16_t>;
+    plan.row = source.type == SampleType::int16 ? serving.signed_rows : serving.unsigned_rows;
   }
-  if (source.width < 3) plan.interior = nullptr;
   return plan;
 }
 
@@ -98,8 +90,7 @@ void smooth_rows(const PassPlan& plan, std::int32_t first, std::int32_t end) {
     rows.above = row > 0 ? rows.middle - width : source_row(plan, row - 1);
     rows.below = row < plan.height - 1 ? rows.middle + width : source_row(plan, row + 1);
     rows.out = plan.result + static_cast<std::size_t>(row) * width;
-    if (plan.interior != nullptr) plan.interior(rows);
-    plan.borders(rows);
+    plan.row(rows);
   }
 }
 

@@ -94,12 +94,14 @@ static_assert(AVX2_NARROWEST == LANES + 2, "one vector between the border column
 
 }  // namespace
 
-[[gnu::target("avx2")]] void smooth_interior_avx2_signed(const RowNeighbourhood& rows) {
+[[gnu::target("avx2")]] void smooth_row_avx2_signed(const RowNeighbourhood& rows) {
   smooth_interior<std::int16_t>(rows);
+  smooth_border_columns<std::int16_t>(rows);
 }
 
-[[gnu::target("avx2")]] void smooth_interior_avx2_unsigned(const RowNeighbourhood& rows) {
+[[gnu::target("avx2")]] void smooth_row_avx2_unsigned(const RowNeighbourhood& rows) {
   smooth_interior<std::uint16_t>(rows);
+  smooth_border_columns<std::uint16_t>(rows);
 }
 
 // The C library has asked the processor already, at start; every question asked again is a

@@ -24,7 +24,8 @@ namespace gridsmooth {
 namespace {
 
 constexpr std::int32_t LANES = 32;
-static_assert(AVX512_NARROWEST == 2 * LANES, "the first vectors of a row lie within it");
+static_assert(AVX512_NARROWEST == 2 * LANES,
+              "the first two and the last two vectors lie in the row");
 
 // Word indices for the two-source word permute: 0 to 31 pick from the first vector, 32 to 63
 // from the second.
@@ -123,38 +124,60 @@ template <typename Sample>
                         _mm512_permutex2var_epi16(left, indices(ODD_CELLS_OF_NEIGHBOURS), right));
 }
 
+// Cells `column` to `column` + 31, from their own vector and the vectors before and after it;
+// of those, only the last cell before and the first cell after count.
+template <typename Sample>
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline void smooth_vector_between(
+    const RowNeighbourhood& rows, std::int32_t column, __m512i before, __m512i current,
+    __m512i after) {
+  smooth_vector<Sample>(rows, column,
+                        _mm512_permutex2var_epi16(current, indices(EVEN_CELLS_OF_ROW), before),
+                        _mm512_permutex2var_epi16(current, indices(ODD_CELLS_OF_ROW), after));
+}
+
+// A vector all of whose cells hold the sample at `column` of the middle row.
+template <typename Sample>
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __m512i spread(
+    const RowNeighbourhood& rows, std::int32_t column) {
+  return signed_from<Sample>(_mm512_set1_epi16(static_cast<std::int16_t>(rows.middle[column])));
+}
+
 // The first column from which every store of a row is to a whole cache line, 32 to 63.
 std::int32_t first_aligned_column(const std::uint16_t* out) {
   const auto words = static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(out) / 2 % LANES);
   return LANES + (LANES - words) % LANES;
 }
 
-// The vectors between the first ones and the last ones store whole cache lines (the loads
-// above and below too, in a grid whose rows are whole vectors) and take their neighbours from
+// The whole row in vectors, the border columns among them: the first vector's left neighbour and
+// the last one's right neighbour outside the row come from the edge mode's cells, spread over a
+// vector of their own. The vectors between store whole cache lines (and the loads above and
+// below are aligned too in a grid whose rows are whole vectors) and take their neighbours from
 // the row's own vectors, each loaded once; the vectors at the ends overlap their neighbours,
 // which rewrite the same values since the source is never written.
 template <typename Sample>
-[[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_interior(const RowNeighbourhood& rows) {
+[[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_row(const RowNeighbourhood& rows) {
   const std::int32_t width = rows.width;
+  const std::uint16_t* middle = rows.middle;
+  smooth_vector_between<Sample>(rows, 0, spread<Sample>(rows, rows.left_of_first),
+                                load<Sample>(middle), load<Sample>(middle + LANES));
   std::int32_t column = first_aligned_column(rows.out);
-  smooth_vector_alone<Sample>(rows, 1);
-  if (column - LANES > 1) smooth_vector_alone<Sample>(rows, column - LANES);
+  if (column > LANES) smooth_vector_alone<Sample>(rows, column - LANES);
   if (column + 2 * LANES <= width) {
-    __m512i before = load<Sample>(rows.middle + column - LANES);
-    __m512i current = load<Sample>(rows.middle + column);
+    __m512i before = load<Sample>(middle + column - LANES);
+    __m512i current = load<Sample>(middle + column);
     do {
-      const __m512i after = load<Sample>(rows.middle + column + LANES);
-      smooth_vector<Sample>(rows, column,
-                            _mm512_permutex2var_epi16(current, indices(EVEN_CELLS_OF_ROW), before),
-                            _mm512_permutex2var_epi16(current, indices(ODD_CELLS_OF_ROW), after));
+      const __m512i after = load<Sample>(middle + column + LANES);
+      smooth_vector_between<Sample>(rows, column, before, current, after);
       before = current;
       current = after;
       column += LANES;
     } while (column + 2 * LANES <= width);
   }
-  const std::int32_t last_vector_column = width - 1 - LANES;
+  const std::int32_t last_vector_column = width - LANES;
   if (column < last_vector_column) smooth_vector_alone<Sample>(rows, column);
-  smooth_vector_alone<Sample>(rows, last_vector_column);
+  smooth_vector_between<Sample>(
+      rows, last_vector_column, load<Sample>(middle + last_vector_column - LANES),
+      load<Sample>(middle + last_vector_column), spread<Sample>(rows, rows.right_of_last));
 }
 
 // The C library has asked the processor already, at start; every question asked again is a
@@ -182,14 +205,12 @@ bool processor_has_avx512() {
 
 }  // namespace
 
-[[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_interior_avx512_signed(
-    const RowNeighbourhood& rows) {
-  smooth_interior<std::int16_t>(rows);
+[[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_row_avx512_signed(const RowNeighbourhood& rows) {
+  smooth_row<std::int16_t>(rows);
 }
 
-[[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_interior_avx512_unsigned(
-    const RowNeighbourhood& rows) {
-  smooth_interior<std::uint16_t>(rows);
+[[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_row_avx512_unsigned(const RowNeighbourhood& rows) {
+  smooth_row<std::uint16_t>(rows);
 }
 
 bool processor_runs_avx512() { return processor_has_avx512() && system_keeps_avx512_state(); }

@@ -1,6 +1,6 @@
 // The pass kernels of this build, fastest first, each with whether this processor runs it and
-// the narrowest row it takes. A kernel computes the columns between the two border columns of a
-// row; the border columns, the choice of rows and nodata are the same for every kernel. The
+// the narrowest row it takes. A kernel smooths whole rows; the choice of the rows above and
+// below, the border columns' outer neighbours and nodata are the same for every kernel. The
 // dispatcher, the tests and the benchmark all go through this one table.
 #pragma once
 
@@ -12,7 +12,7 @@
 
 namespace gridsmooth {
 
-// Part of one row of the result: its interior columns, or its border columns.
+// One whole row of the result.
 using RowFunction = void (*)(const RowNeighbourhood& rows);
 
 struct PassKernel {
@@ -20,8 +20,8 @@ struct PassKernel {
   bool (*runs_here)();
   // Rows narrower than this go to the next kernel of the table.
   std::int32_t narrowest;
-  RowFunction signed_interior;
-  RowFunction unsigned_interior;
+  RowFunction signed_rows;
+  RowFunction unsigned_rows;
 };
 
 // Every kernel built for this target, fastest first; the last runs on any processor and takes
@@ -39,8 +39,7 @@ struct PassPlan {
   std::int32_t height;
   EdgeMode edges;
   std::uint16_t nodata;
-  RowFunction interior;  // columns 1 to width - 2; absent when there are none
-  RowFunction borders;
+  RowFunction row;
 };
 
 // The plan of a pass with `kernel`, or with the first kernel after it in the table that runs
@@ -56,29 +55,25 @@ void smooth_pass_with(const PassKernel& kernel, const GridView& source, void* re
                       const PassOptions& options);
 
 // The rows of a grid with nodata, whichever kernel is asked for: the portable pass.
-struct NodataRows {
-  RowFunction interior;
-  RowFunction borders;
-};
-NodataRows nodata_rows(SampleType type);
+RowFunction nodata_rows(SampleType type);
 
 // Portable C++ that the compiler vectorises for whatever the build targets; takes any width.
-void smooth_interior_plain_signed(const RowNeighbourhood& rows);
-void smooth_interior_plain_unsigned(const RowNeighbourhood& rows);
+void smooth_row_plain_signed(const RowNeighbourhood& rows);
+void smooth_row_plain_unsigned(const RowNeighbourhood& rows);
 
 #if defined(__x86_64__) || defined(__i386__)
 #define GRIDSMOOTH_HAS_AVX512_KERNEL 1
 // 32 cells a vector in AVX-512 (F, BW, VL and VNNI), for processors that have it and systems
 // that keep its registers.
-void smooth_interior_avx512_signed(const RowNeighbourhood& rows);
-void smooth_interior_avx512_unsigned(const RowNeighbourhood& rows);
+void smooth_row_avx512_signed(const RowNeighbourhood& rows);
+void smooth_row_avx512_unsigned(const RowNeighbourhood& rows);
 inline constexpr std::int32_t AVX512_NARROWEST = 64;
 bool processor_runs_avx512();
 
 #define GRIDSMOOTH_HAS_AVX2_KERNEL 1
 // 16-bit lanes of AVX2, for processors that have it.
-void smooth_interior_avx2_signed(const RowNeighbourhood& rows);
-void smooth_interior_avx2_unsigned(const RowNeighbourhood& rows);
+void smooth_row_avx2_signed(const RowNeighbourhood& rows);
+void smooth_row_avx2_unsigned(const RowNeighbourhood& rows);
 inline constexpr std::int32_t AVX2_NARROWEST = 18;
 bool processor_runs_avx2();
 #endif

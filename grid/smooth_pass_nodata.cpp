@@ -53,17 +53,16 @@ void smooth_cell_with_nodata(const RowNeighbourhood& rows, std::int32_t column) 
 }
 
 template <typename Sample>
-void smooth_borders(const RowNeighbourhood& rows) {
+void smooth_row(const RowNeighbourhood& rows) {
+  smooth_interior<Sample>(rows);
   smooth_cell_with_nodata<Sample>(rows, 0);
   if (rows.width > 1) smooth_cell_with_nodata<Sample>(rows, rows.width - 1);
 }
 
 }  // namespace
 
-NodataRows nodata_rows(SampleType type) {
-  if (type == SampleType::int16)
-    return {smooth_interior<std::int16_t>, smooth_borders<std::int16_t>};
-  return {smooth_interior<std::uint16_t>, smooth_borders<std::uint16_t>};
+RowFunction nodata_rows(SampleType type) {
+  return type == SampleType::int16 ? smooth_row<std::int16_t> : smooth_row<std::uint16_t>;
 }
 
 }  // namespace gridsmooth

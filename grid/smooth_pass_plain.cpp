@@ -22,12 +22,14 @@ void smooth_interior(const RowNeighbourhood& rows) {
 
 }  // namespace
 
-void smooth_interior_plain_signed(const RowNeighbourhood& rows) {
+void smooth_row_plain_signed(const RowNeighbourhood& rows) {
   smooth_interior<std::int16_t>(rows);
+  smooth_border_columns<std::int16_t>(rows);
 }
 
-void smooth_interior_plain_unsigned(const RowNeighbourhood& rows) {
+void smooth_row_plain_unsigned(const RowNeighbourhood& rows) {
   smooth_interior<std::uint16_t>(rows);
+  smooth_border_columns<std::uint16_t>(rows);
 }
 
 }  // namespace gridsmooth

@@ -77,7 +77,7 @@ void smooth_cell(const RowNeighbourhood& rows, std::int32_t column) {
       samples_of<Sample>(rows.above)[column], samples_of<Sample>(rows.below)[column]);
 }
 
-// Columns 0 and width - 1; the kernels compute the columns between.
+// Columns 0 and width - 1, for the kernels that vectorise only the columns between.
 template <typename Sample>
 void smooth_border_columns(const RowNeighbourhood& rows) {
   smooth_cell<Sample>(rows, 0);

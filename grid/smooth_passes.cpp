@@ -19,9 +19,22 @@ void pause_briefly() {
 #endif
 }
 
-// A barrier whose waiters spin: a pass can take less than 20 us, far less than a sleeping
-// waiter needs to wake. A waiter that has spun for a while, because there are more threads
-// than free cores, sleeps after all.
+// Spins while `value` holds `unchanged`: a pass can take less than 20 us, far less than a
+// sleeping thread needs to wake. After spinning for a while, because there are more threads
+// than free cores, the thread yields its core at each look instead.
+template <typename Value>
+void wait_while(const std::atomic<Value>& value, Value unchanged) {
+  constexpr std::int32_t SPINS_BEFORE_YIELDING = 1 << 14;
+  for (std::int32_t spins = 0; value.load(std::memory_order_acquire) == unchanged; ++spins) {
+    if (spins < SPINS_BEFORE_YIELDING) {
+      pause_briefly();
+    } else {
+      std::this_thread::yield();
+    }
+  }
+}
+
+// A barrier for the threads of one run of passes, whose waiters spin.
 class SpinningBarrier {
  public:
   explicit SpinningBarrier(std::int32_t parties) : parties_(static_cast<std::uint32_t>(parties)) {}
@@ -31,18 +44,9 @@ class SpinningBarrier {
     if (arrived_.fetch_add(1, std::memory_order_acq_rel) + 1 == parties_) {
       arrived_.store(0, std::memory_order_relaxed);
       generation_.store(generation + 1, std::memory_order_release);
-      generation_.notify_all();
       return;
     }
-    constexpr std::int32_t SPINS_BEFORE_SLEEP = 1 << 14;
-    for (std::int32_t spins = 0; generation_.load(std::memory_order_acquire) == generation;
-         ++spins) {
-      if (spins < SPINS_BEFORE_SLEEP) {
-        pause_briefly();
-      } else {
-        generation_.wait(generation, std::memory_order_acquire);
-      }
-    }
+    wait_while(generation_, generation);
   }
 
  private:
@@ -105,8 +109,8 @@ class Helpers {
     try {
       for (std::int32_t helper = 1; helper <= count; ++helper) {
         threads_.emplace_back([this, work, helper] {
-          start_.wait(WAITING);
-          if (start_.load() == GO) work(helper);
+          wait_while(start_, WAITING);
+          if (start_.load(std::memory_order_acquire) == GO) work(helper);
         });
       }
     } catch (...) {
@@ -129,8 +133,7 @@ class Helpers {
   static constexpr int CANCELLED = 2;
 
   void release(int how) {
-    start_.store(how);
-    start_.notify_all();
+    start_.store(how, std::memory_order_release);
     if (how == CANCELLED) {
       for (std::thread& thread : threads_) thread.join();
       threads_.clear();
