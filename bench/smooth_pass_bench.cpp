@@ -136,7 +136,7 @@ void register_benchmarks() {
   auto* passes = benchmark::RegisterBenchmark("passes", many_passes);
   for (const std::int64_t threads : {1, 2, 4, 8, 15}) passes->Args({1024, threads, 1000});
   for (const std::int64_t threads : {1, 15}) passes->Args({4097, threads, 20});
-  passes->Unit(benchmark::kMillisecond);
+  passes->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("per_cell_neighbour_mean", tool_per_cell)
       ->Arg(GRID_SIDE)
       ->Unit(benchmark::kMicrosecond);
