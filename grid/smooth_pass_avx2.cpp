@@ -12,6 +12,8 @@
 #include <sys/platform/x86.h>
 #endif
 
+#include <type_traits>
+
 #include "grid/smooth_pass_rows.h"
 
 namespace gridsmooth {
@@ -19,21 +21,37 @@ namespace gridsmooth {
 namespace {
 
 constexpr std::int32_t LANES = 16;
-constexpr std::int32_t FIRST_INTERIOR_COLUMN = 1;
-constexpr std::int32_t LAST_VECTOR_COLUMN = GRID_SIDE - 1 - LANES;
 
-// A 32-bit sum divided by 4 toward zero: the magnitude's quarter, given the sum's sign back.
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i quarter_toward_zero(__m256i sum) {
-  return _mm256_sign_epi32(_mm256_srli_epi32(_mm256_abs_epi32(sum), 2), sum);
+// Unsigned samples are taken as signed ones less 32768, whose sum is less 131072, so that one
+// signed formula serves both; the floor of that sum divided by 4 is the unsigned mean less 32768.
+template <typename Sample>
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i signed_from(__m256i samples) {
+  if constexpr (std::is_signed_v<Sample>) return samples;
+  return _mm256_xor_si256(samples, _mm256_set1_epi16(INT16_MIN));
 }
 
-// Exact mean of four int16 vectors, toward zero. Each pair of neighbours is laid side by side
-// in 32-bit lanes, where one multiply-add by ones sums it without overflow; the packing back to
-// 16 bits undoes the interleaving, which like the unpacking works within each 128-bit half.
+// A 32-bit sum divided by 4: toward zero for signed samples (the magnitude's quarter, given the
+// sum's sign back), down for unsigned ones.
+template <typename Sample>
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i quarter(__m256i sum) {
+  if constexpr (std::is_signed_v<Sample>) {
+    return _mm256_sign_epi32(_mm256_srli_epi32(_mm256_abs_epi32(sum), 2), sum);
+  }
+  return _mm256_srai_epi32(sum, 2);
+}
+
+// Exact mean of four 16-bit vectors. Each pair of neighbours is laid side by side in 32-bit
+// lanes, where one multiply-add by ones sums it without overflow; the packing back to 16 bits
+// undoes the interleaving, which like the unpacking works within each 128-bit half.
+template <typename Sample>
 [[gnu::always_inline, gnu::target("avx2")]] inline __m256i mean_of_four_lanes(__m256i left,
                                                                               __m256i right,
                                                                               __m256i up,
                                                                               __m256i down) {
+  left = signed_from<Sample>(left);
+  right = signed_from<Sample>(right);
+  up = signed_from<Sample>(up);
+  down = signed_from<Sample>(down);
   const __m256i ones = _mm256_set1_epi16(1);
   const __m256i low_sums =
       _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(left, right), ones),
@@ -41,40 +59,49 @@ constexpr std::int32_t LAST_VECTOR_COLUMN = GRID_SIDE - 1 - LANES;
   const __m256i high_sums =
       _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(left, right), ones),
                        _mm256_madd_epi16(_mm256_unpackhi_epi16(up, down), ones));
-  return _mm256_packs_epi32(quarter_toward_zero(low_sums), quarter_toward_zero(high_sums));
+  return signed_from<Sample>(
+      _mm256_packs_epi32(quarter<Sample>(low_sums), quarter<Sample>(high_sums)));
 }
 
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i load_lanes(const std::int16_t* samples) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples));
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i load_lanes(const std::uint16_t* words) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words));
 }
 
+template <typename Sample>
 [[gnu::always_inline, gnu::target("avx2")]] inline void smooth_lanes(const RowNeighbourhood& rows,
                                                                      std::int32_t column) {
-  const __m256i mean =
-      mean_of_four_lanes(load_lanes(rows.middle + column - 1), load_lanes(rows.middle + column + 1),
-                         load_lanes(rows.above + column), load_lanes(rows.below + column));
+  const __m256i mean = mean_of_four_lanes<Sample>(
+      load_lanes(rows.middle + column - 1), load_lanes(rows.middle + column + 1),
+      load_lanes(rows.above + column), load_lanes(rows.below + column));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows.out + column), mean);
 }
 
-// The vectors between the first and the last start on a multiple of 16 columns, so their stores
-// and the loads from the rows above and below are aligned. The first and the last vector overlap
-// their neighbours, which rewrite the same values since the source is never written.
-[[gnu::target("avx2")]] void smooth_row_interior(const RowNeighbourhood& rows) {
-  smooth_lanes(rows, FIRST_INTERIOR_COLUMN);
-  for (std::int32_t column = LANES; column < LAST_VECTOR_COLUMN; column += LANES) {
-    smooth_lanes(rows, column);
+// The vectors between the first and the last start on a multiple of 16 columns, so that in a
+// grid whose rows are whole vectors their stores and the loads from the rows above and below
+// are aligned. The first and the last vector overlap their neighbours, which rewrite the same
+// values since the source is never written.
+template <typename Sample>
+[[gnu::target("avx2")]] void smooth_interior(const RowNeighbourhood& rows) {
+  const std::int32_t last_vector_column = rows.width - 1 - LANES;
+  smooth_lanes<Sample>(rows, 1);
+  for (std::int32_t column = LANES; column < last_vector_column; column += LANES) {
+    smooth_lanes<Sample>(rows, column);
   }
-  smooth_lanes(rows, LAST_VECTOR_COLUMN);
+  smooth_lanes<Sample>(rows, last_vector_column);
 }
+
+static_assert(AVX2_NARROWEST == LANES + 2, "one vector between the border columns");
 
 }  // namespace
 
-[[gnu::target("avx2")]] void smooth_pass_avx2(const Grid& source, Grid& result) {
-  for (std::int32_t row = 0; row < GRID_SIDE; ++row) {
-    const RowNeighbourhood rows = row_neighbourhood(source, result, row);
-    smooth_row_interior(rows);
-    smooth_seam_columns(rows);
-  }
+[[gnu::target("avx2")]] void smooth_row_avx2_signed(const RowNeighbourhood& rows) {
+  smooth_interior<std::int16_t>(rows);
+  smooth_border_columns<std::int16_t>(rows);
+}
+
+[[gnu::target("avx2")]] void smooth_row_avx2_unsigned(const RowNeighbourhood& rows) {
+  smooth_interior<std::uint16_t>(rows);
+  smooth_border_columns<std::uint16_t>(rows);
 }
 
 // The C library has asked the processor already, at start; every question asked again is a

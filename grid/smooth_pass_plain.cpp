@@ -5,22 +5,31 @@ namespace gridsmooth {
 
 namespace {
 
-void smooth_row_interior(const std::int16_t* __restrict above,
-                         const std::int16_t* __restrict middle,
-                         const std::int16_t* __restrict below, std::int16_t* __restrict out) {
-  for (std::int32_t column = 1; column < GRID_SIDE - 1; ++column) {
-    out[column] = narrow_mean(middle[column - 1], middle[column + 1], above[column], below[column]);
+template <typename Sample>
+void smooth_interior(const Sample* __restrict above, const Sample* __restrict middle,
+                     const Sample* __restrict below, Sample* __restrict out, std::int32_t width) {
+  for (std::int32_t column = 1; column < width - 1; ++column) {
+    out[column] = mean_of_four_samples<Sample>(middle[column - 1], middle[column + 1],
+                                               above[column], below[column]);
   }
+}
+
+template <typename Sample>
+void smooth_interior(const RowNeighbourhood& rows) {
+  smooth_interior(samples_of<Sample>(rows.above), samples_of<Sample>(rows.middle),
+                  samples_of<Sample>(rows.below), samples_of<Sample>(rows.out), rows.width);
 }
 
 }  // namespace
 
-void smooth_pass_plain(const Grid& source, Grid& result) {
-  for (std::int32_t row = 0; row < GRID_SIDE; ++row) {
-    const RowNeighbourhood rows = row_neighbourhood(source, result, row);
-    smooth_row_interior(rows.above, rows.middle, rows.below, rows.out);
-    smooth_seam_columns(rows);
-  }
+void smooth_row_plain_signed(const RowNeighbourhood& rows) {
+  smooth_interior<std::int16_t>(rows);
+  smooth_border_columns<std::int16_t>(rows);
+}
+
+void smooth_row_plain_unsigned(const RowNeighbourhood& rows) {
+  smooth_interior<std::uint16_t>(rows);
+  smooth_border_columns<std::uint16_t>(rows);
 }
 
 }  // namespace gridsmooth

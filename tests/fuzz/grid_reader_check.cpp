@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "tests/support/temp_folder.h"
 #include "tools/gridkit/files/grid_files.h"
 #include "tools/gridkit/files/input_file.h"
+#include "tools/gridkit/formats/format_detection.h"
 
 namespace gridsmooth::testing {
 namespace {
@@ -34,9 +36,9 @@ const TempFolder& output_folder() {
 }
 
 // The grid, or none for a refusal; anything else thrown escapes, and libFuzzer reports it.
-std::unique_ptr<Grid> read_or_refuse(GridFormat format, ByteView bytes) {
+std::unique_ptr<Grid> read_or_refuse(std::optional<GridFormat> format, ByteView bytes) {
   try {
-    return gridkit::read_grid(format, bytes);
+    return gridkit::read_grid_file(FILE_NAME, bytes, format);
   } catch (const gridkit::FormatRefusal&) {
     return nullptr;
   }
@@ -61,6 +63,11 @@ std::ptrdiff_t entries_of_output_folder() {
 
 void check_grid_reader(GridFormat format, ByteView bytes) {
   const std::unique_ptr<Grid> grid = read_or_refuse(format, bytes);
+  // Every reader needs its format's signature, so a file it reads is known by its bytes too.
+  const std::unique_ptr<Grid> known_by_bytes = read_or_refuse(std::nullopt, bytes);
+  FUZZ_EXPECT(grid == nullptr ||
+              (known_by_bytes != nullptr &&
+               std::memcmp(known_by_bytes->cells, grid->cells, GRID_BYTES) == 0));
 
   input_folder().write(FILE_NAME,
                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

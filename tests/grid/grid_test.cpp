@@ -153,7 +153,7 @@ TEST_P(EveryPass, CheckerboardSwapsItsTwoValuesAcrossTheSeams) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Passes, EveryPass, ::testing::ValuesIn(definition_and_kernels()),
-                         kernel_name);
+                         pass_name);
 
 }  // namespace
 }  // namespace gridsmooth::testing

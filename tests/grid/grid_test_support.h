@@ -14,25 +14,42 @@
 #include "grid/smooth_pass.h"
 #include "grid/smooth_pass_kernels.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
+
+// A pass over the tool's grids: a kernel of the table at 1024 x 1024, or the per-cell
+// definition, whose source is always `source_grid`.
+struct ToolPass {
+  std::string name;
+  const PassKernel* kernel;  // none: the per-cell definition
+
+  bool runs_here() const { return kernel == nullptr || kernel->runs_here(); }
+
+  void run(const Grid& source, Grid& result) const {
+    if (kernel == nullptr) {
+      smooth_cell_by_cell(result);
+    } else {
+      smooth_pass_with(*kernel, GridView{source.cells, GRID_SIDE, GRID_SIDE, SampleType::int16},
+                       result.cells, {});
+    }
+  }
+};
 
 // Names the parameter in test names and messages, instead of its bytes.
-inline void PrintTo(const PassKernel& kernel, std::ostream* out) { *out << kernel.name; }
+inline void PrintTo(const ToolPass& pass, std::ostream* out) { *out << pass.name; }
 
-namespace testing {
-
-inline std::string kernel_name(const ::testing::TestParamInfo<PassKernel>& info) {
+inline std::string pass_name(const ::testing::TestParamInfo<ToolPass>& info) {
   return info.param.name;
 }
 
-// The definition in a kernel's shape, for tests whose source is `source_grid`.
-inline const PassKernel PER_CELL{"per_cell",
-                                 [](const Grid&, Grid& result) { smooth_cell_by_cell(result); },
-                                 [] { return true; }};
+inline std::vector<ToolPass> kernels_at_tool_size() {
+  std::vector<ToolPass> passes;
+  for (const PassKernel& kernel : pass_kernels()) passes.push_back({kernel.name, &kernel});
+  return passes;
+}
 
-inline std::vector<PassKernel> definition_and_kernels() {
-  std::vector<PassKernel> passes{PER_CELL};
-  passes.insert(passes.end(), pass_kernels().begin(), pass_kernels().end());
+inline std::vector<ToolPass> definition_and_kernels() {
+  std::vector<ToolPass> passes{{"per_cell", nullptr}};
+  for (const ToolPass& pass : kernels_at_tool_size()) passes.push_back(pass);
   return passes;
 }
 
@@ -55,7 +72,7 @@ class ZeroedGrids : public ::testing::Test {
 };
 
 // A test for each kernel of the table; one this processor cannot run is skipped, and says so.
-class EachKernel : public ZeroedGrids, public ::testing::WithParamInterface<PassKernel> {
+class EachKernel : public ZeroedGrids, public ::testing::WithParamInterface<ToolPass> {
  protected:
   void SetUp() override {
     if (!GetParam().runs_here()) {
@@ -67,5 +84,4 @@ class EachKernel : public ZeroedGrids, public ::testing::WithParamInterface<Pass
   void run_pass() { GetParam().run(source_grid, result_grid); }
 };
 
-}  // namespace testing
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

@@ -1,10 +1,15 @@
-// Holds every pass kernel this processor runs to the definition's arithmetic on every pair of
-// left and right samples, each with extreme samples above and below: 2^32 pairs for each of six
-// (up, down) settings. Too long for the test suite (about a minute on six cores);
-// run it by hand after changing a kernel:
-//   build/native/tests/grid/grid_kernel_proof
+// Holds pass kernels to the definition's arithmetic on every pair of left and right samples,
+// each with extreme samples above and below: 2^32 pairs for each of seven (up, down) settings,
+// for signed and for unsigned samples, and the same with the grid transposed, so that every
+// pair of up and down samples meets extreme left and right ones. Too long for the test suite
+// (minutes a kernel on six cores); run it by hand after changing a kernel, naming the kernels
+// to prove or none for every kernel this processor runs:
+//   build/native/tests/grid/grid_kernel_proof [KERNEL...]
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -15,9 +20,22 @@
 namespace gridsmooth {
 namespace {
 
+constexpr std::int32_t WORKERS = 6;
+
 struct UpAndDown {
-  std::int16_t first;
-  std::int16_t second;
+  std::uint16_t first;
+  std::uint16_t second;
+};
+
+// As words: both ends of the signed and of the unsigned range, mixed, and around zero.
+constexpr UpAndDown SETTINGS[] = {{0x8000, 0x8000}, {0x7FFF, 0x7FFF}, {0x8000, 0x7FFF}, {0x8000, 0},
+                                  {0xFFFF, 0xFFFF}, {0, 0},           {0, 0xFFFF}};
+
+struct Job {
+  const PassKernel* kernel;
+  UpAndDown extremes;
+  SampleType type;
+  bool transposed;
 };
 
 // Rows 1, 5, 9... hold `first` and rows 3, 7, 11... `second`, so every even row has the two
@@ -45,68 +63,122 @@ void fill(Grid& source, std::int32_t grid, UpAndDown extremes) {
     if (row % 2 == 0) {
       fill_pair_row(cells, grid * PAIR_ROWS_PER_GRID + row / 2);
     } else {
+      const std::uint16_t extreme = row % 4 == 1 ? extremes.first : extremes.second;
       for (std::int32_t column = 0; column < GRID_SIDE; ++column) {
-        cells[column] = row % 4 == 1 ? extremes.first : extremes.second;
+        cells[column] = static_cast<std::int16_t>(extreme);
       }
     }
   }
 }
 
-std::int64_t mismatches_in_pair_rows(const Grid& source, const Grid& result) {
-  std::int64_t mismatches = 0;
-  for (std::int32_t row = 0; row < GRID_SIDE; row += 2) {
+void transpose(const Grid& from, Grid& to) {
+  for (std::int32_t row = 0; row < GRID_SIDE; ++row) {
     for (std::int32_t column = 0; column < GRID_SIDE; ++column) {
-      const auto sample = [&](std::int32_t c, std::int32_t r) {
-        return source.cells[cell_index(c, r)];
-      };
-      const std::int32_t want = mean_of_four(sample(column - 1, row), sample(column + 1, row),
-                                             sample(column, row - 1), sample(column, row + 1));
-      mismatches += result.cells[cell_index(column, row)] != want;
+      to.cells[cell_index(row, column)] = from.cells[cell_index(column, row)];
+    }
+  }
+}
+
+std::int32_t mean_in(SampleType type, const Grid& source, std::int32_t column, std::int32_t row) {
+  const auto sample = [&](std::int32_t c, std::int32_t r) -> std::int32_t {
+    const std::int16_t cell = source.cells[cell_index(c, r)];
+    return type == SampleType::int16 ? cell : static_cast<std::uint16_t>(cell);
+  };
+  const std::int32_t left = sample(column - 1, row);
+  const std::int32_t right = sample(column + 1, row);
+  const std::int32_t up = sample(column, row - 1);
+  const std::int32_t down = sample(column, row + 1);
+  if (type == SampleType::int16) return mean_of_four(left, right, up, down);
+  return (left + right + up + down) / 4;
+}
+
+// The cells of the even rows, or of the even columns when transposed.
+std::int64_t mismatches_in_pair_lines(const Job& job, const Grid& source, const Grid& result) {
+  std::int64_t mismatches = 0;
+  for (std::int32_t line = 0; line < GRID_SIDE; line += 2) {
+    for (std::int32_t along = 0; along < GRID_SIDE; ++along) {
+      const std::int32_t column = job.transposed ? line : along;
+      const std::int32_t row = job.transposed ? along : line;
+      const std::int32_t want = mean_in(job.type, source, column, row);
+      mismatches += static_cast<std::uint16_t>(result.cells[cell_index(column, row)]) !=
+                    static_cast<std::uint16_t>(want);
     }
   }
   return mismatches;
 }
 
-std::int64_t mismatches_of(const PassKernel& kernel, UpAndDown extremes) {
-  const auto source = std::make_unique<Grid>();
+std::int64_t mismatches_of(const Job& job) {
+  const auto filled = std::make_unique<Grid>();
+  const auto transposed = std::make_unique<Grid>();
   const auto result = std::make_unique<Grid>();
+  const Grid& source = job.transposed ? *transposed : *filled;
   std::int64_t mismatches = 0;
   for (std::int32_t grid = 0; grid < GRIDS; ++grid) {
-    fill(*source, grid, extremes);
-    kernel.run(*source, *result);
-    mismatches += mismatches_in_pair_rows(*source, *result);
+    fill(*filled, grid, job.extremes);
+    if (job.transposed) transpose(*filled, *transposed);
+    smooth_pass_with(*job.kernel, {source.cells, GRID_SIDE, GRID_SIDE, job.type}, result->cells,
+                     {});
+    mismatches += mismatches_in_pair_lines(job, source, *result);
   }
   return mismatches;
+}
+
+bool asked_for(const PassKernel& kernel, int argc, char** argv) {
+  if (argc < 2) return true;
+  for (int argument = 1; argument < argc; ++argument) {
+    if (std::strcmp(argv[argument], kernel.name) == 0) return true;
+  }
+  return false;
+}
+
+std::vector<Job> jobs_for(int argc, char** argv) {
+  std::vector<Job> jobs;
+  for (const PassKernel& kernel : pass_kernels()) {
+    if (!asked_for(kernel, argc, argv)) continue;
+    if (!kernel.runs_here()) {
+      std::printf("%s: skipped, this processor cannot run it\n", kernel.name);
+      continue;
+    }
+    for (const SampleType type : {SampleType::int16, SampleType::uint16}) {
+      for (const bool transposed : {false, true}) {
+        for (const UpAndDown& extremes : SETTINGS) {
+          jobs.push_back({&kernel, extremes, type, transposed});
+        }
+      }
+    }
+  }
+  return jobs;
 }
 
 }  // namespace
 }  // namespace gridsmooth
 
-int main() {
+int main(int argc, char** argv) {
   using namespace gridsmooth;
-  const UpAndDown settings[] = {{INT16_MIN, INT16_MIN},
-                                {INT16_MAX, INT16_MAX},
-                                {INT16_MIN, INT16_MAX},
-                                {INT16_MIN, 0},
-                                {-1, -1},
-                                {0, 0}};
-  bool all_exact = true;
-  for (const PassKernel& kernel : pass_kernels()) {
-    if (!kernel.runs_here()) {
-      std::printf("%s: skipped, this processor cannot run it\n", kernel.name);
-      continue;
-    }
-    std::vector<std::int64_t> mismatches(std::size(settings));
-    std::vector<std::thread> workers;
-    for (std::size_t i = 0; i < std::size(settings); ++i) {
-      workers.emplace_back([&, i] { mismatches[i] = mismatches_of(kernel, settings[i]); });
-    }
-    for (std::thread& worker : workers) worker.join();
-    for (std::size_t i = 0; i < std::size(settings); ++i) {
-      std::printf("%s, up and down %d and %d: %lld cells differ\n", kernel.name, settings[i].first,
-                  settings[i].second, static_cast<long long>(mismatches[i]));
-      all_exact = all_exact && mismatches[i] == 0;
-    }
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<Job> jobs = jobs_for(argc, argv);
+  std::vector<std::int64_t> mismatches(jobs.size());
+  std::atomic<std::size_t> next_job{0};
+  std::vector<std::thread> workers;
+  for (std::int32_t worker = 0; worker < WORKERS; ++worker) {
+    workers.emplace_back([&] {
+      for (std::size_t job = next_job++; job < jobs.size(); job = next_job++) {
+        mismatches[job] = mismatches_of(jobs[job]);
+      }
+    });
   }
+  for (std::thread& worker : workers) worker.join();
+  bool all_exact = true;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const Job& job = jobs[i];
+    std::printf("%s, %s%s, up and down 0x%04X and 0x%04X: %lld cells differ\n", job.kernel->name,
+                job.type == SampleType::int16 ? "signed" : "unsigned",
+                job.transposed ? ", transposed" : "", job.extremes.first, job.extremes.second,
+                static_cast<long long>(mismatches[i]));
+    all_exact = all_exact && mismatches[i] == 0;
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  std::printf("%s in %.0f s on %d threads\n", all_exact ? "all exact" : "NOT EXACT",
+              elapsed.count(), WORKERS);
   return all_exact ? 0 : 1;
 }

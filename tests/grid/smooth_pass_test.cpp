@@ -82,7 +82,7 @@ TEST_P(FastPass, MatchesPerCellMeanWithExtremesOnSeamsAndCorners) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, FastPass, ::testing::ValuesIn(pass_kernels()), kernel_name);
+INSTANTIATE_TEST_SUITE_P(Kernels, FastPass, ::testing::ValuesIn(kernels_at_tool_size()), pass_name);
 
 TEST(PassKernels, TheDispatcherTakesTheFirstKernelThisProcessorRuns) {
   const std::span<const PassKernel> kernels = pass_kernels();

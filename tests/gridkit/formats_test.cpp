@@ -6,16 +6,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "tests/gridkit/libpng_images.h"
 #include "tools/gridkit/core/generators.h"
+#include "tools/gridkit/formats/format_detection.h"
 #include "tools/gridkit/formats/grid_formats.h"
 
 namespace gridkit::testing {
 namespace {
 
 using gridsmooth::GRID_CELLS;
+using namespace std::string_view_literals;
 
 bool same_grid(const Grid& a, const Grid& b) {
   return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0;
@@ -41,14 +44,6 @@ TEST_P(RoundTrip, GivesBackEverySample) {
 INSTANTIATE_TEST_SUITE_P(Formats, RoundTrip,
                          ::testing::Values(GridFormat::raw, GridFormat::png, GridFormat::pgm,
                                            GridFormat::npy));
-
-TEST(FormatFromName, TakesTheExtensionInAnyCase) {
-  EXPECT_EQ(format_from_name("a/b.png"), GridFormat::png);
-  EXPECT_EQ(format_from_name("B.PGM"), GridFormat::pgm);
-  EXPECT_EQ(format_from_name("x.npy"), GridFormat::npy);
-  EXPECT_EQ(format_from_name("x.npy.dat"), GridFormat::raw);
-  EXPECT_EQ(format_from_name("png"), GridFormat::raw);
-}
 
 TEST(PngWithLibpng, DecodesWhatGridkitWritesAsSampleOffsetBy32768) {
   const auto grid = noise_grid(5);
@@ -77,27 +72,36 @@ TEST(PngWithLibpng, GridkitReadsSixteenBitsExactlyAndEightBitsScaled) {
   EXPECT_EQ(eight->cells[255], 32767);
 }
 
-struct BadFile {
-  const char* name;
-  GridFormat format;
-  Bytes bytes;
-  std::vector<std::string> message_parts;
-};
-
-void PrintTo(const BadFile& file, std::ostream* out) { *out << file.name; }
-
 Bytes with_text(std::string_view text, std::size_t data_bytes) {
   Bytes bytes(text.begin(), text.end());
   bytes.resize(bytes.size() + data_bytes);
   return bytes;
 }
 
+// A version 1.0 header padded to numpy's 128 bytes, or as long as the dict needs.
 Bytes npy_with_header(std::string header, std::size_t data_bytes) {
-  header.resize(118, ' ');
+  header.resize(std::max<std::size_t>(header.size(), 118), ' ');
   header += '\n';
   std::string prefix = "\x93NUMPY";
-  prefix += {'\x01', '\x00', static_cast<char>(header.size()), '\x00'};
+  prefix += {'\x01', '\x00', static_cast<char>(header.size() & 0xFF),
+             static_cast<char>(header.size() >> 8)};
   return with_text(prefix + header, data_bytes);
+}
+
+std::string repeated(std::string_view text, std::size_t times) {
+  std::string all;
+  for (std::size_t time = 0; time < times; ++time) all += text;
+  return all;
+}
+
+Bytes with_byte(Bytes bytes, std::size_t at, std::uint8_t value) {
+  bytes[at] = value;
+  return bytes;
+}
+
+Bytes operator+(Bytes first, const Bytes& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
 }
 
 Bytes cut(Bytes bytes, std::size_t size) {
@@ -109,6 +113,145 @@ Bytes with_flipped_byte(Bytes bytes, std::size_t at) {
   bytes[at] ^= 0x55;
   return bytes;
 }
+
+// Every maxval the format allows, binary or plain, with its pixels scaled to 16 bits.
+struct PgmPixel {
+  const char* header;
+  std::string pixel;  // as the file spells every pixel
+  std::int16_t sample;
+};
+
+Bytes pgm_of_one_pixel(const PgmPixel& file) {
+  Bytes bytes(file.header, file.header + std::strlen(file.header));
+  const bool plain = file.header[1] == '2';
+  for (std::int32_t cell = 0; cell < GRID_CELLS; ++cell) {
+    bytes.insert(bytes.end(), file.pixel.begin(), file.pixel.end());
+    if (plain) bytes.push_back(cell % 70 == 69 ? '\n' : ' ');
+  }
+  return bytes;
+}
+
+TEST(PgmReader, TakesEveryMaxvalBinaryOrPlain) {
+  const std::vector<PgmPixel> files = {
+      {"P5\n1024 1024\n65535\n", "\x12\x34", 0x1234 - 32768},
+      {"P5\n1024 1024\n255\n", "\x01", 257 - 32768},
+      {"P5 1024 1024 1\n", "\x01", 32767},
+      {"P5\n1024 1024\n1000\n", std::string("\x01\xF4", 2), 0},
+      {"P5\r\n# made by hand\r\n1024 1024 255# maxval, then one byte\n", "\xFF", 32767},
+      {"P2\n1024 1024\n65535\n", "4660", 0x1234 - 32768},
+      {"P2 1024 1024 255 ", "1", 257 - 32768},
+      {"P2\n1024 1024\n1\n", "0", -32768},
+  };
+  for (const PgmPixel& file : files) {
+    const auto grid = read_pgm(pgm_of_one_pixel(file));
+    EXPECT_EQ(grid->cells[0], file.sample) << file.header;
+    EXPECT_EQ(grid->cells[GRID_CELLS - 1], file.sample) << file.header;
+  }
+}
+
+// How a file's format is known: --format, else the name's extension, else the first bytes.
+struct NamedFile {
+  const char* name;
+  std::optional<GridFormat> named;
+  GridFormat written_as;
+  std::vector<std::string> refusal_parts;  // none: read as the grid written
+};
+
+void PrintTo(const NamedFile& file, std::ostream* out) { *out << file.name; }
+
+std::vector<NamedFile> named_files() {
+  using enum GridFormat;
+  return {
+      {"a/b.PNG", {}, png, {}},
+      {"grid", {}, png, {}},
+      {"-", {}, npy, {}},
+      {"grid.dat", {}, pgm, {}},
+      {"grid.dat", {}, raw, {}},
+      {"png", {}, raw, {}},
+      {"x.npy.dat", {}, raw, {}},
+      {"x.png", pgm, pgm, {}},
+      {"x.png", {}, pgm, {"its first bytes say PGM", "its name says PNG", "--format pgm"}},
+      {"x.npy", {}, raw, {"not a .npy file"}},
+      {"x.tif", {}, raw, {"its name says TIFF", "gridkit reads raw, PNG, PGM and NPY"}},
+      {"x.JPG", {}, png, {"its first bytes say PNG", "its name says JPEG"}},
+  };
+}
+
+class FormatOfFile : public ::testing::TestWithParam<NamedFile> {};
+
+TEST_P(FormatOfFile, IsNamedOrTakenFromTheExtensionOrTheBytes) {
+  const NamedFile& file = GetParam();
+  const auto grid = noise_grid(9);
+  const Bytes bytes = write_grid(file.written_as, *grid);
+  if (file.refusal_parts.empty()) {
+    EXPECT_TRUE(same_grid(*read_grid_file(file.name, bytes, file.named), *grid));
+    return;
+  }
+  try {
+    read_grid_file(file.name, bytes, file.named);
+    FAIL() << "read without complaint";
+  } catch (const FormatRefusal& refusal) {
+    for (const std::string& part : file.refusal_parts) {
+      EXPECT_NE(std::string(refusal.what()).find(part), std::string::npos) << refusal.what();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FormatOfFile, ::testing::ValuesIn(named_files()));
+
+TEST(FormatOfFile, SaysWhatTheFirstBytesAreWhenTheNameDoesNot) {
+  const std::vector<std::pair<Bytes, std::string>> files = {
+      {with_text("II*\0"sv, 100),
+       "its first bytes say TIFF; gridkit reads raw, PNG, PGM and NPY files"},
+      {with_text("MM\0*"sv, 100),
+       "its first bytes say TIFF; gridkit reads raw, PNG, PGM and NPY files"},
+      {with_text("P5\n512 512\n65535\n", 2 * 512 * 512),
+       "its first bytes say PGM, and it is a 512 x 512 PGM; a grid needs 1024 x 1024 (--format "
+       "raw reads it as raw)"},
+  };
+  for (const auto& [bytes, message] : files) {
+    try {
+      read_grid_file("grid.dat", bytes, std::nullopt);
+      FAIL() << "read without complaint: " << message;
+    } catch (const FormatRefusal& refusal) {
+      EXPECT_EQ(refusal.what(), message);
+    }
+  }
+  // A raw grid whose first samples spell a signature is still raw when --format says so.
+  const Bytes raw = with_text("P5\n", gridsmooth::GRID_BYTES - 3);
+  EXPECT_EQ(read_grid_file("grid.dat", raw, GridFormat::raw)->cells[0], 0x3550);
+}
+
+TEST(OutputFormat, ComesFromTheNameUnlessNamedAndRefusesFormatsNotWritten) {
+  EXPECT_EQ(output_format("out.dat", std::nullopt), GridFormat::raw);
+  EXPECT_EQ(output_format("-", std::nullopt), GridFormat::raw);
+  EXPECT_EQ(output_format("out.png/grid", std::nullopt), GridFormat::raw);
+  EXPECT_EQ(output_format("OUT.NPY", std::nullopt), GridFormat::npy);
+  EXPECT_EQ(output_format("out.tif", GridFormat::pgm), GridFormat::pgm);
+  for (const char* name : {"out.tif", "out.TIFF", "out.jpg", "out.gif", "out.npz"}) {
+    try {
+      output_format(name, std::nullopt);
+      FAIL() << name << " taken";
+    } catch (const Failure& refusal) {
+      EXPECT_NE(std::string(refusal.what()).find("it writes raw, png, pgm and npy"),
+                std::string::npos)
+          << refusal.what();
+    }
+  }
+  EXPECT_NO_THROW(check_picture_name("map.png"));
+  EXPECT_NO_THROW(check_picture_name("-"));
+  EXPECT_THROW(check_picture_name("map.jpg"), Failure);
+  EXPECT_THROW(check_picture_name("map.npy"), Failure);
+}
+
+struct BadFile {
+  const char* name;
+  GridFormat format;
+  Bytes bytes;
+  std::vector<std::string> message_parts;
+};
+
+void PrintTo(const BadFile& file, std::ostream* out) { *out << file.name; }
 
 std::vector<BadFile> bad_files() {
   const auto grid = noise_grid(3);
@@ -133,11 +276,42 @@ std::vector<BadFile> bad_files() {
        with_flipped_byte(png, png.size() / 2),
        {"not a readable PNG"}},
       {"PngNotAPng", GridFormat::png, write_pgm(*grid), {"not a readable PNG"}},
-      {"PgmPlain", GridFormat::pgm, with_text("P2\n1024 1024\n65535\n", 10), {"P5"}},
-      {"PgmEightBit",
+      {"PgmPlainCutShort",
        GridFormat::pgm,
-       with_text("P5\n1024 1024\n255\n", GRID_CELLS),
-       {"maxval 255", "maxval 65535"}},
+       with_text("P2\n1024 1024\n65535\n1 2 3", 0),
+       {"plain PGM pixels cut short"}},
+      {"PgmPlainTooMany",
+       GridFormat::pgm,
+       with_text("P2\n1024 1024\n1\n" + repeated("1 ", GRID_CELLS + 1), 0),
+       {"more than 1024 x 1024"}},
+      {"PgmEightBitTwoBytesEach",
+       GridFormat::pgm,
+       with_text("P5\n1024 1024\n255\n", grid_bytes),
+       {"maxval 255 needs 1048576"}},
+      {"PgmMaxvalZero",
+       GridFormat::pgm,
+       with_text("P5\n1024 1024\n0\n", 0),
+       {"maxval 0", "1 to 65535"}},
+      {"PgmMaxvalAboveSixteenBits",
+       GridFormat::pgm,
+       with_text("P5\n1024 1024\n65536\n", grid_bytes),
+       {"maxval 65536", "1 to 65535"}},
+      {"PgmPixelAboveMaxval",
+       GridFormat::pgm,
+       with_text("P5\n1024 1024\n100\n", GRID_CELLS - 1) + Bytes{101},
+       {"pixel of 101", "maxval 100"}},
+      {"PgmNoSpaceAfterMagic",
+       GridFormat::pgm,
+       with_text("P51024 1024 65535\n", grid_bytes),
+       {"P5 or P2"}},
+      {"PgmNoSpaceBetweenNumbers",
+       GridFormat::pgm,
+       with_text("P5 1024 1024x65535\n", grid_bytes),
+       {"not a number"}},
+      {"PgmVerticalTabIsNoSpace",
+       GridFormat::pgm,
+       with_text("P5\n1024\v1024\n65535\n", grid_bytes),
+       {"not a number"}},
       {"PgmSmall",
        GridFormat::pgm,
        with_text("P5 512 # a comment\n512 65535\n", 2 * 512 * 512),
@@ -175,10 +349,76 @@ std::vector<BadFile> bad_files() {
        cut(npy_with_header(grid_dict, 0), 60),
        {"header longer than the file"}},
       {"NpyNoMagic", GridFormat::npy, write_raw(*grid), {"not a .npy file"}},
+      {"NpyMinorVersion",
+       GridFormat::npy,
+       with_byte(npy_with_header(grid_dict, grid_bytes), 7, 1),
+       {"version 1.1", "1.0, 2.0 and 3.0"}},
+      {"NpyKeyMissing",
+       GridFormat::npy,
+       npy_with_header("{'descr': '<i2', 'shape': (1024, 1024), }", grid_bytes),
+       {"header that cannot be read"}},
+      {"NpyTextAfterDict",
+       GridFormat::npy,
+       npy_with_header(grid_dict + " x", grid_bytes),
+       {"header that cannot be read"}},
+      {"NpyEntriesWithoutComma",
+       GridFormat::npy,
+       npy_with_header("{'descr': '<i2' 'fortran_order': False, 'shape': (1024, 1024)}",
+                       grid_bytes),
+       {"header that cannot be read"}},
+      {"NpyShapeWithoutComma",
+       GridFormat::npy,
+       npy_with_header("{'descr': '<i2', 'fortran_order': False, 'shape': (1024 1024)}",
+                       grid_bytes),
+       {"header that cannot be read"}},
+      {"NpyOneItemShapeWithoutComma",
+       GridFormat::npy,
+       npy_with_header("{'descr': '<i2', 'fortran_order': False, 'shape': (1048576)}", grid_bytes),
+       {"header that cannot be read"}},
+      {"NpyLeadingZero",
+       GridFormat::npy,
+       npy_with_header("{'descr': '<i2', 'fortran_order': False, 'shape': (01024, 1024)}",
+                       grid_bytes),
+       {"header that cannot be read"}},
+      {"NpyControlBytesInDescr",
+       GridFormat::npy,
+       npy_with_header("{'descr': '\x1b[2J\n', 'fortran_order': False, 'shape': (1024, 1024)}",
+                       grid_bytes),
+       {"header that cannot be read"}},
+      {"NpyEscapeInDescr",
+       GridFormat::npy,
+       npy_with_header(
+           "{'descr': '\x1b]0;owned\x07\x9b', 'fortran_order': False, 'shape': (1024, 1024)}",
+           grid_bytes),
+       {"'\\x1b]0;owned\\x07\\x9b'"}},
+      {"NpyLongDescr",
+       GridFormat::npy,
+       npy_with_header("{'descr': '" + std::string(9000, 'A') +
+                           "', 'fortran_order': False, 'shape': (1024, 1024)}",
+                       grid_bytes),
+       {"(9000 bytes)"}},
+      {"NpyHeaderOverNumpysLimit",
+       GridFormat::npy,
+       npy_with_header(grid_dict + std::string(10000, ' '), grid_bytes),
+       {"bytes; numpy reads headers of up to 10000"}},
+      {"PngLastIdatCrc",
+       GridFormat::png,
+       with_flipped_byte(png, png.size() - 12 - 1),
+       {"not a readable PNG"}},
+      {"PngIendCrc",
+       GridFormat::png,
+       with_flipped_byte(png, png.size() - 1),
+       {"not a readable PNG"}},
   };
 }
 
 class Refusal : public ::testing::TestWithParam<BadFile> {};
+
+// Every refusal is one short line of printable ASCII, whatever bytes the file holds.
+bool is_short_printable_line(std::string_view message) {
+  return message.size() < 200 &&
+         std::all_of(message.begin(), message.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
 
 TEST_P(Refusal, SaysWhatWasFoundAndWhatIsNeeded) {
   const BadFile& file = GetParam();
@@ -186,10 +426,12 @@ TEST_P(Refusal, SaysWhatWasFoundAndWhatIsNeeded) {
     read_grid(file.format, file.bytes);
     FAIL() << "read without complaint";
   } catch (const FormatRefusal& refusal) {
+    const std::string message = refusal.what();
     for (const std::string& part : file.message_parts) {
-      EXPECT_NE(std::string(refusal.what()).find(part), std::string::npos)
-          << "message: " << refusal.what() << "\nlacks: " << part;
+      EXPECT_NE(message.find(part), std::string::npos)
+          << "message: " << message << "\nlacks: " << part;
     }
+    EXPECT_TRUE(is_short_printable_line(message)) << message;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <string>
@@ -45,6 +46,21 @@ TEST_F(GridkitSmooth, ReadsAndWritesAnyFormatAndMayReplaceItsInput) {
   ASSERT_EQ(gridkit({"smooth", "in.png", "in.png"}).exit_code, 0);
   ASSERT_EQ(gridkit({"convert", "in.png", "back.npy"}).exit_code, 0);
   EXPECT_EQ(write_raw(*read_npy(read("back.npy"))), read("once.dat"));
+}
+
+// A long run says how far it is on a terminal; a log or a pipe gets nothing.
+TEST_F(GridkitSmooth, ShowsProgressOnATerminalOnly) {
+  constexpr const char* SCRIPT = "/usr/bin/script";
+  if (access(SCRIPT, X_OK) != 0) GTEST_SKIP() << "needs script (util-linux) for a terminal";
+  write("in.dat", write_raw(*noise_grid(4)));
+  const std::string smooth = std::string(GRIDKIT_EXE) + " smooth in.dat out.dat --passes 3";
+  const ProgramRun terminal =
+      run_program(SCRIPT, {"-qec", smooth, "/dev/null"}, folder_.path().string());
+  EXPECT_EQ(terminal.exit_code, 0) << terminal.output;
+  EXPECT_TRUE(contains(terminal.output, "gridkit: pass 3 of 3 (100%)")) << terminal.output;
+  const ProgramRun file = gridkit({"smooth", "in.dat", "out.dat", "--passes", "3"});
+  EXPECT_EQ(file.exit_code, 0);
+  EXPECT_EQ(file.errors, "");
 }
 
 class GridkitDiff : public GridkitFolder {};
@@ -91,8 +107,11 @@ std::vector<BadInput> bad_inputs() {
        "in.dat: has 2097153 bytes; a raw grid file has 2097152"},
       {"PngCutShort", "in.png", Bytes(png.begin(), png.begin() + 5000),
        "in.png: is not a readable PNG"},
-      {"NpyOfBytes", "in.npy", write_pgm(*noise_grid(1)), "in.npy: is not a .npy file"},
-      {"PgmEmpty", "in.pgm", Bytes(), "in.pgm: is not a binary PGM"},
+      {"NpyOfPgmBytes", "in.npy", write_pgm(*noise_grid(1)),
+       "in.npy: its first bytes say PGM, but its name says NPY (--format pgm reads it as PGM)"},
+      {"PgmEmpty", "in.pgm", Bytes(), "in.pgm: is not a PGM"},
+      {"TiffUnderAnotherName", "in.dat", Bytes{'I', 'I', '*', 0, 8, 0, 0, 0},
+       "in.dat: its first bytes say TIFF; gridkit reads raw, PNG, PGM and NPY files"},
   };
 }
 
@@ -192,32 +211,94 @@ INSTANTIATE_TEST_SUITE_P(BadInputs, GridkitRefusal, ::testing::ValuesIn(bad_inpu
 
 class GridkitUsage : public GridkitFolder {};
 
-TEST_F(GridkitUsage, MistakesExitTwoWithAMessageAndWriteNothing) {
+// Every refusal is one line that names the option, what was given and what it takes.
+TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothing) {
   write("g.dat", write_raw(*constant_grid(1)));
-  const std::vector<std::vector<std::string>> mistakes = {
-      {},
-      {"bogus"},
-      {"make", "constant", "40000", "o.dat"},
-      {"make", "impulse", "1024", "0", "5", "o.dat"},
-      {"make", "ramp"},
-      {"make", "constant", "0x10", "o.dat"},
-      {"make", "noise", "--seed", "-1", "o.dat"},
-      {"make", "noise", "--seed", "18446744073709551616", "o.dat"},
-      {"convert", "g.dat", "o.dat", "--to", "jpeg"},
-      {"smooth", "g.dat", "o.dat", "--passes", "-1"},
-      {"smooth", "g.dat", "o.dat", "--passes", "99999999999999999999"},
-      {"preview", "o.png", "g.dat", "--scale", "0.3"},
-      {"preview", "o.png", "g.dat", "--range", "5", "5"},
-      {"stats"},
+  const std::string commands = "the commands are make, convert, smooth, preview, diff, stats";
+  const std::string any_count = "is not a decimal number from 0 to 18446744073709551615";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> mistakes = {
+      {{}, "gridkit: no command given; " + commands},
+      {{"bogus"}, "gridkit: unknown command 'bogus'; " + commands},
+      {{"make", "--format", "npy", "bogus", "o.dat"},
+       "gridkit: make: unknown kind 'bogus'; the kinds are zeros, constant, impulse, "
+       "checkerboard, ramp, noise, terrain"},
+      {{"make", "constant", "40000", "o.dat"},
+       "gridkit: V: '40000' is not a decimal number from -32768 to 32767"},
+      {{"make", "impulse", "1024", "0", "5", "o.dat"},
+       "gridkit: COLUMN: '1024' is not a decimal number from 0 to 1023"},
+      {{"make", "ramp"}, "gridkit: make ramp: OUT is required; see gridkit make ramp --help"},
+      {{"make", "constant", "0x10", "o.dat"}, "gridkit: V: '0x10' is not a decimal number"},
+      {{"make", "constant", std::string(500, '9'), "o.dat"},
+       "gridkit: V: '" + std::string(40, '9') + "'... (500 bytes) is not a decimal number"},
+      {{"make", "noise", "--seed", "-1", "o.dat"}, "gridkit: --seed: '-1' " + any_count},
+      {{"make", "noise", "--seed", "18446744073709551616", "o.dat"},
+       "gridkit: --seed: '18446744073709551616' " + any_count},
+      {{"make", "terrain", "--noise", "30001", "o.dat"},
+       "gridkit: --noise: '30001' is not a decimal number from 0 to 30000"},
+      {{"convert", "g.dat", "o.dat", "--to", "jpeg"},
+       "gridkit: --to: 'jpeg' is not one of raw, png, pgm, npy"},
+      {{"convert", "g.dat", "o.dat", "--to", "2"}, "gridkit: --to: '2' is not one of raw, png"},
+      {{"smooth", "g.dat", "o.dat", "--passes", "-1"}, "gridkit: --passes: '-1' " + any_count},
+      {{"smooth", "g.dat", "o.dat", "--passes", "18446744073709551616"},
+       "gridkit: --passes: '18446744073709551616' " + any_count},
+      {{"preview", "o.png", "g.dat", "--scale", "0.3"},
+       "gridkit: --scale: '0.3' is not one of 1, 0.5, 0.25"},
+      {{"preview", "o.png", "g.dat", "--scale", "2"}, "gridkit: --scale: '2' is not one of 1"},
+      {{"preview", "o.png", "g.dat", "--colormap", "1"},
+       "gridkit: --colormap: '1' is not one of grey, viridis"},
+      {{"preview", "o.png", "g.dat", "--range", "5", "5"},
+       "gridkit: --range: LO 5 is not below HI 5"},
+      {{"stats"}, "gridkit: stats: IN is required; see gridkit stats --help"},
+      {{"stats", "--bins", "1001", "g.dat"},
+       "gridkit: --bins: '1001' is not a decimal number from 0 to 1000"},
+      {{"convert", "g.dat", "o.tif"},
+       "gridkit: o.tif: gridkit does not write TIFF files; it writes raw, png, pgm and npy"},
+      {{"make", "zeros", "o.JPG"}, "gridkit: o.JPG: gridkit does not write JPEG files"},
+      {{"preview", "o.jpg", "g.dat"},
+       "gridkit: o.jpg: a picture is written as a PNG file, not as JPEG"},
+      {{"diff", "g.dat", "g.dat", "--picture", "o.pgm"},
+       "gridkit: o.pgm: a picture is written as a PNG file, not as PGM"},
+      {{"convert", "g.dat", "a\x1b]0;x\a\nb.tif"},
+       "gridkit: a\\x1b]0;x\\x07\\x0ab.tif: gridkit does not write TIFF"},
+      // Any count is taken: this one is refused for its output alone.
+      {{"smooth", "g.dat", "o.tif", "--passes", "18446744073709551615"},
+       "gridkit: o.tif: gridkit does not write TIFF"},
   };
   const auto before = entries();
-  for (const auto& arguments : mistakes) {
+  for (const auto& [arguments, message] : mistakes) {
     const ProgramRun run = gridkit(arguments);
     EXPECT_EQ(run.exit_code, 2) << ::testing::PrintToString(arguments);
-    EXPECT_NE(run.errors, "") << ::testing::PrintToString(arguments);
+    EXPECT_TRUE(run.errors.starts_with(message)) << run.errors;
+    EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
     EXPECT_EQ(run.output, "") << ::testing::PrintToString(arguments);
   }
   EXPECT_EQ(entries(), before);
+}
+
+// Help that cannot be written is a failure too; so is a report or a grid whose reader went
+// away, which is not a death by SIGPIPE.
+TEST_F(GridkitUsage, OutputThatCannotBeWrittenExitsTwoWithOneLine) {
+  write("g.dat", write_raw(*noise_grid(1)));
+  const std::string gridkit_exe = GRIDKIT_EXE;
+  const std::string many_bins = " stats --bins 1000 g.dat g.dat g.dat g.dat";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {gridkit_exe + " --help >/dev/full", "gridkit: standard output: No space left on device"},
+      {gridkit_exe + " --version >&-", "gridkit: standard output: Bad file descriptor"},
+      {gridkit_exe + " stats --help >&-", "gridkit: standard output: Bad file descriptor"},
+      {"{ " + gridkit_exe + many_bins + "; echo $? >status; } | head -c 1 >/dev/null",
+       "gridkit: standard output: Broken pipe"},
+      {"{ " + gridkit_exe +
+           " convert g.dat /proc/self/fd/1; echo $? >status; } | head -c 1 "
+           ">/dev/null",
+       "gridkit: /proc/self/fd/1: cannot write: Broken pipe"},
+  };
+  for (const auto& [command, message] : cases) {
+    write("status", Bytes{'2', '\n'});
+    const ProgramRun run = run_program("/bin/sh", {"-c", command}, folder_.path().string());
+    EXPECT_EQ(run.exit_code, command.starts_with("{") ? 0 : 2) << command;
+    EXPECT_EQ(read("status"), (Bytes{'2', '\n'})) << command;
+    EXPECT_EQ(run.errors, message + "\n") << command;
+  }
 }
 
 TEST_F(GridkitUsage, HelpAndVersionGoToStandardOutput) {
@@ -246,11 +327,11 @@ TEST_F(GridkitStats, GivesRangeMeanSpreadAndHistogramAsTextOrJson) {
   write("board.npy", write_npy(*checkerboard_grid(-32768, 32767)));
   const ProgramRun json = gridkit({"stats", "--json", "--bins", "2", "board.npy"});
   ASSERT_EQ(json.exit_code, 0) << json.errors;
-  EXPECT_EQ(
-      json.output,
-      "[\n  {\"file\": \"board.npy\", \"minimum\": -32768, \"maximum\": 32767, \"mean\": "
-      "-0.500000, \"standard_deviation\": 32767.500000, \"histogram\": [{\"low\": -32768, "
-      "\"high\": -1, \"count\": 524288}, {\"low\": 0, \"high\": 32767, \"count\": 524288}]}\n]\n");
+  EXPECT_EQ(nlohmann::json::parse(json.output), nlohmann::json::parse(R"([{
+      "file": "board.npy", "minimum": -32768, "maximum": 32767, "mean": -0.5,
+      "standard_deviation": 32767.5, "histogram": [
+        {"low": -32768, "high": -1, "count": 524288}, {"low": 0, "high": 32767, "count": 524288}]
+      }])"));
 
   write("seven.dat", write_raw(*constant_grid(7)));
   const ProgramRun text = gridkit({"stats", "seven.dat", "board.npy"});
@@ -260,6 +341,32 @@ TEST_F(GridkitStats, GivesRangeMeanSpreadAndHistogramAsTextOrJson) {
                        "       7 ..      7  1048576 ####"))
       << text.output;
   EXPECT_TRUE(contains(text.output, "board.npy\n")) << text.output;
+
+  write("a\x1b[2J\nb.dat", write_raw(*constant_grid(7)));
+  const ProgramRun odd_name = gridkit({"stats", "--bins", "0", "a\x1b[2J\nb.dat"});
+  EXPECT_TRUE(odd_name.output.starts_with("a\\x1b[2J\\x0ab.dat\n  minimum 7")) << odd_name.output;
+}
+
+// Names are bytes: one that is not UTF-8 still gives valid JSON, each bad byte as U+FFFD.
+TEST_F(GridkitStats, JsonIsValidForAnyNameAndHasTheBinsAskedFor) {
+  const std::string name = "\xff\xfe \"q\"\\\n.dat";
+  write(name, write_raw(*ramp_grid()));
+  const ProgramRun run = gridkit({"stats", "--json", "--bins", "1000", name});
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  const nlohmann::json report = nlohmann::json::parse(run.output).at(0);
+  EXPECT_EQ(report.at("file"), "\uFFFD\uFFFD \"q\"\\\n.dat");
+  const nlohmann::json& bins = report.at("histogram");
+  ASSERT_EQ(bins.size(), 1000u);
+  EXPECT_EQ(bins.front().at("low"), -32768);
+  EXPECT_EQ(bins.back().at("high"), 32767);
+  std::int64_t cells = 0;
+  for (std::size_t bin = 0; bin < bins.size(); ++bin) {
+    cells += bins[bin].at("count").get<std::int64_t>();
+    if (bin > 0) {
+      EXPECT_EQ(bins[bin].at("low"), bins[bin - 1].at("high").get<int>() + 1);
+    }
+  }
+  EXPECT_EQ(cells, 1024 * 1024);
 }
 
 class GridkitPreview : public GridkitFolder {};
@@ -293,6 +400,18 @@ TEST_F(GridkitPreview, LaysGridsOutWithGapsOnOneStretch) {
   EXPECT_EQ(at(five, 10, 10, 1), 0x01);
   EXPECT_EQ(at(five, 10, 10, 2), 0x54);
   EXPECT_EQ(at(five, 255, 519, 1), 0xE7);  // the ramp's far corner, above the range: the top
+}
+
+// A smaller picture shows each block's mean: a checkerboard is one grey, its mean, at every
+// scale, not one of its two values.
+TEST_F(GridkitPreview, ScalesDownByAveragingTheCells) {
+  write("board.dat", write_raw(*checkerboard_grid(-1000, 1000)));
+  for (const char* scale : {"0.5", "0.25"}) {
+    ASSERT_EQ(gridkit({"preview", "board.png", "board.dat", "--scale", scale}).exit_code, 0);
+    const DecodedPng board = decode_with_libpng(read("board.png"));
+    ASSERT_FALSE(board.samples.empty());
+    for (const std::uint16_t level : board.samples) ASSERT_EQ(level, 128) << scale;
+  }
 }
 
 class GridkitMake : public GridkitFolder {};

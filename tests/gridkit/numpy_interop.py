@@ -70,10 +70,53 @@ def gridkit_refuses_other_arrays(array):
         check(not os.path.exists(path("refused.dat")), "%s leaves no output" % name)
 
 
+def npy_bytes(header, minor=0):
+    """A version 1 .npy file of a 1024 x 1024 int16 array with `header` as its dict text."""
+    header = header + " " * max(0, 117 - len(header)) + "\n"
+    length = len(header).to_bytes(2, "little")
+    return b"\x93NUMPY\x01" + bytes([minor]) + length + header.encode("latin1") + bytes(2 << 20)
+
+
+def numpy_loads(name):
+    try:
+        np.load(path(name))
+        return True
+    except ValueError:
+        return False
+
+
+# Headers numpy takes and headers it refuses: gridkit takes exactly the same ones.
+HEADERS = (
+    ("plain", "{'descr': '<i2', 'fortran_order': False, 'shape': (1024, 1024), }", 0),
+    ("reordered", '{"shape": (1024, 1024,), "descr": ">i2", "fortran_order": True}', 0),
+    ("no_order", "{'descr': '<i2', 'shape': (1024, 1024), }", 0),
+    ("extra_key", "{'descr': '<i2', 'fortran_order': False, 'shape': (1024, 1024), 'x': 1}", 0),
+    ("text_after", "{'descr': '<i2', 'fortran_order': False, 'shape': (1024, 1024)} x", 0),
+    ("no_comma", "{'descr': '<i2' 'fortran_order': False, 'shape': (1024, 1024)}", 0),
+    ("shape_no_comma", "{'descr': '<i2', 'fortran_order': False, 'shape': (1024 1024)}", 0),
+    ("leading_zero", "{'descr': '<i2', 'fortran_order': False, 'shape': (01024, 1024)}", 0),
+    ("order_number", "{'descr': '<i2', 'fortran_order': 0, 'shape': (1024, 1024)}", 0),
+    ("minor_version", "{'descr': '<i2', 'fortran_order': False, 'shape': (1024, 1024), }", 1),
+    ("long", "{'descr': '<i2', 'fortran_order': False, 'shape': (1024, 1024), }" + " " * 10000, 0),
+)
+
+
+def gridkit_takes_the_headers_numpy_takes():
+    for label, header, minor in HEADERS:
+        name = "header-%s.npy" % label
+        with open(path(name), "wb") as out:
+            out.write(npy_bytes(header, minor))
+        run = gridkit("stats", "--bins", "0", name)
+        check((run.returncode == 0) == numpy_loads(name),
+              "%s: numpy %s it, gridkit exits %d: %s" % (
+                  label, numpy_loads(name) and "loads" or "refuses", run.returncode, run.stderr))
+
+
 grid = telling_array()
 numpy_reads_what_gridkit_writes(grid)
 gridkit_reads_what_numpy_writes(grid)
 gridkit_refuses_other_arrays(grid)
+gridkit_takes_the_headers_numpy_takes()
 for failure in failures:
     print("FAILED:", failure)
 sys.exit(1 if failures else 0)

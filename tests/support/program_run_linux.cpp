@@ -119,7 +119,18 @@ ProgramRun run(const std::string& program, const std::vector<std::string>& argum
   Pipe error_channel = make_pipe();
   posix_spawn_file_actions_adddup2(&actions, error_channel.write_end, 2);
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  // A child starts with SIGPIPE at its default, as from a shell, even where whatever runs the
+  // tests ignores it: how a program meets a reader that went away is part of what is tested.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  const int spawned =
+      posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (output_channel.write_end >= 0) close(output_channel.write_end);
   close(error_channel.write_end);

@@ -1,64 +1,79 @@
-// The options that several subcommands share.
+// What each command is asked to do, as plain values: the command line fills them in, and the
+// commands take them as they are.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
-#include <charconv>
-#include <limits>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tools/gridkit/core/preview.h"
 #include "tools/gridkit/formats/grid_formats.h"
 
 namespace gridkit {
 
-// A grid file's format comes from its name unless an option names it.
-struct FormatOptions {
-  CLI::Option* every = nullptr;    // --format: every grid file of the command
-  CLI::Option* inputs = nullptr;   // --from
-  CLI::Option* outputs = nullptr;  // --to
-  GridFormat every_format = GridFormat::raw;
-  GridFormat input_format = GridFormat::raw;
-  GridFormat output_format = GridFormat::raw;
+// The formats named on the command line; a file whose format is not named is known by its name
+// and its bytes.
+struct FormatChoice {
+  std::optional<GridFormat> every;   // --format: every grid file of the command
+  std::optional<GridFormat> input;   // --from
+  std::optional<GridFormat> output;  // --to
 
-  GridFormat of_input(const std::string& path) const;
-  GridFormat of_output(const std::string& path) const;
+  std::optional<GridFormat> of_input() const { return input ? input : every; }
+  std::optional<GridFormat> of_output() const { return output ? output : every; }
 };
 
-// Integer arguments are decimal numbers of their variable's type. Left to itself, CLI11 reads
-// 010 as octal 8, takes 0x10 as hex, and clamps an unsigned --seed -1 or a 20-digit number to
-// the type's limit without a word.
-template <typename Integer>
-CLI::Validator decimal_number() {
-  return CLI::Validator(
-      [](std::string& text) -> std::string {
-        Integer value{};
-        const char* end = text.data() + text.size();
-        const auto [stop, error] = std::from_chars(text.data(), end, value);
-        if (error != std::errc() || stop != end) {
-          return "'" + text + "' is not a decimal number from " +
-                 std::to_string(std::numeric_limits<Integer>::min()) + " to " +
-                 std::to_string(std::numeric_limits<Integer>::max());
-        }
-        text = std::to_string(value);  // what CLI11 then converts, now without a leading 0
-        return {};
-      },
-      "", "decimal");
-}
+enum class GridKind { zeros, constant, impulse, checkerboard, ramp, noise, terrain };
 
-template <typename Integer>
-CLI::Option* add_decimal_option(CLI::App& command, const std::string& name, Integer& value,
-                                const std::string& description) {
-  return command.add_option(name, value, description)->transform(decimal_number<Integer>());
-}
+struct MakeOptions {
+  GridKind kind = GridKind::zeros;
+  std::string output;
+  FormatChoice formats;
+  std::int16_t value = 0;  // constant's V, impulse's V, checkerboard's A
+  std::int16_t other = 0;  // checkerboard's B
+  std::int32_t column = 0;
+  std::int32_t row = 0;
+  std::uint64_t seed = 1;
+  std::int32_t noise = 0;
+};
 
-template <typename Integer>
-CLI::Option* add_decimal_option(CLI::App& command, const std::string& name,
-                                std::vector<Integer>& values, const std::string& description) {
-  return command.add_option(name, values, description)->transform(decimal_number<Integer>());
-}
+struct ConvertOptions {
+  std::string input;
+  std::string output;
+  FormatChoice formats;
+};
 
-// Adds --format, and --from and --to for a command that both reads and writes grids.
-void add_format_options(CLI::App& command, FormatOptions& options, bool reads_and_writes);
+struct SmoothOptions {
+  std::string input;
+  std::string output;
+  std::uint64_t passes = 1;
+  FormatChoice formats;
+};
+
+struct PreviewCommandOptions {
+  std::string output;
+  std::vector<std::string> inputs;
+  PreviewOptions picture;
+  FormatChoice formats;
+};
+
+struct DiffOptions {
+  std::string first;
+  std::string second;
+  std::string picture;  // empty: none
+  FormatChoice formats;
+};
+
+// Help or the version, asked for instead of a command.
+struct ShownText {
+  std::string text;
+};
+
+struct StatsOptions {
+  std::vector<std::string> inputs;
+  std::int32_t bins = 16;
+  bool json = false;
+  FormatChoice formats;
+};
 
 }  // namespace gridkit

@@ -1,13 +1,14 @@
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "tools/gridkit/commands/command_options.h"
 #include "tools/gridkit/commands/commands.h"
+#include "tools/gridkit/commands/standard_output.h"
 #include "tools/gridkit/core/grid_stats.h"
 #include "tools/gridkit/files/grid_files.h"
+#include "tools/gridkit/formats/quoted_text.h"
 
 namespace gridkit {
 
@@ -15,87 +16,60 @@ namespace {
 
 constexpr int BAR_WIDTH = 40;
 
-struct StatsOptions {
-  std::vector<std::string> inputs;
-  std::int32_t bins = 16;
-  bool json = false;
-  FormatOptions formats;
-};
-
-void print_text(const std::string& path, const GridStats& stats) {
-  std::printf("%s\n  minimum %d, maximum %d, mean %.2f, standard deviation %.2f\n", path.c_str(),
-              stats.minimum, stats.maximum, stats.mean, stats.standard_deviation);
+// The name heads its lines with its control bytes spelled out, as in messages: a name cannot
+// drive the terminal or break the report's lines.
+std::string text_report(const std::string& path, const GridStats& stats) {
+  std::string report =
+      formatted("%s\n  minimum %d, maximum %d, mean %.2f, standard deviation %.2f\n",
+                printable_line(path).c_str(), stats.minimum, stats.maximum, stats.mean,
+                stats.standard_deviation);
   std::int64_t fullest = 1;
   for (const HistogramBin& bin : stats.histogram) fullest = std::max(fullest, bin.count);
   for (const HistogramBin& bin : stats.histogram) {
-    const auto bar = static_cast<int>((bin.count * BAR_WIDTH + fullest - 1) / fullest);
-    std::printf("  %6d .. %6d %8lld %s\n", bin.low, bin.high, static_cast<long long>(bin.count),
-                std::string(static_cast<std::size_t>(bar), '#').c_str());
+    const auto bar = static_cast<std::size_t>((bin.count * BAR_WIDTH + fullest - 1) / fullest);
+    report += formatted("  %6d .. %6d %8lld %s\n", bin.low, bin.high,
+                        static_cast<long long>(bin.count), std::string(bar, '#').c_str());
   }
+  return report;
 }
 
-std::string json_string(const std::string& text) {
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-      quoted += escape;
-    } else {
-      quoted += c;
-    }
+nlohmann::ordered_json json_report(const std::string& path, const GridStats& stats) {
+  nlohmann::ordered_json histogram = nlohmann::ordered_json::array();
+  for (const HistogramBin& bin : stats.histogram) {
+    histogram.push_back({{"low", bin.low}, {"high", bin.high}, {"count", bin.count}});
   }
-  return quoted + '"';
-}
-
-void print_json(const std::string& path, const GridStats& stats, bool last) {
-  std::printf(
-      "  {\"file\": %s, \"minimum\": %d, \"maximum\": %d, \"mean\": %.6f, "
-      "\"standard_deviation\": %.6f, \"histogram\": [",
-      json_string(path).c_str(), stats.minimum, stats.maximum, stats.mean,
-      stats.standard_deviation);
-  for (std::size_t index = 0; index < stats.histogram.size(); ++index) {
-    const HistogramBin& bin = stats.histogram[index];
-    std::printf("%s{\"low\": %d, \"high\": %d, \"count\": %lld}", index == 0 ? "" : ", ", bin.low,
-                bin.high, static_cast<long long>(bin.count));
-  }
-  std::printf("]}%s\n", last ? "" : ",");
-}
-
-// Every input is read before anything is printed, so a bad file gives no half report.
-void report(const StatsOptions& options) {
-  std::vector<GridStats> all;
-  for (const std::string& input : options.inputs) {
-    all.push_back(grid_stats(*load_grid(input, options.formats.of_input(input)), options.bins));
-  }
-  if (options.json) std::printf("[\n");
-  for (std::size_t index = 0; index < all.size(); ++index) {
-    if (options.json) {
-      print_json(options.inputs[index], all[index], index + 1 == all.size());
-    } else {
-      print_text(options.inputs[index], all[index]);
-    }
-  }
-  if (options.json) std::printf("]\n");
+  return {{"file", path},
+          {"minimum", stats.minimum},
+          {"maximum", stats.maximum},
+          {"mean", stats.mean},
+          {"standard_deviation", stats.standard_deviation},
+          {"histogram", histogram}};
 }
 
 }  // namespace
 
-void add_stats_command(CLI::App& program, int& /*status*/) {
-  CLI::App* stats = program.add_subcommand(
-      "stats", "Print each grid's minimum, maximum, mean, standard deviation and histogram");
-  auto options = std::make_shared<StatsOptions>();
-  stats->add_option("IN", options->inputs, "The grid files")->required();
-  add_decimal_option(*stats, "--bins", options->bins,
-                     "Histogram bins between minimum and maximum; 0: none")
-      ->check(CLI::Range(0, 1000))
-      ->capture_default_str();
-  stats->add_flag("--json", options->json, "Print one JSON array with an object for each file");
-  add_format_options(*stats, options->formats, false);
-  stats->callback([options] { report(*options); });
+// Every input is read before anything is printed, so a bad file gives no half report.
+int run_command(const StatsOptions& options) {
+  std::vector<GridStats> all;
+  for (const std::string& input : options.inputs) {
+    all.push_back(grid_stats(*load_grid(input, options.formats.of_input()), options.bins));
+  }
+  std::string report;
+  nlohmann::ordered_json files = nlohmann::ordered_json::array();
+  for (std::size_t index = 0; index < all.size(); ++index) {
+    if (options.json) {
+      files.push_back(json_report(options.inputs[index], all[index]));
+    } else {
+      report += text_report(options.inputs[index], all[index]);
+    }
+  }
+  // A name that is not UTF-8 (names are bytes) keeps its valid parts; each invalid byte becomes
+  // U+FFFD, so the output is always valid JSON.
+  if (options.json) {
+    report = files.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+  }
+  print(report);
+  return 0;
 }
 
 }  // namespace gridkit

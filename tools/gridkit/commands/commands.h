@@ -1,16 +1,17 @@
-// gridkit's subcommands. Each adds itself to the program; its callback runs the command and
-// leaves the process's exit status in `status`. Failures are thrown as Failure.
+// gridkit's commands. Each runs with its options and returns the process's exit status;
+// failures are thrown as Failure.
 #pragma once
 
-#include <CLI/CLI.hpp>
+#include "tools/gridkit/commands/command_options.h"
 
 namespace gridkit {
 
-void add_make_command(CLI::App& program, int& status);
-void add_convert_command(CLI::App& program, int& status);
-void add_smooth_command(CLI::App& program, int& status);
-void add_preview_command(CLI::App& program, int& status);
-void add_diff_command(CLI::App& program, int& status);
-void add_stats_command(CLI::App& program, int& status);
+int run_command(const ShownText& shown);  // printed on standard output
+int run_command(const MakeOptions& options);
+int run_command(const ConvertOptions& options);
+int run_command(const SmoothOptions& options);
+int run_command(const PreviewCommandOptions& options);
+int run_command(const DiffOptions& options);  // cmp's codes: 0 equal, 1 different
+int run_command(const StatsOptions& options);
 
 }  // namespace gridkit

@@ -10,16 +10,23 @@ using gridsmooth::GRID_CELLS;
 
 namespace {
 
+// Bin i starts at the i-th of `bins` equal steps over the values, rounded up, so every bin
+// holds one value or more and there are exactly `bins` of them.
 std::vector<HistogramBin> histogram(const gridsmooth::Grid& grid, std::int32_t minimum,
                                     std::int32_t maximum, std::int32_t bins) {
-  if (bins <= 0) return {};
-  const std::int32_t values = maximum - minimum + 1;
-  const std::int32_t width = (values + bins - 1) / bins;
+  const std::int64_t values = std::int64_t{maximum} - minimum + 1;
+  const std::int64_t count = std::min<std::int64_t>(bins, values);
+  if (count <= 0) return {};
+  const auto start = [&](std::int64_t bin) {
+    return static_cast<std::int32_t>(minimum + (bin * values + count - 1) / count);
+  };
   std::vector<HistogramBin> result;
-  for (std::int32_t low = minimum; low <= maximum; low += width) {
-    result.push_back({low, std::min(low + width - 1, maximum), 0});
+  for (std::int64_t bin = 0; bin < count; ++bin) {
+    result.push_back({start(bin), start(bin + 1) - 1, 0});
   }
-  for (const std::int16_t sample : grid.cells) ++result[(sample - minimum) / width].count;
+  for (const std::int16_t sample : grid.cells) {
+    ++result[static_cast<std::size_t>((sample - minimum) * count / values)].count;
+  }
   return result;
 }
 

@@ -19,10 +19,11 @@ struct GridStats {
   std::int32_t maximum;
   double mean;
   double standard_deviation;  // of the whole grid (the population), not an estimate from it
-  std::vector<HistogramBin> histogram;  // equal widths from minimum to maximum
+  std::vector<HistogramBin>
+      histogram;  // widths as equal as whole numbers allow, minimum to maximum
 };
 
-// `bins` is an upper bound: a grid with fewer distinct possible values gets fewer bins.
+// `bins` bins, or one per value when the grid spans fewer values.
 GridStats grid_stats(const gridsmooth::Grid& grid, std::int32_t bins);
 
 }  // namespace gridkit

@@ -1,6 +1,7 @@
 #include "tools/gridkit/core/preview.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "tools/gridkit/failure.h"
@@ -53,16 +54,28 @@ struct Tile {
   std::int32_t side;
 };
 
-// One cell of each shrink x shrink block, not their mean: the cell-to-cell texture that
-// smoothing changes stays visible at every scale.
+// The mean of each shrink x shrink block, as any downscaling does. Picking one cell of each
+// block instead would alias the checkerboard, which smoothing never removes (it only flips its
+// sign every pass), into a flat panel of one of its two values.
+std::int64_t block_mean(const Grid& grid, std::int32_t left, std::int32_t top,
+                        std::int32_t shrink) {
+  std::int64_t sum = 0;
+  for (std::int32_t row = top; row < top + shrink; ++row) {
+    for (std::int32_t column = left; column < left + shrink; ++column) {
+      sum += grid.cells[cell_index(column, row)];
+    }
+  }
+  return std::lround(static_cast<double>(sum) / (shrink * shrink));
+}
+
 void paint_tile(Canvas& canvas, const Grid& grid, const Tile& tile, std::int32_t shrink,
                 const SampleRange& range) {
   for (std::int32_t y = 0; y < tile.side; ++y) {
     for (std::int32_t x = 0; x < tile.side; ++x) {
-      const std::int16_t sample = grid.cells[cell_index(x * shrink, y * shrink)];
+      const std::int64_t mean = block_mean(grid, x * shrink, y * shrink, shrink);
       canvas.paint(static_cast<std::uint32_t>(tile.left + x),
                    static_cast<std::uint32_t>(tile.top + y),
-                   stretched_level(sample, range.low, range.high));
+                   stretched_level(mean, range.low, range.high));
     }
   }
 }

@@ -18,7 +18,7 @@ struct SampleRange {
 };
 
 struct PreviewOptions {
-  std::int32_t shrink = 1;             // 1, 2 or 4: every shrink-th cell, 1024 / shrink pixels wide
+  std::int32_t shrink = 1;             // 1, 2 or 4: a pixel is the mean of shrink x shrink cells
   std::optional<SampleRange> range;    // default: from the lowest to the highest sample shown
   Colormap colormap = Colormap::grey;  // grey gives a greyscale PNG, viridis an RGB one
 };

@@ -2,13 +2,14 @@
 
 #include "tools/gridkit/files/input_file.h"
 #include "tools/gridkit/files/output_file.h"
+#include "tools/gridkit/formats/format_detection.h"
 
 namespace gridkit {
 
-std::unique_ptr<Grid> load_grid(const std::string& path, GridFormat format) {
+std::unique_ptr<Grid> load_grid(const std::string& path, std::optional<GridFormat> named) {
   const InputFile input = read_input(path);
   try {
-    return read_grid(format, input.bytes);
+    return read_grid_file(input.name, input.bytes, named);
   } catch (const FormatRefusal& refusal) {
     throw Failure(input.shown + ": " + refusal.what());
   }
@@ -18,8 +19,8 @@ void save_grid(const std::string& path, GridFormat format, const Grid& grid) {
   write_output(path, write_grid(format, grid), OverAnInput::allowed);
 }
 
-void convert_grid_file(const std::string& input, GridFormat input_format, const std::string& output,
-                       GridFormat output_format) {
+void convert_grid_file(const std::string& input, std::optional<GridFormat> input_format,
+                       const std::string& output, GridFormat output_format) {
   save_grid(output, output_format, *load_grid(input, input_format));
 }
 

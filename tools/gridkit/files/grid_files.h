@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "tools/gridkit/formats/grid_formats.h"
@@ -10,13 +11,14 @@
 
 namespace gridkit {
 
-std::unique_ptr<Grid> load_grid(const std::string& path, GridFormat format);
+// `named`: the format named on the command line; without it the name and the bytes tell.
+std::unique_ptr<Grid> load_grid(const std::string& path, std::optional<GridFormat> named);
 void save_grid(const std::string& path, GridFormat format, const Grid& grid);
 
 // The grid of one file written to another: an input that is not a grid leaves the output as it
 // was, or absent.
-void convert_grid_file(const std::string& input, GridFormat input_format, const std::string& output,
-                       GridFormat output_format);
+void convert_grid_file(const std::string& input, std::optional<GridFormat> input_format,
+                       const std::string& output, GridFormat output_format);
 void save_picture(const std::string& path, const PngImage& picture);
 
 }  // namespace gridkit

@@ -1,27 +1,6 @@
 #include "tools/gridkit/formats/grid_formats.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace gridkit {
-
-namespace {
-
-bool ends_with_ignoring_case(std::string_view text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), text.end() - suffix.size(), [](char a, char b) {
-    return a == std::tolower(static_cast<unsigned char>(b));
-  });
-}
-
-}  // namespace
-
-GridFormat format_from_name(std::string_view path) {
-  if (ends_with_ignoring_case(path, ".png")) return GridFormat::png;
-  if (ends_with_ignoring_case(path, ".pgm")) return GridFormat::pgm;
-  if (ends_with_ignoring_case(path, ".npy")) return GridFormat::npy;
-  return GridFormat::raw;
-}
 
 std::unique_ptr<Grid> read_grid(GridFormat format, ByteView bytes) {
   switch (format) {

@@ -3,6 +3,7 @@
 
 #include "tools/gridkit/formats/grid_formats.h"
 #include "tools/gridkit/formats/npy_header.h"
+#include "tools/gridkit/formats/quoted_text.h"
 #include "tools/gridkit/formats/sample_codes.h"
 
 namespace gridkit {
@@ -18,6 +19,8 @@ constexpr std::string_view MAGIC = "\x93NUMPY";
 // numpy aligns the data to 64 bytes and leaves room after the dict for a longer first axis.
 constexpr std::size_t ALIGNMENT = 64;
 constexpr std::size_t GROWTH_DIGITS = 21;
+// numpy refuses longer headers unless told to trust the file.
+constexpr std::size_t LONGEST_HEADER = 10000;
 
 struct HeaderSpan {
   std::size_t text_start;
@@ -26,17 +29,18 @@ struct HeaderSpan {
 
 // Version 1 stores the header's length in 16 bits, versions 2 and 3 in 32.
 HeaderSpan header_span(ByteView bytes) {
-  if (bytes.size() < 10 || std::memcmp(bytes.data(), MAGIC.data(), MAGIC.size()) != 0) {
+  if (bytes.size() < 10 || !starts_like_npy(bytes)) {
     throw FormatRefusal("is not a .npy file: it does not begin with \\x93NUMPY");
   }
   const std::uint8_t major = bytes[6];
-  if (major == 1) return {10, load_little_endian(&bytes[8])};
-  if ((major == 2 || major == 3) && bytes.size() >= 12) {
+  const std::uint8_t minor = bytes[7];
+  if (major == 1 && minor == 0) return {10, load_little_endian(&bytes[8])};
+  if ((major == 2 || major == 3) && minor == 0 && bytes.size() >= 12) {
     return {12,
             load_little_endian(&bytes[8]) + (std::size_t{load_little_endian(&bytes[10])} << 16)};
   }
-  throw FormatRefusal("is a .npy file of format version " + std::to_string(major) +
-                      "; gridkit reads versions 1 to 3");
+  throw FormatRefusal("is a .npy file of format version " + std::to_string(major) + "." +
+                      std::to_string(minor) + "; gridkit reads versions 1.0, 2.0 and 3.0");
 }
 
 std::string shape_text(const std::vector<std::uint64_t>& shape) {
@@ -49,8 +53,8 @@ std::string shape_text(const std::vector<std::uint64_t>& shape) {
 
 void check_grid_array(const NpyHeader& header) {
   if (header.descr != "<i2" && header.descr != ">i2") {
-    throw FormatRefusal("holds an array of dtype '" + header.descr +
-                        "'; a grid needs int16 ('<i2' or '>i2')");
+    throw FormatRefusal("holds an array of dtype " + quoted_excerpt(header.descr) +
+                        "; a grid needs int16 ('<i2' or '>i2')");
   }
   if (header.shape != std::vector<std::uint64_t>{GRID_SIDE, GRID_SIDE}) {
     throw FormatRefusal("holds an array of shape " + shape_text(header.shape) +
@@ -60,10 +64,18 @@ void check_grid_array(const NpyHeader& header) {
 
 }  // namespace
 
+bool starts_like_npy(ByteView bytes) {
+  return bytes.size() >= MAGIC.size() && std::memcmp(bytes.data(), MAGIC.data(), MAGIC.size()) == 0;
+}
+
 std::unique_ptr<Grid> read_npy(ByteView bytes) {
   const HeaderSpan span = header_span(bytes);
   if (bytes.size() - span.text_start < span.text_length) {
     throw FormatRefusal("has a .npy header longer than the file");
+  }
+  if (span.text_length > LONGEST_HEADER) {
+    throw FormatRefusal("has a .npy header of " + std::to_string(span.text_length) +
+                        " bytes; numpy reads headers of up to " + std::to_string(LONGEST_HEADER));
   }
   const auto* text = reinterpret_cast<const char*>(bytes.data() + span.text_start);
   const NpyHeader header = parse_npy_header(std::string_view(text, span.text_length));

@@ -14,8 +14,9 @@ struct NpyHeader {
   std::vector<std::uint64_t> shape;
 };
 
-// Reads the literal numpy writes (keys in any order, either quote, trailing commas); throws
-// FormatRefusal for anything else.
+// Reads the dict literal numpy writes, as Python reads it: the three keys in any order, either
+// quote, trailing commas. Throws FormatRefusal for anything numpy refuses (and for literals
+// numpy never writes, such as string prefixes or digits with underscores).
 NpyHeader parse_npy_header(std::string_view text);
 
 }  // namespace gridkit

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "tools/gridkit/formats/grid_formats.h"
@@ -55,6 +57,12 @@ std::unique_ptr<Grid> grid_of_pixels(const Bytes& pixels, int bit_depth) {
 
 }  // namespace
 
+bool starts_like_png(ByteView bytes) {
+  constexpr std::uint8_t SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  return bytes.size() >= sizeof SIGNATURE &&
+         std::equal(SIGNATURE, std::end(SIGNATURE), bytes.begin());
+}
+
 std::unique_ptr<Grid> read_png(ByteView bytes) {
   const SpngContext context = new_spng_context(0);
   refuse_on(spng_set_chunk_limits(context.get(), CHUNK_LIMIT, CHUNK_LIMIT));
@@ -66,6 +74,9 @@ std::unique_ptr<Grid> read_png(ByteView bytes) {
   refuse_on(spng_decoded_image_size(context.get(), SPNG_FMT_RAW, &size));
   Bytes pixels(size);
   refuse_on(spng_decode_image(context.get(), pixels.data(), pixels.size(), SPNG_FMT_RAW, 0));
+  // The image ends before the last IDAT's CRC and IEND are read; reading the chunks after it
+  // checks those too.
+  refuse_on(spng_decode_chunks(context.get()));
   return grid_of_pixels(pixels, header.bit_depth);
 }
 

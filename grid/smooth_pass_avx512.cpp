@@ -1,0 +1,220 @@
+// The AVX-512 pass kernel: 32 cells a vector, the four-neighbour sum formed exactly in 32-bit
+// lanes scaled by 2^14, so that the mean is the high word of each lane. Only the functions
+// marked with the target attribute use AVX-512, so the check whether it runs here runs anywhere.
+#include "grid/smooth_pass_kernels.h"
+
+#ifdef GRIDSMOOTH_HAS_AVX512_KERNEL
+
+#include <immintrin.h>
+#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)
+#define GRIDSMOOTH_C_LIBRARY_KNOWS_THE_PROCESSOR
+#include <sys/platform/x86.h>
+#endif
+
+#include <array>
+#include <cstdint>
+#include <type_traits>
+
+#include "grid/smooth_pass_rows.h"
+
+#define GRIDSMOOTH_AVX512 "avx512f,avx512bw,avx512vl,avx512vnni"
+
+namespace gridsmooth {
+
+namespace {
+
+constexpr std::int32_t LANES = 32;
+static_assert(AVX512_NARROWEST == 2 * LANES,
+              "the first two and the last two vectors lie in the row");
+
+// Word indices for the two-source word permute: 0 to 31 pick from the first vector, 32 to 63
+// from the second.
+using WordIndices = std::array<std::uint16_t, LANES>;
+
+template <typename Pick>
+constexpr WordIndices word_indices(Pick pick) {
+  WordIndices indices{};
+  for (std::int32_t word = 0; word < LANES; ++word) {
+    indices[word] = static_cast<std::uint16_t>(pick(word));
+  }
+  return indices;
+}
+
+// The cells of a vector go in two halves, the even ones and the odd ones, each cell to a 32-bit
+// lane whose two words are its left and its right neighbour. From the vectors of the
+// neighbours themselves, cell c - 1 and c + 1 of each word c:
+alignas(64) constexpr WordIndices EVEN_CELLS_OF_NEIGHBOURS = word_indices([](std::int32_t word) {
+  return word % 2 == 0 ? word : LANES + word - 1;
+});
+alignas(64) constexpr WordIndices ODD_CELLS_OF_NEIGHBOURS = word_indices([](std::int32_t word) {
+  return word % 2 == 0 ? word + 1 : LANES + word;
+});
+// From the vector of the cells themselves beside the one before it (even cells) or after it
+// (odd cells): the first left and the last right neighbour lie in the other vector.
+alignas(64) constexpr WordIndices EVEN_CELLS_OF_ROW = word_indices([](std::int32_t word) {
+  if (word % 2 != 0) return word;
+  return word == 0 ? 2 * LANES - 1 : word - 1;
+});
+alignas(64) constexpr WordIndices ODD_CELLS_OF_ROW = word_indices([](std::int32_t word) {
+  if (word % 2 == 0) return word;
+  return word == LANES - 1 ? LANES : word + 1;
+});
+// The high word of each lane of the even and the odd half, back in the cells' order.
+alignas(64) constexpr WordIndices HIGH_WORDS_IN_ORDER = word_indices([](std::int32_t word) {
+  return word % 2 == 0 ? word + 1 : LANES + word;
+});
+
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __m512i indices(
+    const WordIndices& words) {
+  return _mm512_load_si512(words.data());
+}
+
+// Unsigned samples are taken as signed ones less 32768, whose sum is less 131072, so that one
+// signed formula serves both; the floor of that sum divided by 4 is the unsigned mean less 32768.
+template <typename Sample>
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __m512i signed_from(__m512i words) {
+  if constexpr (std::is_signed_v<Sample>) return words;
+  return _mm512_xor_si512(words, _mm512_set1_epi16(INT16_MIN));
+}
+
+template <typename Sample>
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __m512i load(
+    const std::uint16_t* words) {
+  return signed_from<Sample>(_mm512_loadu_si512(words));
+}
+
+// One half's sums of four, times 2^14: the neighbour pairs by a multiply-add, above and below by
+// a dot product whose weights take the lane's even or odd word. |sum| <= 2^17, so the scaled sum
+// fits 32 bits, reaching -2^31 only at -131072, and every partial sum on the way fits as well.
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __m512i scaled_sums(
+    __m512i neighbour_pairs, __m512i above, __m512i below, __m512i half_weights) {
+  const __m512i scaled = _mm512_madd_epi16(neighbour_pairs, _mm512_set1_epi16(1 << 14));
+  return _mm512_dpwssd_epi32(_mm512_dpwssd_epi32(scaled, above, half_weights), below, half_weights);
+}
+
+// The high word of 2^14 times a sum is the floor of a quarter of it; adding 3 * 2^14 to a
+// negative sum first makes that truncation toward zero.
+template <typename Sample>
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __m512i rounded(__m512i scaled) {
+  if constexpr (!std::is_signed_v<Sample>) return scaled;
+  const __mmask16 negative = _mm512_cmplt_epi32_mask(scaled, _mm512_setzero_si512());
+  return _mm512_mask_add_epi32(scaled, negative, scaled, _mm512_set1_epi32(3 << 14));
+}
+
+template <typename Sample>
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline void smooth_vector(
+    const RowNeighbourhood& rows, std::int32_t column, __m512i even_pairs, __m512i odd_pairs) {
+  const __m512i above = load<Sample>(rows.above + column);
+  const __m512i below = load<Sample>(rows.below + column);
+  const __m512i even = scaled_sums(even_pairs, above, below, _mm512_set1_epi32(1 << 14));
+  const __m512i odd = scaled_sums(odd_pairs, above, below, _mm512_set1_epi32(1 << 30));
+  const __m512i means = _mm512_permutex2var_epi16(
+      rounded<Sample>(even), indices(HIGH_WORDS_IN_ORDER), rounded<Sample>(odd));
+  _mm512_storeu_si512(rows.out + column, signed_from<Sample>(means));
+}
+
+// Cells `column` to `column` + 31 from loads of their left and right neighbours.
+template <typename Sample>
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline void smooth_vector_alone(
+    const RowNeighbourhood& rows, std::int32_t column) {
+  const __m512i left = load<Sample>(rows.middle + column - 1);
+  const __m512i right = load<Sample>(rows.middle + column + 1);
+  smooth_vector<Sample>(rows, column,
+                        _mm512_permutex2var_epi16(left, indices(EVEN_CELLS_OF_NEIGHBOURS), right),
+                        _mm512_permutex2var_epi16(left, indices(ODD_CELLS_OF_NEIGHBOURS), right));
+}
+
+// Cells `column` to `column` + 31, from their own vector and the vectors before and after it;
+// of those, only the last cell before and the first cell after count.
+template <typename Sample>
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline void smooth_vector_between(
+    const RowNeighbourhood& rows, std::int32_t column, __m512i before, __m512i current,
+    __m512i after) {
+  smooth_vector<Sample>(rows, column,
+                        _mm512_permutex2var_epi16(current, indices(EVEN_CELLS_OF_ROW), before),
+                        _mm512_permutex2var_epi16(current, indices(ODD_CELLS_OF_ROW), after));
+}
+
+// A vector all of whose cells hold the sample at `column` of the middle row.
+template <typename Sample>
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __m512i spread(
+    const RowNeighbourhood& rows, std::int32_t column) {
+  return signed_from<Sample>(_mm512_set1_epi16(static_cast<std::int16_t>(rows.middle[column])));
+}
+
+// The first column from which every store of a row is to a whole cache line, 32 to 63.
+std::int32_t first_aligned_column(const std::uint16_t* out) {
+  const auto words = static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(out) / 2 % LANES);
+  return LANES + (LANES - words) % LANES;
+}
+
+// The whole row in vectors, the border columns among them: the first vector's left neighbour and
+// the last one's right neighbour outside the row come from the edge mode's cells, spread over a
+// vector of their own. The vectors between store whole cache lines (and the loads above and
+// below are aligned too in a grid whose rows are whole vectors) and take their neighbours from
+// the row's own vectors, each loaded once; the vectors at the ends overlap their neighbours,
+// which rewrite the same values since the source is never written.
+template <typename Sample>
+[[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_row(const RowNeighbourhood& rows) {
+  const std::int32_t width = rows.width;
+  const std::uint16_t* middle = rows.middle;
+  smooth_vector_between<Sample>(rows, 0, spread<Sample>(rows, rows.left_of_first),
+                                load<Sample>(middle), load<Sample>(middle + LANES));
+  std::int32_t column = first_aligned_column(rows.out);
+  if (column > LANES) smooth_vector_alone<Sample>(rows, column - LANES);
+  if (column + 2 * LANES <= width) {
+    __m512i before = load<Sample>(middle + column - LANES);
+    __m512i current = load<Sample>(middle + column);
+    do {
+      const __m512i after = load<Sample>(middle + column + LANES);
+      smooth_vector_between<Sample>(rows, column, before, current, after);
+      before = current;
+      current = after;
+      column += LANES;
+    } while (column + 2 * LANES <= width);
+  }
+  const std::int32_t last_vector_column = width - LANES;
+  if (column < last_vector_column) smooth_vector_alone<Sample>(rows, column);
+  smooth_vector_between<Sample>(
+      rows, last_vector_column, load<Sample>(middle + last_vector_column - LANES),
+      load<Sample>(middle + last_vector_column), spread<Sample>(rows, rows.right_of_last));
+}
+
+// The C library has asked the processor already, at start; every question asked again is a
+// CPUID instruction, which a virtual machine traps to its host.
+#ifdef GRIDSMOOTH_C_LIBRARY_KNOWS_THE_PROCESSOR
+bool processor_has_avx512() {
+  return CPU_FEATURE_PRESENT(AVX512F) && CPU_FEATURE_PRESENT(AVX512BW) &&
+         CPU_FEATURE_PRESENT(AVX512VL) && CPU_FEATURE_PRESENT(AVX512_VNNI) &&
+         CPU_FEATURE_PRESENT(OSXSAVE);
+}
+#else
+bool processor_has_avx512() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vnni");
+}
+#endif
+
+// Whether the system saves and restores the opmask registers and all of every ZMM register
+// (XCR0 bits 5 to 7) besides the SSE and AVX state (bits 1 and 2); without that a thread
+// switch would lose them.
+[[gnu::target("xsave")]] bool system_keeps_avx512_state() {
+  constexpr std::uint64_t AVX512_STATE = 0xE6;
+  return (_xgetbv(0) & AVX512_STATE) == AVX512_STATE;
+}
+
+}  // namespace
+
+[[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_row_avx512_signed(const RowNeighbourhood& rows) {
+  smooth_row<std::int16_t>(rows);
+}
+
+[[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_row_avx512_unsigned(const RowNeighbourhood& rows) {
+  smooth_row<std::uint16_t>(rows);
+}
+
+bool processor_runs_avx512() { return processor_has_avx512() && system_keeps_avx512_state(); }
+
+}  // namespace gridsmooth
+
+#endif

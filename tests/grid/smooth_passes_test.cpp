@@ -1,0 +1,69 @@
+// Many passes on many threads against as many single passes, one after the other.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "grid/smooth_pass.h"
+#include "grid/smooth_passes.h"
+
+namespace gridsmooth::testing {
+namespace {
+
+struct Case {
+  std::int32_t width;
+  std::int32_t height;
+  SampleType type;
+  PassOptions options;
+};
+
+// A grid with fewer rows than threads, a single cell, a tall one, and one to spread over
+// many bands; signed, unsigned, and with nodata.
+const Case CASES[] = {
+    {100, 5, SampleType::int16, {}},
+    {1, 1, SampleType::uint16, {EdgeMode::mirror, {}}},
+    {3, 200, SampleType::uint16, {EdgeMode::nearest, {}}},
+    {300, 120, SampleType::int16, {EdgeMode::wrap, INT16_MIN}},
+    {130, 70, SampleType::uint16, {EdgeMode::mirror, {}}},
+};
+
+std::vector<std::uint16_t> random_words(std::size_t count) {
+  std::mt19937 generator(static_cast<std::uint32_t>(count));
+  std::vector<std::uint16_t> words(count);
+  for (std::uint16_t& word : words) {
+    word = static_cast<std::uint16_t>(generator() % 8 == 0 ? 0x8000 : generator());
+  }
+  return words;
+}
+
+std::vector<std::uint16_t> one_pass_after_another(const Case& c, std::vector<std::uint16_t> grid,
+                                                  std::int64_t passes) {
+  std::vector<std::uint16_t> next(grid.size());
+  for (std::int64_t pass = 0; pass < passes; ++pass) {
+    smooth_pass({grid.data(), c.width, c.height, c.type}, next.data(), c.options);
+    grid.swap(next);
+  }
+  return grid;
+}
+
+TEST(SmoothPasses, EqualSinglePassesOnAnyNumberOfThreads) {
+  for (const Case& c : CASES) {
+    const std::size_t cells = static_cast<std::size_t>(c.width) * c.height;
+    const std::vector<std::uint16_t> source = random_words(cells);
+    for (const std::int64_t passes : {0, 1, 2, 7}) {
+      const std::vector<std::uint16_t> expected = one_pass_after_another(c, source, passes);
+      for (const std::int32_t threads : {1, 2, 3, 7, 16}) {
+        std::vector<std::uint16_t> result(cells, 0x1234);
+        std::vector<std::uint16_t> spare(cells, 0x1234);
+        smooth_passes({source.data(), c.width, c.height, c.type}, result.data(), spare.data(),
+                      passes, threads, c.options);
+        EXPECT_EQ(result, expected) << c.width << " x " << c.height << ", " << passes
+                                    << " passes on " << threads << " threads";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gridsmooth::testing

@@ -1,0 +1,419 @@
+#include "tools/gridkit/commands/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "tools/gridkit/commands/option_values.h"
+
+namespace gridkit {
+
+namespace {
+
+using gridsmooth::GRID_SIDE;
+
+constexpr Word<GridFormat> FORMAT_WORDS[] = {{"raw", GridFormat::raw},
+                                             {"png", GridFormat::png},
+                                             {"pgm", GridFormat::pgm},
+                                             {"npy", GridFormat::npy}};
+constexpr Word<Colormap> COLORMAP_WORDS[] = {{"grey", Colormap::grey},
+                                             {"viridis", Colormap::viridis}};
+// The preview's scale, kept as the number of cells on a side of one pixel.
+constexpr Word<std::int32_t> SCALE_WORDS[] = {{"1", 1}, {"0.5", 2}, {"0.25", 4}};
+
+// Every value is taken as the text given and checked after parsing: CLI11's own conversions
+// read 010 as octal, take 0x10 as hex and clamp out-of-range numbers, and its mapping
+// transformers also accept the mapped values.
+struct OptionText {
+  std::string text;
+  CLI::Option* option = nullptr;
+  bool given() const { return option != nullptr && option->count() > 0; }
+};
+
+CLI::Option* add_text(CLI::App& command, const std::string& name, OptionText& value,
+                      const std::string& description) {
+  value.option = command.add_option(name, value.text, description);
+  return value.option;
+}
+
+struct FormatTexts {
+  OptionText every;   // --format
+  OptionText input;   // --from
+  OptionText output;  // --to
+};
+
+void add_format_options(CLI::App& command, FormatTexts& formats, bool reads_and_writes) {
+  add_text(command, "--format", formats.every,
+           "Format of every grid file, whatever its name and bytes (by default a .png, .pgm or "
+           ".npy name says it, else the file's first bytes do; raw when neither does)")
+      ->type_name("raw|png|pgm|npy");
+  if (!reads_and_writes) return;
+  add_text(command, "--from", formats.input, "Format of the input, whatever its name")
+      ->type_name("raw|png|pgm|npy");
+  add_text(command, "--to", formats.output, "Format of the output, whatever its name")
+      ->type_name("raw|png|pgm|npy");
+}
+
+std::optional<GridFormat> format_of(std::string_view name, const OptionText& given) {
+  if (!given.given()) return std::nullopt;
+  return word_value(name, given.text, FORMAT_WORDS);
+}
+
+FormatChoice format_choice(const FormatTexts& formats) {
+  return {format_of("--format", formats.every), format_of("--from", formats.input),
+          format_of("--to", formats.output)};
+}
+
+void add_required(CLI::App& command, const std::string& name, std::string& text,
+                  const std::string& description) {
+  command.add_option(name, text, description)->required();
+}
+
+struct MakeLine {
+  CLI::App* command = nullptr;
+  std::vector<std::pair<const CLI::App*, GridKind>> kinds;
+  std::string output, value, other, column, row;
+  std::string seed = "1";
+  std::string noise = "0";
+  FormatTexts formats;
+};
+
+// A kind of `make`, whose last argument is the output.
+CLI::App& add_kind(MakeLine& line, GridKind kind, const std::string& name,
+                   const std::string& description) {
+  CLI::App* command = line.command->add_subcommand(name, description);
+  line.kinds.emplace_back(command, kind);
+  return *command;
+}
+
+void add_output(CLI::App& kind, MakeLine& line) {
+  add_required(kind, "OUT", line.output, "The grid file to write");
+}
+
+void add_seed(CLI::App& kind, MakeLine& line) {
+  kind.add_option("--seed", line.seed, "Seed: the same seed gives the same grid")
+      ->type_name("S")
+      ->capture_default_str();
+}
+
+void add_make(CLI::App& program, MakeLine& line) {
+  line.command = program.add_subcommand("make", "Make a grid file of one KIND");
+  line.command->require_subcommand(1);
+  line.command->fallthrough();
+  add_format_options(*line.command, line.formats, false);
+
+  add_output(add_kind(line, GridKind::zeros, "zeros", "Every sample 0"), line);
+
+  CLI::App& constant = add_kind(line, GridKind::constant, "constant", "Every sample V");
+  add_required(constant, "V", line.value, "The value");
+  add_output(constant, line);
+
+  CLI::App& impulse = add_kind(line, GridKind::impulse, "impulse", "V at one cell, 0 elsewhere");
+  add_required(impulse, "COLUMN", line.column, "Column, 0 to 1023");
+  add_required(impulse, "ROW", line.row, "Row, 0 to 1023");
+  add_required(impulse, "V", line.value, "The value");
+  add_output(impulse, line);
+
+  CLI::App& checkerboard = add_kind(line, GridKind::checkerboard, "checkerboard",
+                                    "A where column + row is even, B elsewhere");
+  add_required(checkerboard, "A", line.value, "The value on even cells");
+  add_required(checkerboard, "B", line.other, "The value on odd cells");
+  add_output(checkerboard, line);
+
+  add_output(add_kind(line, GridKind::ramp, "ramp",
+                      "From -32768 at the top left to 32767 at the bottom right"),
+             line);
+
+  CLI::App& noise =
+      add_kind(line, GridKind::noise, "noise", "Uniform noise over the whole int16 range");
+  add_seed(noise, line);
+  add_output(noise, line);
+
+  CLI::App& terrain = add_kind(line, GridKind::terrain, "terrain",
+                               "A landscape that wraps at the edges, over -30000 to 30000");
+  add_seed(terrain, line);
+  terrain.add_option("--noise", line.noise, "Add uniform noise of up to +-A to every sample")
+      ->type_name("A (0 to 30000)")
+      ->capture_default_str();
+  add_output(terrain, line);
+}
+
+MakeOptions make_options(const MakeLine& line, GridKind kind) {
+  MakeOptions options;
+  options.kind = kind;
+  options.output = line.output;
+  options.formats = format_choice(line.formats);
+  if (kind == GridKind::constant || kind == GridKind::impulse) {
+    options.value = decimal_value<std::int16_t>("V", line.value);
+  }
+  if (kind == GridKind::impulse) {
+    options.column = decimal_value<std::int32_t>("COLUMN", line.column, 0, GRID_SIDE - 1);
+    options.row = decimal_value<std::int32_t>("ROW", line.row, 0, GRID_SIDE - 1);
+  }
+  if (kind == GridKind::checkerboard) {
+    options.value = decimal_value<std::int16_t>("A", line.value);
+    options.other = decimal_value<std::int16_t>("B", line.other);
+  }
+  if (kind == GridKind::noise || kind == GridKind::terrain) {
+    options.seed = decimal_value<std::uint64_t>("--seed", line.seed);
+  }
+  if (kind == GridKind::terrain) {
+    options.noise = decimal_value<std::int32_t>("--noise", line.noise, 0, 30000);
+  }
+  return options;
+}
+
+void add_input_and_output(CLI::App& command, std::string& input, std::string& output) {
+  add_required(command, "IN", input, "The grid file to read");
+  add_required(command, "OUT", output, "The grid file to write (may be IN)");
+}
+
+struct ConvertLine {
+  CLI::App* command = nullptr;
+  std::string input, output;
+  FormatTexts formats;
+};
+
+void add_convert(CLI::App& program, ConvertLine& line) {
+  line.command = program.add_subcommand("convert", "Convert a grid file to another format");
+  add_input_and_output(*line.command, line.input, line.output);
+  add_format_options(*line.command, line.formats, true);
+}
+
+ConvertOptions convert_options(const ConvertLine& line) {
+  return {line.input, line.output, format_choice(line.formats)};
+}
+
+struct SmoothLine {
+  CLI::App* command = nullptr;
+  std::string input, output;
+  std::string passes = "1";
+  FormatTexts formats;
+};
+
+void add_smooth(CLI::App& program, SmoothLine& line) {
+  line.command = program.add_subcommand(
+      "smooth", "Smooth a grid file as gridsmooth does, in any format, N times");
+  add_input_and_output(*line.command, line.input, line.output);
+  line.command
+      ->add_option("--passes", line.passes,
+                   "Number of passes, up to 18446744073709551615; 0 converts only")
+      ->type_name("N")
+      ->capture_default_str();
+  add_format_options(*line.command, line.formats, true);
+}
+
+SmoothOptions smooth_options(const SmoothLine& line) {
+  return {line.input, line.output, decimal_value<std::uint64_t>("--passes", line.passes),
+          format_choice(line.formats)};
+}
+
+struct PreviewLine {
+  CLI::App* command = nullptr;
+  std::string output;
+  std::vector<std::string> inputs;
+  std::vector<std::string> range;
+  OptionText colormap;
+  OptionText scale;
+  FormatTexts formats;
+};
+
+void add_preview(CLI::App& program, PreviewLine& line) {
+  line.command = program.add_subcommand(
+      "preview", "Write an 8-bit PNG of one or more grids side by side, for people to look at");
+  add_required(*line.command, "OUT", line.output, "The PNG picture to write");
+  line.command->add_option("IN", line.inputs, "The grid files to show, up to 4 to a row")
+      ->required();
+  line.command
+      ->add_option("--range", line.range,
+                   "Stretch LO .. HI over black to white (by default the lowest to the "
+                   "highest sample of all the grids)")
+      ->expected(2)
+      ->type_name("LO HI");
+  add_text(*line.command, "--colormap", line.colormap, "Colours from low to high")
+      ->type_name("grey|viridis (default grey)");
+  add_text(
+      *line.command, "--scale", line.scale,
+      "Size of each grid's picture: 1, 0.5 or 0.25 (each pixel the mean of 2 x 2 or 4 x 4 cells)")
+      ->type_name("1|0.5|0.25 (default 1)");
+  add_format_options(*line.command, line.formats, false);
+}
+
+std::optional<SampleRange> preview_range(const std::vector<std::string>& texts) {
+  if (texts.empty()) return std::nullopt;
+  const SampleRange range{decimal_value<std::int32_t>("--range", texts[0]),
+                          decimal_value<std::int32_t>("--range", texts[1])};
+  if (range.low >= range.high) {
+    throw Failure("--range: LO " + texts[0] + " is not below HI " + texts[1]);
+  }
+  return range;
+}
+
+PreviewCommandOptions preview_options(const PreviewLine& line) {
+  PreviewCommandOptions options{line.output, line.inputs, {}, format_choice(line.formats)};
+  options.picture.range = preview_range(line.range);
+  if (line.colormap.given()) {
+    options.picture.colormap = word_value("--colormap", line.colormap.text, COLORMAP_WORDS);
+  }
+  if (line.scale.given()) {
+    options.picture.shrink = word_value("--scale", line.scale.text, SCALE_WORDS);
+  }
+  return options;
+}
+
+struct DiffLine {
+  CLI::App* command = nullptr;
+  std::string first, second, picture;
+  FormatTexts formats;
+};
+
+void add_diff(CLI::App& program, DiffLine& line) {
+  line.command = program.add_subcommand(
+      "diff", "Compare two grids: exit 0 when equal, 1 when they differ, 2 on trouble");
+  add_required(*line.command, "A", line.first, "The first grid file");
+  add_required(*line.command, "B", line.second, "The second grid file");
+  line.command
+      ->add_option("--picture", line.picture,
+                   "Also write a PNG map of the differences: black where equal, white at the "
+                   "largest")
+      ->type_name("OUT.png");
+  add_format_options(*line.command, line.formats, false);
+}
+
+DiffOptions diff_options(const DiffLine& line) {
+  return {line.first, line.second, line.picture, format_choice(line.formats)};
+}
+
+struct StatsLine {
+  CLI::App* command = nullptr;
+  std::vector<std::string> inputs;
+  std::string bins = "16";
+  bool json = false;
+  FormatTexts formats;
+};
+
+constexpr std::int32_t MOST_BINS = 1000;
+
+void add_stats(CLI::App& program, StatsLine& line) {
+  line.command = program.add_subcommand(
+      "stats", "Print each grid's minimum, maximum, mean, standard deviation and histogram");
+  line.command->add_option("IN", line.inputs, "The grid files")->required();
+  line.command
+      ->add_option("--bins", line.bins, "Histogram bins between minimum and maximum; 0: none")
+      ->type_name("N (0 to 1000)")
+      ->capture_default_str();
+  line.command->add_flag("--json", line.json, "Print one JSON array with an object for each file");
+  add_format_options(*line.command, line.formats, false);
+}
+
+StatsOptions stats_options(const StatsLine& line) {
+  return {line.inputs, decimal_value<std::int32_t>("--bins", line.bins, 0, MOST_BINS), line.json,
+          format_choice(line.formats)};
+}
+
+// The whole command line, as CLI11 fills it in.
+struct Lines {
+  MakeLine make;
+  ConvertLine convert;
+  SmoothLine smooth;
+  PreviewLine preview;
+  DiffLine diff;
+  StatsLine stats;
+};
+
+CommandLine chosen_command(const Lines& lines) {
+  if (lines.convert.command->parsed()) return convert_options(lines.convert);
+  if (lines.smooth.command->parsed()) return smooth_options(lines.smooth);
+  if (lines.preview.command->parsed()) return preview_options(lines.preview);
+  if (lines.diff.command->parsed()) return diff_options(lines.diff);
+  if (lines.stats.command->parsed()) return stats_options(lines.stats);
+  for (const auto& [kind_command, kind] : lines.make.kinds) {
+    if (kind_command->parsed()) return make_options(lines.make, kind);
+  }
+  throw Failure("no command given");
+}
+
+std::string names_of_subcommands(CLI::App& command) {
+  std::string names;
+  for (const CLI::App* sub : command.get_subcommands([](const CLI::App*) { return true; })) {
+    names += (names.empty() ? "" : ", ") + sub->get_name();
+  }
+  return names;
+}
+
+// The first argument after `start` that is not an option or the value of `valued_option`.
+std::string first_word(std::span<const char* const> arguments, std::size_t start,
+                       std::string_view valued_option) {
+  for (std::size_t at = start; at < arguments.size(); ++at) {
+    const std::string_view argument = arguments[at];
+    if (argument == valued_option) {
+      ++at;
+    } else if (!argument.starts_with("-")) {
+      return std::string(argument);
+    }
+  }
+  return {};
+}
+
+// A missing or unknown command or KIND of make, with the list of the right ones.
+std::string missing_word(const std::string& prefix, const std::string& what, CLI::App& command,
+                         const std::string& word) {
+  const std::string list = "; the " + what + "s are " + names_of_subcommands(command);
+  if (word.empty()) return prefix + "no " + what + " given" + list;
+  return prefix + "unknown " + what + " " + quoted_excerpt(word) + list;
+}
+
+std::string usage_message(CLI::App& program, const Lines& lines, const CLI::ParseError& error,
+                          std::span<const char* const> arguments) {
+  const std::vector<CLI::App*> chosen = program.get_subcommands();
+  if (chosen.empty()) return missing_word("", "command", program, first_word(arguments, 1, ""));
+  if (chosen[0] == lines.make.command && lines.make.command->get_subcommands().empty()) {
+    std::size_t after_make = 1;
+    while (after_make < arguments.size() && std::string_view(arguments[after_make]) != "make") {
+      ++after_make;
+    }
+    return missing_word("make: ", "kind", *lines.make.command,
+                        first_word(arguments, after_make + 1, "--format"));
+  }
+  std::string path;
+  for (const CLI::App* command = chosen[0]; command != nullptr;) {
+    path += (path.empty() ? "" : " ") + command->get_name();
+    const auto deeper = command->get_subcommands();
+    command = deeper.empty() ? nullptr : deeper[0];
+  }
+  return path + ": " + error.what() + "; see gridkit " + path + " --help";
+}
+
+}  // namespace
+
+CommandLine parse_command_line(std::string_view version, int argc, const char* const* argv) {
+  CLI::App program(
+      "Make, convert, smooth, look at and compare grid files: 1024 x 1024 "
+      "signed 16-bit samples, as gridsmooth reads and writes them.",
+      "gridkit");
+  program.set_version_flag("--version", "gridkit " + std::string(version));
+  program.require_subcommand(1);
+  Lines lines;
+  add_make(program, lines.make);
+  add_convert(program, lines.convert);
+  add_smooth(program, lines.smooth);
+  add_preview(program, lines.preview);
+  add_diff(program, lines.diff);
+  add_stats(program, lines.stats);
+  try {
+    program.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    return ShownText{program.help()};
+  } catch (const CLI::CallForAllHelp&) {
+    return ShownText{program.help("", CLI::AppFormatMode::All)};
+  } catch (const CLI::CallForVersion& shown) {
+    return ShownText{std::string(shown.what()) + "\n"};
+  } catch (const CLI::ParseError& error) {
+    throw Failure(usage_message(program, lines, error, {argv, static_cast<std::size_t>(argc)}));
+  }
+  return chosen_command(lines);
+}
+
+}  // namespace gridkit

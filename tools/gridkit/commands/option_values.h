@@ -1,0 +1,54 @@
+// Option values as users spell them: decimal numbers within a range, and words from a list.
+// Anything else is refused with a message that names the option, what was given and what the
+// option takes.
+#pragma once
+
+#include <charconv>
+#include <limits>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "tools/gridkit/failure.h"
+#include "tools/gridkit/formats/quoted_text.h"
+
+namespace gridkit {
+
+// Only decimal digits with an optional leading '-': no octal 010, no 0x10, no clamping of a
+// number beyond the type to its limit.
+template <typename Integer>
+Integer decimal_value(std::string_view option, std::string_view text,
+                      Integer lowest = std::numeric_limits<Integer>::min(),
+                      Integer highest = std::numeric_limits<Integer>::max()) {
+  Integer value{};
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || value < lowest || value > highest) {
+    throw Failure(std::string(option) + ": " + quoted_excerpt(text) +
+                  " is not a decimal number from " + std::to_string(lowest) + " to " +
+                  std::to_string(highest));
+  }
+  return value;
+}
+
+template <typename Value>
+struct Word {
+  std::string_view word;
+  Value value;
+};
+
+[[noreturn]] void refuse_word(std::string_view option, std::string_view text,
+                              std::span<const std::string_view> words);
+
+template <typename Value, std::size_t COUNT>
+Value word_value(std::string_view option, std::string_view text,
+                 const Word<Value> (&words)[COUNT]) {
+  std::string_view spelled[COUNT];
+  for (std::size_t index = 0; index < COUNT; ++index) {
+    if (equal_ignoring_case(text, words[index].word)) return words[index].value;
+    spelled[index] = words[index].word;
+  }
+  refuse_word(option, text, spelled);
+}
+
+}  // namespace gridkit

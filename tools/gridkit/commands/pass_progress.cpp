@@ -1,0 +1,67 @@
+#include "tools/gridkit/commands/pass_progress.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+namespace gridkit {
+
+namespace {
+
+// The clock is read every so many passes, and the line rewritten a few times a second.
+constexpr std::uint64_t PASSES_BETWEEN_LOOKS = 64;
+constexpr auto TIME_BETWEEN_LINES = std::chrono::milliseconds(250);
+
+// A rough time left: what the passes so far took, scaled to the passes to come.
+std::string time_left(std::chrono::steady_clock::duration elapsed, std::uint64_t done,
+                      std::uint64_t total) {
+  const double seconds = std::chrono::duration<double>(elapsed).count() *
+                         static_cast<double>(total - done) / static_cast<double>(done);
+  const std::pair<double, const char*> units[] = {
+      {86400, "days"}, {3600, "h"}, {60, "min"}, {1, "s"}};
+  for (const auto& [size, unit] : units) {
+    if (seconds >= 2 * size || (size == 1 && seconds >= 1)) {
+      return ", about " + std::to_string(std::llround(seconds / size)) + " " + unit + " left";
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+PassProgress::PassProgress(std::uint64_t passes)
+    : passes_(passes),
+      shown_(passes > 0 && ::isatty(STDERR_FILENO) == 1),
+      started_(std::chrono::steady_clock::now()),
+      last_shown_(started_) {}
+
+void PassProgress::passed(std::uint64_t passes_done) {
+  if (!shown_) return;
+  const bool last = passes_done == passes_;
+  if (!last && passes_done % PASSES_BETWEEN_LOOKS != 0) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (!last && now - last_shown_ < TIME_BETWEEN_LINES) return;
+  last_shown_ = now;
+  show(passes_done);
+}
+
+void PassProgress::show(std::uint64_t passes_done) {
+  const double percent = 100.0 * static_cast<double>(passes_done) / static_cast<double>(passes_);
+  const std::string left = passes_done == passes_
+                               ? std::string()
+                               : time_left(last_shown_ - started_, passes_done, passes_);
+  // Spaces after the line clear what a longer line before it left.
+  std::fprintf(stderr, "\rgridkit: pass %llu of %llu (%.0f%%)%s   ",
+               static_cast<unsigned long long>(passes_done),
+               static_cast<unsigned long long>(passes_), percent, left.c_str());
+  std::fflush(stderr);
+}
+
+void PassProgress::finish() {
+  if (shown_) std::fputc('\n', stderr);
+}
+
+}  // namespace gridkit

@@ -1,0 +1,30 @@
+// How far a smoothing run is, as one line on standard error that is rewritten in place: shown
+// only when standard error is a terminal, so logs and pipes get nothing.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace gridkit {
+
+class PassProgress {
+ public:
+  explicit PassProgress(std::uint64_t passes);
+  PassProgress(const PassProgress&) = delete;
+  PassProgress& operator=(const PassProgress&) = delete;
+
+  // After each pass; cheap when nothing is to be shown.
+  void passed(std::uint64_t passes_done);
+  // Ends the line once the run is over.
+  void finish();
+
+ private:
+  void show(std::uint64_t passes_done);
+
+  std::uint64_t passes_;
+  bool shown_;
+  std::chrono::steady_clock::time_point started_;
+  std::chrono::steady_clock::time_point last_shown_;
+};
+
+}  // namespace gridkit

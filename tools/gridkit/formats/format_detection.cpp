@@ -1,0 +1,128 @@
+#include "tools/gridkit/formats/format_detection.h"
+
+#include <algorithm>
+#include <string>
+
+#include "tools/gridkit/formats/quoted_text.h"
+
+namespace gridkit {
+
+namespace {
+
+using namespace std::string_literals;
+
+struct KnownFormat {
+  std::string_view name;             // as messages spell it
+  std::optional<GridFormat> format;  // none: known, but neither read nor written by gridkit
+  std::string_view word;             // the word of --format
+};
+
+constexpr KnownFormat PNG{"PNG", GridFormat::png, "png"};
+constexpr KnownFormat PGM{"PGM", GridFormat::pgm, "pgm"};
+constexpr KnownFormat NPY{"NPY", GridFormat::npy, "npy"};
+// The image and array formats a grid might be asked to be in; a name with any other extension
+// is raw.
+constexpr KnownFormat TIFF{"TIFF", std::nullopt, ""}, JPEG{"JPEG", std::nullopt, ""},
+    GIF{"GIF", std::nullopt, ""}, BMP{"BMP", std::nullopt, ""}, WEBP{"WebP", std::nullopt, ""},
+    JPEG_2000{"JPEG 2000", std::nullopt, ""}, PPM{"PPM", std::nullopt, ""},
+    PBM{"PBM", std::nullopt, ""}, PNM{"PNM", std::nullopt, ""}, PAM{"PAM", std::nullopt, ""},
+    EXR{"OpenEXR", std::nullopt, ""}, NPZ{"NPZ", std::nullopt, ""};
+
+struct Extension {
+  std::string_view suffix;
+  const KnownFormat& known;
+};
+
+constexpr Extension EXTENSIONS[] = {
+    {"png", PNG},   {"pgm", PGM},       {"npy", NPY}, {"tif", TIFF}, {"tiff", TIFF}, {"jpg", JPEG},
+    {"jpeg", JPEG}, {"jp2", JPEG_2000}, {"gif", GIF}, {"bmp", BMP},  {"webp", WEBP}, {"ppm", PPM},
+    {"pbm", PBM},   {"pnm", PNM},       {"pam", PAM}, {"exr", EXR},  {"npz", NPZ},
+};
+
+constexpr std::string_view FORMATS_READ = "gridkit reads raw, PNG, PGM and NPY files";
+
+const KnownFormat* format_of_name(std::string_view name) {
+  const std::size_t slash = name.rfind('/');
+  const std::string_view base = name.substr(slash == std::string_view::npos ? 0 : slash + 1);
+  const std::size_t dot = base.rfind('.');
+  if (dot == std::string_view::npos) return nullptr;
+  for (const Extension& extension : EXTENSIONS) {
+    if (equal_ignoring_case(base.substr(dot + 1), extension.suffix)) return &extension.known;
+  }
+  return nullptr;
+}
+
+// TIFF in either byte order, classic or BigTIFF.
+bool starts_like_tiff(ByteView bytes) {
+  const std::string_view start(reinterpret_cast<const char*>(bytes.data()),
+                               std::min<std::size_t>(bytes.size(), 4));
+  return start == "II*\0"s || start == "MM\0*"s || start == "II+\0"s || start == "MM\0+"s;
+}
+
+const KnownFormat* format_of_bytes(ByteView bytes) {
+  if (starts_like_png(bytes)) return &PNG;
+  if (starts_like_pgm(bytes)) return &PGM;
+  if (starts_like_npy(bytes)) return &NPY;
+  if (starts_like_tiff(bytes)) return &TIFF;
+  return nullptr;
+}
+
+std::unique_ptr<Grid> read_by_name(const KnownFormat& by_name, const KnownFormat* by_bytes,
+                                   ByteView bytes) {
+  const std::string says_name = "its name says "s + std::string(by_name.name);
+  if (by_bytes != nullptr && by_bytes != &by_name) {
+    const std::string reads = by_bytes->format
+                                  ? " (--format " + std::string(by_bytes->word) + " reads it as " +
+                                        std::string(by_bytes->name) + ")"
+                                  : "";
+    throw FormatRefusal("its first bytes say " + std::string(by_bytes->name) + ", but " +
+                        says_name + reads);
+  }
+  if (!by_name.format) {
+    throw FormatRefusal(says_name + "; " + std::string(FORMATS_READ) +
+                        " (--format names the format whatever the name)");
+  }
+  return read_grid(*by_name.format, bytes);
+}
+
+std::unique_ptr<Grid> read_by_bytes(const KnownFormat& by_bytes, ByteView bytes) {
+  const std::string says_bytes = "its first bytes say "s + std::string(by_bytes.name);
+  if (!by_bytes.format) throw FormatRefusal(says_bytes + "; " + std::string(FORMATS_READ));
+  try {
+    return read_grid(*by_bytes.format, bytes);
+  } catch (const FormatRefusal& refusal) {
+    throw FormatRefusal(says_bytes + ", and it " + refusal.what() +
+                        " (--format raw reads it as raw)");
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Grid> read_grid_file(std::string_view name, ByteView bytes,
+                                     std::optional<GridFormat> named) {
+  if (named) return read_grid(*named, bytes);
+  const KnownFormat* by_bytes = format_of_bytes(bytes);
+  if (const KnownFormat* by_name = format_of_name(name)) {
+    return read_by_name(*by_name, by_bytes, bytes);
+  }
+  if (by_bytes != nullptr) return read_by_bytes(*by_bytes, bytes);
+  return read_grid(GridFormat::raw, bytes);
+}
+
+GridFormat output_format(std::string_view name, std::optional<GridFormat> named) {
+  if (named) return *named;
+  const KnownFormat* known = format_of_name(name);
+  if (known == nullptr) return GridFormat::raw;
+  if (known->format) return *known->format;
+  throw Failure(std::string(name) + ": gridkit does not write " + std::string(known->name) +
+                " files; it writes raw, png, pgm and npy, named by the extension or by --format");
+}
+
+void check_picture_name(std::string_view name) {
+  const KnownFormat* known = format_of_name(name);
+  if (known == nullptr || known == &PNG) return;
+  throw Failure(std::string(name) + ": a picture is written as a PNG file, not as " +
+                std::string(known->name));
+}
+
+}  // namespace gridkit
