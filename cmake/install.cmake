@@ -11,7 +11,6 @@ set(CPACK_PACKAGE_NAME gridsmooth)
 set(CPACK_PACKAGE_VENDOR "The gridsmooth authors")
 set(CPACK_PACKAGE_CONTACT "${GRIDSMOOTH_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "four-neighbour smoothing of 1024 x 1024 int16 grids")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 
 if(WIN32)
   include(cmake/install_win32.cmake)
