@@ -3,7 +3,6 @@
 #include <charconv>
 #include <string>
 
-#include "tools/gridkit/failure.h"
 
 namespace gridkit {
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "tools/gridkit/failure.h"
+
 namespace gridkit {
 
 // A grid's samples take at most this many bytes (1 GiB): a command holds a grid, its result and
