@@ -33,6 +33,9 @@ void set_image_fields(TIFF* tiff, const SizedGrid& grid, TiffCompression compres
   if (compression == TiffCompression::deflate) {
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
     TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    // The fastest level: on terrain after the predictor it compresses about as well as the
+    // default, in half the time.
+    TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, 1);
   } else {
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
   }
