@@ -70,16 +70,17 @@ def same_projection(first, second):
     return references[0].IsSame(references[1]) == 1
 
 
-def gdal_reads_back_what_gridkit_wrote(source, written, expected):
+def gdal_reads_back_what_gridkit_wrote(source, written, expected, nodata="as before"):
     before, after = gdal.Open(path(source)), gdal.Open(path(written))
+    if nodata == "as before":
+        nodata = before.GetRasterBand(1).GetNoDataValue()
     band = after.GetRasterBand(1)
     what = "%s -> %s" % (source, written)
     check(np.array_equal(band.ReadAsArray(), expected) and
           band.ReadAsArray().dtype == expected.dtype, what + ": samples or their type differ")
     check(after.GetGeoTransform() == before.GetGeoTransform(), what + ": geotransform differs")
     check(same_projection(before, after), what + ": projection differs")
-    check(band.GetNoDataValue() == before.GetRasterBand(1).GetNoDataValue(),
-          what + ": nodata differs")
+    check(band.GetNoDataValue() == nodata, what + ": nodata differs")
 
 
 # (name, shape, dtype, GDAL's creation options, geotransform, nodata, gridkit's own options)
@@ -101,12 +102,12 @@ for name, shape, dtype, options, geotransform, nodata, ours in GDAL_FILES:
     if roundtrip(path(name), path(written), *ours):
         gdal_reads_back_what_gridkit_wrote(name, written, array)
 
-# An 8-bit image is read as 8-bit PNG is: scaled to unsigned 16 bits.
+# An 8-bit image is read as 8-bit PNG is: scaled to unsigned 16 bits, its nodata pixel too.
 image = terrain(21, 37, np.uint8)
-write_with_gdal("image_8bit.tif", image, ["TILED=YES", "COMPRESS=DEFLATE"])
+write_with_gdal("image_8bit.tif", image, ["TILED=YES", "COMPRESS=DEFLATE"], nodata=255)
 if roundtrip(path("image_8bit.tif"), path("gridkit_image_8bit.tif")):
     gdal_reads_back_what_gridkit_wrote("image_8bit.tif", "gridkit_image_8bit.tif",
-                                       image.astype(np.uint16) * 257)
+                                       image.astype(np.uint16) * 257, nodata=65535)
 
 # Raw layouts, both ways: gridkit's bytes equal numpy's, and back through TIFF they read equal.
 RAW_LAYOUTS = {"i16le": "<i2", "i16be": ">i2", "u16le": "<u2", "u16be": ">u2"}

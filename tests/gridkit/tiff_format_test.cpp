@@ -82,6 +82,7 @@ struct TiffMaking {
   std::uint16_t orientation = ORIENTATION_TOPLEFT;
   std::uint32_t width = 37;
   std::uint32_t height = 21;
+  const char* nodata = nullptr;
 };
 
 Bytes made_tiff(const TiffMaking& making, const Bytes& pixels) {
@@ -96,6 +97,7 @@ Bytes made_tiff(const TiffMaking& making, const Bytes& pixels) {
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tiff, TIFFTAG_COMPRESSION, making.compression);
   TIFFSetField(tiff, TIFFTAG_ORIENTATION, making.orientation);
+  if (making.nodata != nullptr) TIFFSetField(tiff, TIFFTAG_GDAL_NODATA, making.nodata);
   // Without a colour map, libtiff takes a palette image for grey.
   if (making.photometric == PHOTOMETRIC_PALETTE) {
     const std::vector<std::uint16_t> colours(std::size_t{1} << making.bits);
@@ -158,10 +160,12 @@ TEST(OtherWritersTiffs, EveryCompressionThisLibtiffHasIsRead) {
   }
 }
 
-TEST(OtherWritersTiffs, EightBitGreyIsScaledToSixteenBitUnsigned) {
+TEST(OtherWritersTiffs, EightBitGreyIsScaledToSixteenBitUnsignedNodataAndAll) {
   const Bytes pixels{0, 1, 128, 255};
-  const TiffGrid read = read_tiff(
-      made_tiff({.bits = 8, .sample_format = SAMPLEFORMAT_UINT, .width = 2, .height = 2}, pixels));
+  const TiffGrid read = read_tiff(made_tiff(
+      {.bits = 8, .sample_format = SAMPLEFORMAT_UINT, .width = 2, .height = 2, .nodata = "255"},
+      pixels));
+  EXPECT_EQ(read.geo.nodata, "65535");
   EXPECT_EQ(read.grid.type(), SampleType::uint16);
   EXPECT_EQ(read.grid.value(0), 0);
   EXPECT_EQ(read.grid.value(1), 257);
@@ -248,6 +252,19 @@ TEST(TiffRefusal, OfAGridLargerThanGridkitHolds) {
     EXPECT_NE(std::string(refusal.what()).find("40000 x 40000, more than gridkit holds"),
               std::string::npos)
         << refusal.what();
+  }
+}
+
+TEST(TiffSignature, IsEitherByteOrderOfClassicOrBigTiff) {
+  EXPECT_TRUE(has_tiff_signature(write_tiff(SizedGrid({1, 1}, SampleType::int16))));
+  for (const Bytes& start : {Bytes{'I', 'I', 42, 0}, Bytes{'M', 'M', 0, 42},
+                             Bytes{'I', 'I', 43, 0, 8, 0}, Bytes{'M', 'M', 0, 43}}) {
+    EXPECT_TRUE(has_tiff_signature(start));
+  }
+  for (const Bytes& start :
+       {Bytes{}, Bytes{'I', 'I', 42}, Bytes{'I', 'I', 0, 42}, Bytes{'M', 'M', 42, 0},
+        Bytes{'I', 'M', 42, 0}, Bytes{'P', '5', '\n', '1'}, Bytes{0x89, 'P', 'N', 'G'}}) {
+    EXPECT_FALSE(has_tiff_signature(start));
   }
 }
 

@@ -16,6 +16,10 @@ struct TiffGrid {
   GeoTiffTags geo;
 };
 
+// Whether the bytes begin as a TIFF does: "II" or "MM" for the byte order, then 42 (classic)
+// or 43 (BigTIFF) in that order.
+bool has_tiff_signature(ByteView bytes);
+
 // The first image of the file; throws FormatRefusal saying what the file holds when that is not
 // a grid, or when libtiff cannot decode it.
 TiffGrid read_tiff(ByteView bytes);

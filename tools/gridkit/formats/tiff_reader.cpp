@@ -204,14 +204,30 @@ GeoTiffTags geotiff_tags_of(TIFF* tiff) {
   return tags;
 }
 
+// The nodata value of an 8-bit image names a pixel, which the grid holds scaled.
+void scale_eight_bit_nodata(GeoTiffTags& tags) {
+  const std::optional<std::int32_t> pixel = nodata_sample(tags, SampleType::uint16);
+  if (pixel && *pixel <= 255) tags.nodata = std::to_string(*pixel * 257);
+}
+
 }  // namespace
+
+bool has_tiff_signature(ByteView bytes) {
+  if (bytes.size() < 4) return false;
+  const bool little = bytes[0] == 'I' && bytes[1] == 'I' && bytes[3] == 0;
+  const bool big = bytes[0] == 'M' && bytes[1] == 'M' && bytes[2] == 0;
+  const std::uint8_t version = little ? bytes[2] : bytes[3];
+  return (little || big) && (version == 42 || version == 43);
+}
 
 TiffGrid read_tiff(ByteView bytes) {
   const TiffMemory memory = TiffMemory::reading(bytes);
   const PixelLayout layout = pixel_layout_of(memory.tiff());
   const SampleType type = check_grid_pixels(layout);
   check_readable(memory.tiff());
-  return {read_grid_pixels(memory, layout.bits, type), geotiff_tags_of(memory.tiff())};
+  TiffGrid read{read_grid_pixels(memory, layout.bits, type), geotiff_tags_of(memory.tiff())};
+  if (layout.bits == 8) scale_eight_bit_nodata(read.geo);
+  return read;
 }
 
 }  // namespace gridkit
