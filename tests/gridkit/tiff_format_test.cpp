@@ -210,7 +210,11 @@ INSTANTIATE_TEST_SUITE_P(
             "palette",
             {.bits = 8, .sample_format = SAMPLEFORMAT_UINT, .photometric = PHOTOMETRIC_PALETTE},
             "palette colour"},
-        RefusedTiff{"bottom_up", {.orientation = ORIENTATION_BOTLEFT}, "orientation 4"}),
+        RefusedTiff{"bottom_up", {.orientation = ORIENTATION_BOTLEFT}, "orientation 4"},
+        RefusedTiff{
+            "tile_far_larger_than_image",
+            {.compression = COMPRESSION_ADOBE_DEFLATE, .tile_side = 4096, .width = 1, .height = 1},
+            "tiles 4096 x 4096"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TiffRefusal, OfBytesThatAreNoTiffOrACutShortOne) {

@@ -116,6 +116,8 @@ void read_strips(const TiffMemory& memory, GridSize size, std::size_t sample_byt
   }
 }
 
+constexpr std::uint64_t LARGEST_SMALL_IMAGE_TILE = 16u << 20;
+
 void read_tiles(const TiffMemory& memory, GridSize size, std::size_t sample_bytes,
                 std::uint8_t* pixels) {
   std::uint32_t tile_width = 0;
@@ -123,8 +125,12 @@ void read_tiles(const TiffMemory& memory, GridSize size, std::size_t sample_byte
   TIFFGetField(memory.tiff(), TIFFTAG_TILEWIDTH, &tile_width);
   TIFFGetField(memory.tiff(), TIFFTAG_TILELENGTH, &tile_height);
   const tmsize_t tile_bytes = TIFFTileSize(memory.tiff());
+  // A tile may overhang a small image, but not so far that a few bytes of file claim memory out
+  // of all proportion to the grid.
+  const std::uint64_t tile_limit =
+      std::max<std::uint64_t>(size.cells() * sample_bytes, LARGEST_SMALL_IMAGE_TILE);
   if (tile_width == 0 || tile_height == 0 || tile_bytes <= 0 ||
-      static_cast<std::uint64_t>(tile_bytes) > GRID_BYTE_LIMIT) {
+      static_cast<std::uint64_t>(tile_bytes) > tile_limit) {
     throw FormatRefusal("is a TIFF of tiles " + std::to_string(tile_width) + " x " +
                         std::to_string(tile_height) + ", which gridkit cannot hold");
   }
