@@ -50,13 +50,18 @@ def terrain(height, width, dtype):
     return array
 
 
-def write_with_gdal(name, array, options, geotransform=NORTH_UP, epsg=32633, nodata=None):
+# A projection of no EPSG code: GDAL spells out its parameters in GeoDoubleParams.
+CUSTOM_LAMBERT = "+proj=lcc +lat_1=33 +lat_2=45 +lat_0=39 +lon_0=-96 +datum=NAD83 +units=m"
+
+
+def write_with_gdal(name, array, options, geotransform=NORTH_UP, projection="EPSG:32633",
+                    nodata=None):
     height, width = array.shape
     dataset = gdal.GetDriverByName("GTiff").Create(
         path(name), width, height, 1, GDAL_TYPES[array.dtype.type], options=options)
     dataset.SetGeoTransform(geotransform)
     reference = osr.SpatialReference()
-    reference.ImportFromEPSG(epsg)
+    reference.SetFromUserInput(projection)
     dataset.SetProjection(reference.ExportToWkt())
     band = dataset.GetRasterBand(1)
     if nodata is not None:
@@ -83,21 +88,25 @@ def gdal_reads_back_what_gridkit_wrote(source, written, expected, nodata="as bef
     check(band.GetNoDataValue() == nodata, what + ": nodata differs")
 
 
-# (name, shape, dtype, GDAL's creation options, geotransform, nodata, gridkit's own options)
+# (name, shape, dtype, GDAL's creation options, geotransform, projection, nodata, gridkit's
+# own options)
 GDAL_FILES = [
     ("dem_tiled_deflate.tif", (1201, 1201), np.int16,
-     ["TILED=YES", "COMPRESS=DEFLATE", "BLOCKXSIZE=256", "BLOCKYSIZE=256"], NORTH_UP, -32768, []),
+     ["TILED=YES", "COMPRESS=DEFLATE", "BLOCKXSIZE=256", "BLOCKYSIZE=256"], NORTH_UP,
+     "EPSG:32633", -32768, []),
     ("heightmap_deflate_predictor.tif", (513, 257), np.uint16,
-     ["TILED=YES", "COMPRESS=DEFLATE", "PREDICTOR=2"], NORTH_UP, 0, []),
-    ("odd_strips_lzw.tif", (5, 7), np.int16, ["COMPRESS=LZW", "BLOCKYSIZE=2"], ROTATED, 9, []),
-    ("one_cell.tif", (1, 1), np.uint16, [], NORTH_UP, None, ["uncompressed"]),
+     ["TILED=YES", "COMPRESS=DEFLATE", "PREDICTOR=2"], NORTH_UP, CUSTOM_LAMBERT, 0, []),
+    ("odd_strips_lzw.tif", (5, 7), np.int16, ["COMPRESS=LZW", "BLOCKYSIZE=2"], ROTATED,
+     "EPSG:32633", 9, []),
+    ("one_cell.tif", (1, 1), np.uint16, [], (-180.0, 0.25, 0.0, 90.0, 0.0, -0.25), "EPSG:4326",
+     None, ["uncompressed"]),
     ("packbits_big_endian_rows.tif", (33, 17), np.uint16, ["COMPRESS=PACKBITS", "ENDIANNESS=BIG"],
-     NORTH_UP, 65535, []),
+     NORTH_UP, "EPSG:32633", 65535, []),
 ]
 
-for name, shape, dtype, options, geotransform, nodata, ours in GDAL_FILES:
+for name, shape, dtype, options, geotransform, projection, nodata, ours in GDAL_FILES:
     array = terrain(*shape, dtype)
-    write_with_gdal(name, array, options, geotransform, nodata=nodata)
+    write_with_gdal(name, array, options, geotransform, projection, nodata)
     written = "gridkit_" + name
     if roundtrip(path(name), path(written), *ours):
         gdal_reads_back_what_gridkit_wrote(name, written, array)
