@@ -1,0 +1,138 @@
+"""gridkit's TIFF reader and writer held to GDAL: gridkit reads the GeoTIFFs GDAL writes (tiled
+or in strips, compressed or not, signed, unsigned or 8-bit), and GDAL reads back from gridkit
+the same samples, geotransform, projection and nodata. Raw layouts are held to numpy's.
+
+Usage: geotiff_gdal_interop.py TIFF_ROUNDTRIP FOLDER. Exits 77 (skipped) where this Python has no
+GDAL bindings."""
+import os
+import subprocess
+import sys
+
+try:
+    import numpy as np
+    from osgeo import gdal, osr
+except ImportError:
+    print("skipped: this Python (%s) has no osgeo.gdal; install python3-gdal" % sys.executable)
+    sys.exit(77)
+
+gdal.UseExceptions()
+ROUNDTRIP, FOLDER = sys.argv[1], sys.argv[2]
+os.makedirs(FOLDER, exist_ok=True)
+failures = []
+
+GDAL_TYPES = {np.int16: gdal.GDT_Int16, np.uint16: gdal.GDT_UInt16, np.uint8: gdal.GDT_Byte}
+NORTH_UP = (500000.0, 30.0, 0.0, 4600000.0, 0.0, -30.0)
+ROTATED = (500000.0, 30.0, 4.0, 4600000.0, 5.0, -30.0)
+
+
+def path(name):
+    return os.path.join(FOLDER, name)
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+def roundtrip(*arguments):
+    run = subprocess.run([ROUNDTRIP, *arguments], capture_output=True, text=True, timeout=60)
+    check(run.returncode == 0, "tiff_roundtrip %s: exit %d: %s" % (arguments, run.returncode,
+                                                                   run.stderr))
+    return run.returncode == 0
+
+
+def terrain(height, width, dtype):
+    """Samples over the type's whole range, with both extremes present."""
+    info = np.iinfo(dtype)
+    array = np.random.default_rng(height * 7 + width).integers(
+        info.min, info.max + 1, size=(height, width), dtype=dtype)
+    array.flat[0], array.flat[-1] = info.min, info.max
+    return array
+
+
+# A projection of no EPSG code: GDAL spells out its parameters in GeoDoubleParams.
+CUSTOM_LAMBERT = "+proj=lcc +lat_1=33 +lat_2=45 +lat_0=39 +lon_0=-96 +datum=NAD83 +units=m"
+
+
+def write_with_gdal(name, array, options, geotransform=NORTH_UP, projection="EPSG:32633",
+                    nodata=None):
+    height, width = array.shape
+    dataset = gdal.GetDriverByName("GTiff").Create(
+        path(name), width, height, 1, GDAL_TYPES[array.dtype.type], options=options)
+    dataset.SetGeoTransform(geotransform)
+    reference = osr.SpatialReference()
+    reference.SetFromUserInput(projection)
+    dataset.SetProjection(reference.ExportToWkt())
+    band = dataset.GetRasterBand(1)
+    if nodata is not None:
+        band.SetNoDataValue(nodata)
+    band.WriteArray(array)
+    dataset = None
+
+
+def same_projection(first, second):
+    references = [osr.SpatialReference(wkt=d.GetProjection()) for d in (first, second)]
+    return references[0].IsSame(references[1]) == 1
+
+
+def gdal_reads_back_what_gridkit_wrote(source, written, expected, nodata="as before"):
+    before, after = gdal.Open(path(source)), gdal.Open(path(written))
+    if nodata == "as before":
+        nodata = before.GetRasterBand(1).GetNoDataValue()
+    band = after.GetRasterBand(1)
+    what = "%s -> %s" % (source, written)
+    check(np.array_equal(band.ReadAsArray(), expected) and
+          band.ReadAsArray().dtype == expected.dtype, what + ": samples or their type differ")
+    check(after.GetGeoTransform() == before.GetGeoTransform(), what + ": geotransform differs")
+    check(same_projection(before, after), what + ": projection differs")
+    check(band.GetNoDataValue() == nodata, what + ": nodata differs")
+
+
+# (name, shape, dtype, GDAL's creation options, geotransform, projection, nodata, gridkit's
+# own options)
+GDAL_FILES = [
+    ("dem_tiled_deflate.tif", (1201, 1201), np.int16,
+     ["TILED=YES", "COMPRESS=DEFLATE", "BLOCKXSIZE=256", "BLOCKYSIZE=256"], NORTH_UP,
+     "EPSG:32633", -32768, []),
+    ("heightmap_deflate_predictor.tif", (513, 257), np.uint16,
+     ["TILED=YES", "COMPRESS=DEFLATE", "PREDICTOR=2"], NORTH_UP, CUSTOM_LAMBERT, 0, []),
+    ("odd_strips_lzw.tif", (5, 7), np.int16, ["COMPRESS=LZW", "BLOCKYSIZE=2"], ROTATED,
+     "EPSG:32633", 9, []),
+    ("one_cell.tif", (1, 1), np.uint16, [], (-180.0, 0.25, 0.0, 90.0, 0.0, -0.25), "EPSG:4326",
+     None, ["uncompressed"]),
+    ("packbits_big_endian_rows.tif", (33, 17), np.uint16, ["COMPRESS=PACKBITS", "ENDIANNESS=BIG"],
+     NORTH_UP, "EPSG:32633", 65535, []),
+]
+
+for name, shape, dtype, options, geotransform, projection, nodata, ours in GDAL_FILES:
+    array = terrain(*shape, dtype)
+    write_with_gdal(name, array, options, geotransform, projection, nodata)
+    written = "gridkit_" + name
+    if roundtrip(path(name), path(written), *ours):
+        gdal_reads_back_what_gridkit_wrote(name, written, array)
+
+# An 8-bit image is read as 8-bit PNG is: scaled to unsigned 16 bits, its nodata pixel too.
+image = terrain(21, 37, np.uint8)
+write_with_gdal("image_8bit.tif", image, ["TILED=YES", "COMPRESS=DEFLATE"], nodata=255)
+if roundtrip(path("image_8bit.tif"), path("gridkit_image_8bit.tif")):
+    gdal_reads_back_what_gridkit_wrote("image_8bit.tif", "gridkit_image_8bit.tif",
+                                       image.astype(np.uint16) * 257, nodata=65535)
+
+# Raw layouts, both ways: gridkit's bytes equal numpy's, and back through TIFF they read equal.
+RAW_LAYOUTS = {"i16le": "<i2", "i16be": ">i2", "u16le": "<u2", "u16be": ">u2"}
+signed = terrain(9, 11, np.int16)
+write_with_gdal("signed.tif", signed, [])
+for layout, dtype in RAW_LAYOUTS.items():
+    raw = path("signed_as_%s.raw" % layout)
+    shifted = signed if dtype[1] == "i" else (signed.astype(np.int32) + 32768)
+    if roundtrip(path("signed.tif"), raw, layout):
+        with open(raw, "rb") as stored:
+            check(stored.read() == shifted.astype(dtype).tobytes(), layout + ": raw bytes differ")
+    back = path("raw_%s.tif" % layout)
+    if roundtrip(raw, back, layout, "11x9"):
+        check(np.array_equal(gdal.Open(back).ReadAsArray(), shifted.astype(dtype[1:])),
+              layout + ": raw read back differs")
+
+for failure in failures:
+    print("FAIL:", failure)
+sys.exit(1 if failures else 0)

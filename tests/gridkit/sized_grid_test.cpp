@@ -1,0 +1,168 @@
+// gridkit's grid of any size: its size limits, the two sample types and the move between them,
+// and the four raw layouts byte for byte.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "tools/gridkit/grid/raw_layout.h"
+#include "tools/gridkit/grid/sized_grid.h"
+
+namespace gridkit::testing {
+namespace {
+
+SizedGrid random_grid(GridSize size, SampleType type) {
+  SizedGrid grid(size, type);
+  std::mt19937 random(static_cast<unsigned>(size.width * 31 + size.height));
+  for (std::uint16_t& word : grid.words()) word = static_cast<std::uint16_t>(random());
+  grid.words().front() = 0x8000;
+  grid.words().back() = 0x7FFF;
+  return grid;
+}
+
+std::string message_of_failure(const auto& action) {
+  try {
+    action();
+  } catch (const Failure& failure) {
+    return failure.what();
+  }
+  return "(no failure)";
+}
+
+TEST(GridSizeText, ReadsWidthByHeightInDecimal) {
+  EXPECT_EQ(parse_grid_size("1x1"), (GridSize{1, 1}));
+  EXPECT_EQ(parse_grid_size("1201x1201"), (GridSize{1201, 1201}));
+  EXPECT_EQ(parse_grid_size("4097x3"), (GridSize{4097, 3}));
+  EXPECT_EQ(parse_grid_size("23170x23170"), (GridSize{23170, 23170}));
+}
+
+TEST(GridSizeText, RefusesAnythingElseSayingWhatItGot) {
+  for (const std::string text : {"", "x", "12", "12x", "x12", "+1x2", "1x-2", "1x2x3", "1 x 2",
+                                 "0x10x", "1X2", "99999999999999999999x1"}) {
+    EXPECT_NE(message_of_failure([&] { parse_grid_size(text); }).find("'" + text + "'"),
+              std::string::npos)
+        << text;
+  }
+  for (const std::string text : {"0x5", "5x0", "23171x23171", "536870913x1", "1x1073741824"}) {
+    EXPECT_NE(message_of_failure([&] { parse_grid_size(text); }).find(text), std::string::npos)
+        << text;
+  }
+}
+
+TEST(GridSizeLimit, HoldsAGibibyteOfSamplesAndNotOneMore) {
+  EXPECT_EQ(checked_grid_size(std::uint64_t{1} << 29, 1), (GridSize{1 << 29, 1}));
+  EXPECT_EQ(checked_grid_size(1, std::uint64_t{1} << 29), (GridSize{1, 1 << 29}));
+  for (const auto& [width, height] : {std::pair<std::uint64_t, std::uint64_t>{(1u << 29) + 1, 1},
+                                      {1u << 15, (1u << 14) + 1},
+                                      {std::uint64_t{1} << 32, std::uint64_t{1} << 32},
+                                      {UINT64_MAX, 2}}) {
+    EXPECT_THROW(checked_grid_size(width, height), FormatRefusal) << width << " x " << height;
+  }
+  EXPECT_NE(message_of_failure([] { checked_grid_size(0, 3); }).find("is 0 x 3"),
+            std::string::npos);
+}
+
+TEST(SampleTypes, ChangeByShifting32768BothWays) {
+  SizedGrid grid({4, 1}, SampleType::int16);
+  const std::int16_t signed_values[] = {-32768, -1, 0, 32767};
+  for (std::size_t cell = 0; cell < 4; ++cell) {
+    grid.words()[cell] = static_cast<std::uint16_t>(signed_values[cell]);
+  }
+  grid.convert_to(SampleType::uint16);
+  EXPECT_EQ(grid.type(), SampleType::uint16);
+  const std::int32_t unsigned_values[] = {0, 32767, 32768, 65535};
+  for (std::size_t cell = 0; cell < 4; ++cell) EXPECT_EQ(grid.value(cell), unsigned_values[cell]);
+  grid.convert_to(SampleType::int16);
+  for (std::size_t cell = 0; cell < 4; ++cell) EXPECT_EQ(grid.value(cell), signed_values[cell]);
+  grid.convert_to(SampleType::int16);
+  EXPECT_EQ(grid.value(0), -32768);
+}
+
+TEST(ToolGrid, CrossesOverUnchangedAndOnlyAt1024By1024) {
+  const SizedGrid sized = random_grid({1024, 1024}, SampleType::int16);
+  const auto tool_grid = to_tool_grid(sized);
+  EXPECT_EQ(from_tool_grid(*tool_grid), sized);
+  SizedGrid unsigned_grid = sized;
+  unsigned_grid.convert_to(SampleType::uint16);
+  EXPECT_EQ(from_tool_grid(*to_tool_grid(unsigned_grid)), sized);
+  EXPECT_THROW(to_tool_grid(SizedGrid({1024, 1023}, SampleType::int16)), Failure);
+}
+
+struct KnownLayout {
+  RawLayout layout;
+  std::int32_t first;
+  std::int32_t second;
+};
+
+// The bytes 01 80 FF 7F as two samples in each layout.
+class RawLayoutBytes : public ::testing::TestWithParam<KnownLayout> {};
+
+TEST_P(RawLayoutBytes, DecodeAsTheLayoutSaysAndEncodeBack) {
+  const Bytes bytes{0x01, 0x80, 0xFF, 0x7F};
+  const SizedGrid grid = decode_raw(bytes, {2, 1}, GetParam().layout);
+  EXPECT_EQ(grid.type(), sample_type_of(GetParam().layout));
+  EXPECT_EQ(grid.value(0), GetParam().first);
+  EXPECT_EQ(grid.value(1), GetParam().second);
+  EXPECT_EQ(encode_raw(grid, GetParam().layout), bytes);
+  EXPECT_EQ(parse_raw_layout(raw_layout_name(GetParam().layout)), GetParam().layout);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, RawLayoutBytes,
+                         ::testing::Values(KnownLayout{RawLayout::i16le, -32767, 32767},
+                                           KnownLayout{RawLayout::i16be, 384, -129},
+                                           KnownLayout{RawLayout::u16le, 32769, 32767},
+                                           KnownLayout{RawLayout::u16be, 384, 65407}),
+                         [](const auto& info) {
+                           return std::string(raw_layout_name(info.param.layout));
+                         });
+
+class RawRoundTrip : public ::testing::TestWithParam<std::tuple<RawLayout, GridSize>> {};
+
+TEST_P(RawRoundTrip, GivesBackEverySample) {
+  const auto [layout, size] = GetParam();
+  const SizedGrid grid = random_grid(size, sample_type_of(layout));
+  const Bytes bytes = encode_raw(grid, layout);
+  EXPECT_EQ(bytes.size(), size.cells() * 2);
+  EXPECT_EQ(decode_raw(bytes, size, layout), grid);
+}
+
+INSTANTIATE_TEST_SUITE_P(LayoutsAndSizes, RawRoundTrip,
+                         ::testing::Combine(::testing::Values(RawLayout::i16le, RawLayout::i16be,
+                                                              RawLayout::u16le, RawLayout::u16be),
+                                            ::testing::Values(GridSize{1, 1}, GridSize{1, 7},
+                                                              GridSize{7, 1}, GridSize{5, 3},
+                                                              GridSize{1201, 1201})),
+                         [](const auto& info) {
+                           const GridSize size = std::get<1>(info.param);
+                           return std::string(raw_layout_name(std::get<0>(info.param))) + "_" +
+                                  std::to_string(size.width) + "x" + std::to_string(size.height);
+                         });
+
+TEST(RawLayouts, EncodeAGridOfTheOtherTypeShiftedBy32768) {
+  SizedGrid grid({3, 1}, SampleType::int16);
+  grid.words()[0] = 0x8000;  // -32768
+  grid.words()[2] = 0x7FFF;  // 32767
+  EXPECT_EQ(encode_raw(grid, RawLayout::u16be), (Bytes{0x00, 0x00, 0x80, 0x00, 0xFF, 0xFF}));
+  grid.convert_to(SampleType::uint16);
+  EXPECT_EQ(encode_raw(grid, RawLayout::i16le), (Bytes{0x00, 0x80, 0x00, 0x00, 0xFF, 0x7F}));
+}
+
+TEST(RawLayouts, RefuseBytesThatAreNotTheStatedSize) {
+  const std::string message = message_of_failure([] {
+    decode_raw(Bytes(5), {2, 1}, RawLayout::i16le);
+  });
+  EXPECT_NE(message.find("has 5 bytes"), std::string::npos) << message;
+  EXPECT_NE(message.find("2 x 1 grid has 4"), std::string::npos) << message;
+  EXPECT_THROW(decode_raw(Bytes(3), {2, 1}, RawLayout::u16be), FormatRefusal);
+}
+
+TEST(RawLayouts, NamesAreExactlyTheFour) {
+  for (const std::string name : {"", "i16", "I16LE", "i16le ", "s16le", "u8"}) {
+    EXPECT_NE(message_of_failure([&] { parse_raw_layout(name); }).find("i16le, i16be, u16le"),
+              std::string::npos)
+        << name;
+  }
+}
+
+}  // namespace
+}  // namespace gridkit::testing

@@ -1,0 +1,298 @@
+// gridkit's TIFF reader and writer: exact round trips of every size and sample type, the
+// GeoTIFF tags carried whole, the TIFFs other writers make (tiles, every compression libtiff
+// has, 8-bit), and a refusal saying what was found for every TIFF that is not a grid.
+#include <tiffio.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "tools/gridkit/formats/tiff_format.h"
+#include "tools/gridkit/formats/tiff_memory.h"
+
+namespace gridkit::testing {
+namespace {
+
+SizedGrid random_grid(GridSize size, SampleType type) {
+  SizedGrid grid(size, type);
+  std::mt19937 random(static_cast<unsigned>(size.width * 131 + size.height));
+  for (std::uint16_t& word : grid.words()) word = static_cast<std::uint16_t>(random());
+  grid.words().front() = 0x8000;
+  grid.words().back() = 0x7FFF;
+  return grid;
+}
+
+GeoTiffTags telling_tags() {
+  GeoTiffTags tags;
+  tags.tie_points = {0, 0, 0, 500000, 4600000, 0};
+  tags.pixel_scale = {30, 30, 0};
+  tags.geo_keys = {1, 1, 0, 3, 1024, 0, 1, 1, 1025, 0, 1, 2, 3072, 0, 1, 32633};
+  tags.geo_doubles = {6378137.0, 298.257223563};
+  tags.geo_ascii = "WGS 84 / UTM zone 33N|WGS 84|";
+  tags.nodata = "-32768";
+  return tags;
+}
+
+using SizeAndType = std::tuple<GridSize, SampleType, TiffCompression>;
+
+class TiffRoundTrip : public ::testing::TestWithParam<SizeAndType> {};
+
+TEST_P(TiffRoundTrip, GivesBackEverySampleInItsType) {
+  const auto [size, type, compression] = GetParam();
+  const SizedGrid grid = random_grid(size, type);
+  const TiffGrid back = read_tiff(write_tiff(grid, {}, compression));
+  EXPECT_EQ(back.grid, grid);
+  EXPECT_EQ(back.geo, GeoTiffTags{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SizesAndTypes, TiffRoundTrip,
+    ::testing::Combine(::testing::Values(GridSize{1, 1}, GridSize{1, 9}, GridSize{9, 1},
+                                         GridSize{37, 21}, GridSize{1201, 1201}),
+                       ::testing::Values(SampleType::int16, SampleType::uint16),
+                       ::testing::Values(TiffCompression::deflate, TiffCompression::none)),
+    [](const auto& info) {
+      const GridSize size = std::get<0>(info.param);
+      return std::to_string(size.width) + "x" + std::to_string(size.height) +
+             (std::get<1>(info.param) == SampleType::int16 ? "_int16" : "_uint16") +
+             (std::get<2>(info.param) == TiffCompression::none ? "_uncompressed" : "_deflate");
+    });
+
+TEST(GeoTiffTagsCarried, ComeBackAsTheyWentIn) {
+  const SizedGrid grid = random_grid({5, 3}, SampleType::int16);
+  GeoTiffTags tags = telling_tags();
+  EXPECT_EQ(read_tiff(write_tiff(grid, tags)).geo, tags);
+  tags.tie_points.clear();
+  tags.pixel_scale.clear();
+  tags.transformation = {30, 4, 0, 500000, 5, -30, 0, 4600000, 0, 0, 0, 0, 0, 0, 0, 1};
+  tags.nodata = "nan";
+  EXPECT_EQ(read_tiff(write_tiff(grid, tags)).geo, tags);
+}
+
+// A TIFF as other writers make it, through libtiff itself.
+struct TiffMaking {
+  std::uint16_t bits = 16;
+  std::uint16_t samples_per_pixel = 1;
+  std::uint16_t sample_format = SAMPLEFORMAT_INT;
+  std::uint16_t photometric = PHOTOMETRIC_MINISBLACK;
+  std::uint16_t compression = COMPRESSION_NONE;
+  std::uint32_t tile_side = 0;  // 0 for strips of 4 rows
+  std::uint16_t orientation = ORIENTATION_TOPLEFT;
+  std::uint32_t width = 37;
+  std::uint32_t height = 21;
+  const char* nodata = nullptr;
+};
+
+Bytes made_tiff(const TiffMaking& making, const Bytes& pixels) {
+  TiffMemory memory = TiffMemory::writing();
+  TIFF* tiff = memory.tiff();
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, making.width);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, making.height);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, making.bits);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, making.samples_per_pixel);
+  TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, making.sample_format);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, making.photometric);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, making.compression);
+  TIFFSetField(tiff, TIFFTAG_ORIENTATION, making.orientation);
+  if (making.nodata != nullptr) TIFFSetField(tiff, TIFFTAG_GDAL_NODATA, making.nodata);
+  // Without a colour map, libtiff takes a palette image for grey.
+  if (making.photometric == PHOTOMETRIC_PALETTE) {
+    const std::vector<std::uint16_t> colours(std::size_t{1} << making.bits);
+    TIFFSetField(tiff, TIFFTAG_COLORMAP, colours.data(), colours.data(), colours.data());
+  }
+  const std::size_t pixel_bytes = making.bits / 8u * making.samples_per_pixel;
+  const std::size_t row_bytes = making.width * pixel_bytes;
+  if (making.tile_side == 0) {
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4);
+    for (std::uint32_t row = 0; row < making.height; row += 4) {
+      Bytes strip(pixels.begin() + row * row_bytes,
+                  pixels.begin() + std::min(row + 4, making.height) * row_bytes);
+      TIFFWriteEncodedStrip(tiff, row / 4, strip.data(), static_cast<tmsize_t>(strip.size()));
+    }
+    return memory.finish();
+  }
+  TIFFSetField(tiff, TIFFTAG_TILEWIDTH, making.tile_side);
+  TIFFSetField(tiff, TIFFTAG_TILELENGTH, making.tile_side);
+  Bytes tile(making.tile_side * making.tile_side * pixel_bytes);
+  for (std::uint32_t top = 0; top < making.height; top += making.tile_side) {
+    for (std::uint32_t left = 0; left < making.width; left += making.tile_side) {
+      std::fill(tile.begin(), tile.end(), std::uint8_t{0xAB});  // the overhang holds junk
+      for (std::uint32_t row = 0; row < making.tile_side && top + row < making.height; ++row) {
+        const std::size_t copied = std::min(making.tile_side, making.width - left) * pixel_bytes;
+        std::copy_n(pixels.begin() + (top + row) * row_bytes + left * pixel_bytes, copied,
+                    tile.begin() + row * making.tile_side * pixel_bytes);
+      }
+      TIFFWriteEncodedTile(tiff, TIFFComputeTile(tiff, left, top, 0, 0), tile.data(),
+                           static_cast<tmsize_t>(tile.size()));
+    }
+  }
+  return memory.finish();
+}
+
+Bytes pixels_of(const SizedGrid& grid) {
+  Bytes pixels(grid.words().size_bytes());
+  std::memcpy(pixels.data(), grid.words().data(), pixels.size());
+  return pixels;
+}
+
+TEST(OtherWritersTiffs, TilesThatOverhangTheImageGiveJustTheImage) {
+  for (const std::uint32_t side : {16u, 32u, 64u}) {
+    const SizedGrid grid = random_grid({37, 21}, SampleType::int16);
+    EXPECT_EQ(read_tiff(made_tiff({.tile_side = side}, pixels_of(grid))).grid, grid) << side;
+  }
+}
+
+TEST(OtherWritersTiffs, EveryCompressionThisLibtiffHasIsRead) {
+  const SizedGrid grid = random_grid({37, 21}, SampleType::uint16);
+  for (const std::uint16_t compression :
+       {COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_ADOBE_DEFLATE, COMPRESSION_PACKBITS,
+        COMPRESSION_LZMA, COMPRESSION_ZSTD}) {
+    if (TIFFIsCODECConfigured(compression) == 0) continue;
+    for (const std::uint32_t side : {0u, 16u}) {
+      const TiffMaking making{
+          .sample_format = SAMPLEFORMAT_UINT, .compression = compression, .tile_side = side};
+      EXPECT_EQ(read_tiff(made_tiff(making, pixels_of(grid))).grid, grid)
+          << "compression " << compression << ", tiles " << side;
+    }
+  }
+}
+
+TEST(OtherWritersTiffs, EightBitGreyIsScaledToSixteenBitUnsignedNodataAndAll) {
+  const Bytes pixels{0, 1, 128, 255};
+  const TiffGrid read = read_tiff(made_tiff(
+      {.bits = 8, .sample_format = SAMPLEFORMAT_UINT, .width = 2, .height = 2, .nodata = "255"},
+      pixels));
+  EXPECT_EQ(read.geo.nodata, "65535");
+  EXPECT_EQ(read.grid.type(), SampleType::uint16);
+  EXPECT_EQ(read.grid.value(0), 0);
+  EXPECT_EQ(read.grid.value(1), 257);
+  EXPECT_EQ(read.grid.value(2), 128 * 257);
+  EXPECT_EQ(read.grid.value(3), 65535);
+}
+
+struct RefusedTiff {
+  const char* name;
+  TiffMaking making;
+  const char* message;
+};
+
+class TiffRefusal : public ::testing::TestWithParam<RefusedTiff> {};
+
+TEST_P(TiffRefusal, SaysWhatTheFileHolds) {
+  const TiffMaking& making = GetParam().making;
+  const Bytes pixels(std::size_t{making.width} * making.height * making.bits / 8 *
+                     making.samples_per_pixel);
+  const Bytes file = made_tiff(making, pixels);
+  try {
+    read_tiff(file);
+    FAIL() << "read";
+  } catch (const FormatRefusal& refusal) {
+    EXPECT_NE(std::string(refusal.what()).find(GetParam().message), std::string::npos)
+        << refusal.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NotGrids, TiffRefusal,
+    ::testing::Values(
+        RefusedTiff{
+            "rgb", {.samples_per_pixel = 3, .photometric = PHOTOMETRIC_RGB}, "3 samples per pixel"},
+        RefusedTiff{"float",
+                    {.bits = 32, .sample_format = SAMPLEFORMAT_IEEEFP},
+                    "32-bit floating-point samples"},
+        RefusedTiff{"int32", {.bits = 32}, "32-bit signed integer samples"},
+        RefusedTiff{"int8", {.bits = 8}, "8-bit signed integer samples"},
+        RefusedTiff{"white_is_zero", {.photometric = PHOTOMETRIC_MINISWHITE}, "white as zero"},
+        RefusedTiff{
+            "palette",
+            {.bits = 8, .sample_format = SAMPLEFORMAT_UINT, .photometric = PHOTOMETRIC_PALETTE},
+            "palette colour"},
+        RefusedTiff{"bottom_up", {.orientation = ORIENTATION_BOTLEFT}, "orientation 4"},
+        RefusedTiff{
+            "tile_far_larger_than_image",
+            {.compression = COMPRESSION_ADOBE_DEFLATE, .tile_side = 4096, .width = 1, .height = 1},
+            "tiles 4096 x 4096"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TiffRefusal, OfBytesThatAreNoTiffOrACutShortOne) {
+  EXPECT_THROW(read_tiff(Bytes{}), FormatRefusal);
+  const Bytes png_signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  EXPECT_THROW(read_tiff(png_signature), FormatRefusal);
+  const Bytes whole = write_tiff(random_grid({300, 200}, SampleType::int16));
+  for (const std::size_t kept : {std::size_t{8}, whole.size() / 2}) {
+    EXPECT_THROW(read_tiff(ByteView(whole).first(kept)), FormatRefusal) << kept;
+  }
+  // The directory comes after the strips: spoiling the first strip keeps the file a TIFF.
+  Bytes spoilt = whole;
+  std::fill_n(spoilt.begin() + 100, 1000, std::uint8_t{0xFF});
+  try {
+    read_tiff(spoilt);
+    FAIL() << "read";
+  } catch (const FormatRefusal& refusal) {
+    EXPECT_NE(std::string(refusal.what()).find("strip 0 cannot be decoded"), std::string::npos)
+        << refusal.what();
+  }
+}
+
+TEST(TiffRefusal, OfAGridLargerThanGridkitHolds) {
+  // One strip of two bytes: the size alone is refused, before any sample is read.
+  TiffMemory memory = TiffMemory::writing();
+  TIFF* tiff = memory.tiff();
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 40000u);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 40000u);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 1u);
+  std::uint16_t sample = 0;
+  TIFFWriteEncodedStrip(tiff, 0, &sample, sizeof sample);
+  const Bytes file = memory.finish();
+  try {
+    read_tiff(file);
+    FAIL() << "read";
+  } catch (const FormatRefusal& refusal) {
+    EXPECT_NE(std::string(refusal.what()).find("40000 x 40000, more than gridkit holds"),
+              std::string::npos)
+        << refusal.what();
+  }
+}
+
+TEST(TiffSignature, IsEitherByteOrderOfClassicOrBigTiff) {
+  EXPECT_TRUE(has_tiff_signature(write_tiff(SizedGrid({1, 1}, SampleType::int16))));
+  for (const Bytes& start : {Bytes{'I', 'I', 42, 0}, Bytes{'M', 'M', 0, 42},
+                             Bytes{'I', 'I', 43, 0, 8, 0}, Bytes{'M', 'M', 0, 43}}) {
+    EXPECT_TRUE(has_tiff_signature(start));
+  }
+  for (const Bytes& start :
+       {Bytes{}, Bytes{'I', 'I', 42}, Bytes{'I', 'I', 0, 42}, Bytes{'M', 'M', 42, 0},
+        Bytes{'I', 'M', 42, 0}, Bytes{'P', '5', '\n', '1'}, Bytes{0x89, 'P', 'N', 'G'}}) {
+    EXPECT_FALSE(has_tiff_signature(start));
+  }
+}
+
+struct NodataText {
+  std::optional<std::string> text;
+  SampleType type;
+  std::optional<std::int32_t> sample;
+};
+
+TEST(NodataSample, IsAWholeNumberTheSampleTypeHolds) {
+  const NodataText cases[] = {
+      {"-32768", SampleType::int16, -32768}, {" 0\n", SampleType::uint16, 0},
+      {"65535", SampleType::uint16, 65535},  {"-9999.0", SampleType::int16, -9999},
+      {"-32768", SampleType::uint16, {}},    {"32768", SampleType::int16, {}},
+      {"65536", SampleType::uint16, {}},     {"nan", SampleType::int16, {}},
+      {"1.5", SampleType::int16, {}},        {"12abc", SampleType::int16, {}},
+      {"", SampleType::int16, {}},           {{}, SampleType::int16, {}},
+  };
+  for (const auto& [text, type, sample] : cases) {
+    GeoTiffTags tags;
+    tags.nodata = text;
+    EXPECT_EQ(nodata_sample(tags, type), sample) << text.value_or("(no tag)");
+  }
+}
+
+}  // namespace
+}  // namespace gridkit::testing

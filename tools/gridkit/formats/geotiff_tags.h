@@ -1,0 +1,31 @@
+// What places a GeoTIFF's grid on the earth, and its nodata value: carried from a file read to
+// the file written, as the tags held them. gridkit does not interpret the georeferencing; a
+// smoothed or converted grid covers the same ground cell for cell.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/gridkit/grid/sample_type.h"
+
+namespace gridkit {
+
+struct GeoTiffTags {
+  std::vector<double> tie_points;       // ModelTiepoint: I, J, K, X, Y, Z per point
+  std::vector<double> pixel_scale;      // ModelPixelScale: X, Y, Z
+  std::vector<double> transformation;   // ModelTransformation: a 4 x 4 matrix, row by row
+  std::vector<std::uint16_t> geo_keys;  // GeoKeyDirectory
+  std::vector<double> geo_doubles;      // GeoDoubleParams
+  std::string geo_ascii;                // GeoAsciiParams, '|'-separated
+  std::optional<std::string> nodata;    // GDAL_NODATA: the value as decimal text
+
+  bool operator==(const GeoTiffTags&) const = default;
+};
+
+// The nodata value as a sample of `type`, if the tag holds a whole number in its range; a
+// value no sample can hold (such as "nan" or 1e9) marks no cell.
+std::optional<std::int32_t> nodata_sample(const GeoTiffTags& tags, gridsmooth::SampleType type);
+
+}  // namespace gridkit

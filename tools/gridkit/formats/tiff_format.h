@@ -1,0 +1,35 @@
+// TIFF and GeoTIFF grids through libtiff. A grid is one grey sample per pixel: 16-bit signed
+// (SampleFormat Int) or unsigned (UInt), in strips or tiles, compressed by any method this
+// libtiff decodes; an 8-bit unsigned image is read scaled to 16 bits (0 stays 0, 255 becomes
+// 65535), as 8-bit PNG is. A GeoTIFF's georeferencing and nodata come along beside the grid.
+#pragma once
+
+#include "tools/gridkit/failure.h"
+#include "tools/gridkit/formats/geotiff_tags.h"
+#include "tools/gridkit/grid/raw_layout.h"
+#include "tools/gridkit/grid/sized_grid.h"
+
+namespace gridkit {
+
+struct TiffGrid {
+  SizedGrid grid;
+  GeoTiffTags geo;
+};
+
+// Whether the bytes begin as a TIFF does: "II" or "MM" for the byte order, then 42 (classic)
+// or 43 (BigTIFF) in that order.
+bool has_tiff_signature(ByteView bytes);
+
+// The first image of the file; throws FormatRefusal saying what the file holds when that is not
+// a grid, or when libtiff cannot decode it.
+TiffGrid read_tiff(ByteView bytes);
+
+enum class TiffCompression { none, deflate };
+
+// The grid in its own sample type, in strips; deflate (with the horizontal predictor, which
+// terrain compresses well with) is what GDAL and every TIFF reader of today decode. The tags
+// are written as given; empty ones are left out.
+Bytes write_tiff(const SizedGrid& grid, const GeoTiffTags& geo = {},
+                 TiffCompression compression = TiffCompression::deflate);
+
+}  // namespace gridkit

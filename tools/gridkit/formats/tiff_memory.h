@@ -1,0 +1,47 @@
+// libtiff on bytes in memory instead of a file, with libtiff's messages kept for gridkit's own
+// and the GeoTIFF and GDAL tags known to it.
+#pragma once
+
+#include <tiffio.h>
+
+#include <memory>
+#include <string>
+
+#include "tools/gridkit/grid/raw_layout.h"
+
+namespace gridkit {
+
+class TiffMemory {
+ public:
+  // A TIFF read from `bytes`, which must outlive it; throws FormatRefusal with libtiff's reason
+  // when they are not one.
+  static TiffMemory reading(ByteView bytes);
+  // An empty TIFF to write into; `finish` gives its bytes.
+  static TiffMemory writing();
+
+  TiffMemory(TiffMemory&&) noexcept;
+  ~TiffMemory();
+
+  TIFF* tiff() const { return tiff_.get(); }
+
+  // The first error libtiff reported on this TIFF, or "" (warnings are dropped).
+  const std::string& error() const;
+
+  // Writes what is pending, closes the TIFF and gives its bytes; throws Failure if libtiff
+  // reported an error on the way.
+  Bytes finish();
+
+  struct Buffer;
+
+ private:
+  struct TiffCloser {
+    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+  };
+
+  TiffMemory(std::unique_ptr<Buffer> buffer, const char* mode);
+
+  std::unique_ptr<Buffer> buffer_;
+  std::unique_ptr<TIFF, TiffCloser> tiff_;
+};
+
+}  // namespace gridkit

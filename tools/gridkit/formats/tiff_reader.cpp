@@ -1,0 +1,239 @@
+#include <xtiffio.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "tools/gridkit/formats/tiff_format.h"
+#include "tools/gridkit/formats/tiff_memory.h"
+
+namespace gridkit {
+
+namespace {
+
+struct PixelLayout {
+  std::uint16_t bits = 1;
+  std::uint16_t samples_per_pixel = 1;
+  std::uint16_t sample_format = SAMPLEFORMAT_UINT;
+  std::uint16_t photometric = PHOTOMETRIC_MINISBLACK;
+};
+
+PixelLayout pixel_layout_of(TIFF* tiff) {
+  PixelLayout layout;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &layout.bits);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &layout.samples_per_pixel);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &layout.sample_format);
+  TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &layout.photometric);
+  return layout;
+}
+
+std::string photometric_name(std::uint16_t photometric) {
+  switch (photometric) {
+    case PHOTOMETRIC_MINISWHITE: return "grey with white as zero";
+    case PHOTOMETRIC_RGB: return "RGB";
+    case PHOTOMETRIC_PALETTE: return "palette colour";
+    case PHOTOMETRIC_MASK: return "a transparency mask";
+    case PHOTOMETRIC_SEPARATED: return "separated (CMYK) colour";
+    case PHOTOMETRIC_YCBCR: return "YCbCr colour";
+  }
+  return "photometric interpretation " + std::to_string(photometric);
+}
+
+std::string sample_format_name(std::uint16_t sample_format) {
+  switch (sample_format) {
+    case SAMPLEFORMAT_UINT: return "unsigned integer";
+    case SAMPLEFORMAT_INT: return "signed integer";
+    case SAMPLEFORMAT_IEEEFP: return "floating-point";
+    case SAMPLEFORMAT_VOID: return "untyped";
+  }
+  return "complex";
+}
+
+constexpr const char* GRID_PIXELS =
+    "a grid needs one grey sample per pixel: 16-bit, signed or unsigned, or 8-bit unsigned";
+
+// Returns the sample type of the grid the pixels make.
+SampleType check_grid_pixels(const PixelLayout& layout) {
+  if (layout.samples_per_pixel != 1) {
+    throw FormatRefusal("is a TIFF of " + std::to_string(layout.samples_per_pixel) +
+                        " samples per pixel; " + GRID_PIXELS);
+  }
+  if (layout.photometric != PHOTOMETRIC_MINISBLACK) {
+    throw FormatRefusal("is a TIFF in " + photometric_name(layout.photometric) + "; " +
+                        GRID_PIXELS);
+  }
+  const bool unsigned_samples = layout.sample_format == SAMPLEFORMAT_UINT;
+  if (layout.bits == 16 && (unsigned_samples || layout.sample_format == SAMPLEFORMAT_INT)) {
+    return unsigned_samples ? SampleType::uint16 : SampleType::int16;
+  }
+  if (layout.bits == 8 && unsigned_samples) return SampleType::uint16;
+  throw FormatRefusal("is a TIFF of " + std::to_string(layout.bits) + "-bit " +
+                      sample_format_name(layout.sample_format) + " samples; " + GRID_PIXELS);
+}
+
+void check_readable(TIFF* tiff) {
+  std::uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+  if (TIFFIsCODECConfigured(compression) == 0) {
+    throw FormatRefusal("is a TIFF compressed by method " + std::to_string(compression) +
+                        ", which this build of libtiff cannot decode");
+  }
+  std::uint16_t orientation = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+  if (orientation != ORIENTATION_TOPLEFT) {
+    throw FormatRefusal("is a TIFF whose rows run in orientation " + std::to_string(orientation) +
+                        "; gridkit reads the usual orientation 1, first row at the top");
+  }
+}
+
+GridSize grid_size_of(TIFF* tiff) {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+  return checked_grid_size(width, height);
+}
+
+[[noreturn]] void refuse_damaged(const TiffMemory& memory, const char* part, std::uint32_t index) {
+  throw FormatRefusal("is a TIFF whose " + std::string(part) + " " + std::to_string(index) +
+                      " cannot be decoded: " + memory.error());
+}
+
+// The pixels, `sample_bytes` each, row after row; libtiff gives them in the machine's order.
+void read_strips(const TiffMemory& memory, GridSize size, std::size_t sample_bytes,
+                 std::uint8_t* pixels) {
+  const std::size_t row_bytes = std::size_t(size.width) * sample_bytes;
+  std::uint32_t rows_per_strip = 0;
+  TIFFGetFieldDefaulted(memory.tiff(), TIFFTAG_ROWSPERSTRIP, &rows_per_strip);
+  const std::uint32_t height = static_cast<std::uint32_t>(size.height);
+  rows_per_strip = rows_per_strip == 0 ? height : std::min(rows_per_strip, height);
+  std::uint32_t strip = 0;
+  for (std::uint32_t row = 0; row < height; row += rows_per_strip, ++strip) {
+    const auto wanted = static_cast<tmsize_t>(std::min(rows_per_strip, height - row) * row_bytes);
+    if (TIFFReadEncodedStrip(memory.tiff(), strip, pixels + row * row_bytes, wanted) != wanted) {
+      refuse_damaged(memory, "strip", strip);
+    }
+  }
+}
+
+constexpr std::uint64_t LARGEST_SMALL_IMAGE_TILE = 16u << 20;
+
+void read_tiles(const TiffMemory& memory, GridSize size, std::size_t sample_bytes,
+                std::uint8_t* pixels) {
+  std::uint32_t tile_width = 0;
+  std::uint32_t tile_height = 0;
+  TIFFGetField(memory.tiff(), TIFFTAG_TILEWIDTH, &tile_width);
+  TIFFGetField(memory.tiff(), TIFFTAG_TILELENGTH, &tile_height);
+  const tmsize_t tile_bytes = TIFFTileSize(memory.tiff());
+  // A tile may overhang a small image, but not so far that a few bytes of file claim memory out
+  // of all proportion to the grid.
+  const std::uint64_t tile_limit =
+      std::max<std::uint64_t>(size.cells() * sample_bytes, LARGEST_SMALL_IMAGE_TILE);
+  if (tile_width == 0 || tile_height == 0 || tile_bytes <= 0 ||
+      static_cast<std::uint64_t>(tile_bytes) > tile_limit) {
+    throw FormatRefusal("is a TIFF of tiles " + std::to_string(tile_width) + " x " +
+                        std::to_string(tile_height) + ", which gridkit cannot hold");
+  }
+  Bytes tile(static_cast<std::size_t>(tile_bytes));
+  const std::size_t row_bytes = std::size_t(size.width) * sample_bytes;
+  const std::size_t tile_row_bytes = tile_width * sample_bytes;
+  const auto width = static_cast<std::uint32_t>(size.width);
+  const auto height = static_cast<std::uint32_t>(size.height);
+  for (std::uint32_t top = 0; top < height; top += tile_height) {
+    for (std::uint32_t left = 0; left < width; left += tile_width) {
+      const std::uint32_t index = TIFFComputeTile(memory.tiff(), left, top, 0, 0);
+      if (TIFFReadEncodedTile(memory.tiff(), index, tile.data(), tile_bytes) != tile_bytes) {
+        refuse_damaged(memory, "tile", index);
+      }
+      // Tiles at the right and bottom edges reach past the image; their overhang is dropped.
+      const std::size_t copied = std::min(tile_width, width - left) * sample_bytes;
+      for (std::uint32_t row = 0; row < std::min(tile_height, height - top); ++row) {
+        std::memcpy(pixels + (top + row) * row_bytes + left * sample_bytes,
+                    tile.data() + row * tile_row_bytes, copied);
+      }
+    }
+  }
+}
+
+void read_pixels(const TiffMemory& memory, GridSize size, std::size_t sample_bytes,
+                 std::uint8_t* pixels) {
+  if (TIFFIsTiled(memory.tiff()) != 0) {
+    read_tiles(memory, size, sample_bytes, pixels);
+  } else {
+    read_strips(memory, size, sample_bytes, pixels);
+  }
+}
+
+SizedGrid read_grid_pixels(const TiffMemory& memory, std::uint16_t bits, SampleType type) {
+  SizedGrid grid(grid_size_of(memory.tiff()), type);
+  if (bits == 16) {
+    read_pixels(memory, grid.size(), 2, reinterpret_cast<std::uint8_t*>(grid.words().data()));
+    return grid;
+  }
+  Bytes pixels(grid.words().size());
+  read_pixels(memory, grid.size(), 1, pixels.data());
+  // 8-bit pixels scale to the full 16 bits: 0 stays 0 and 255 becomes 65535.
+  std::transform(pixels.begin(), pixels.end(), grid.words().begin(),
+                 [](std::uint8_t pixel) { return static_cast<std::uint16_t>(pixel * 257); });
+  return grid;
+}
+
+// libtiff counts the values of a tag in 16 or 32 bits, as the tag's definition says.
+template <typename Value>
+std::vector<Value> array_tag(TIFF* tiff, ttag_t tag) {
+  Value* values = nullptr;
+  if (TIFFFieldReadCount(TIFFFieldWithTag(tiff, tag)) == TIFF_VARIABLE2) {
+    std::uint32_t count = 0;
+    if (TIFFGetField(tiff, tag, &count, &values) == 1) return {values, values + count};
+  } else {
+    std::uint16_t count = 0;
+    if (TIFFGetField(tiff, tag, &count, &values) == 1) return {values, values + count};
+  }
+  return {};
+}
+
+std::optional<std::string> text_tag(TIFF* tiff, ttag_t tag) {
+  const char* text = nullptr;
+  if (TIFFGetField(tiff, tag, &text) == 1 && text != nullptr) return std::string(text);
+  return std::nullopt;
+}
+
+GeoTiffTags geotiff_tags_of(TIFF* tiff) {
+  GeoTiffTags tags;
+  tags.tie_points = array_tag<double>(tiff, TIFFTAG_GEOTIEPOINTS);
+  tags.pixel_scale = array_tag<double>(tiff, TIFFTAG_GEOPIXELSCALE);
+  tags.transformation = array_tag<double>(tiff, TIFFTAG_GEOTRANSMATRIX);
+  tags.geo_keys = array_tag<std::uint16_t>(tiff, TIFFTAG_GEOKEYDIRECTORY);
+  tags.geo_doubles = array_tag<double>(tiff, TIFFTAG_GEODOUBLEPARAMS);
+  tags.geo_ascii = text_tag(tiff, TIFFTAG_GEOASCIIPARAMS).value_or("");
+  tags.nodata = text_tag(tiff, TIFFTAG_GDAL_NODATA);
+  return tags;
+}
+
+// The nodata value of an 8-bit image names a pixel, which the grid holds scaled.
+void scale_eight_bit_nodata(GeoTiffTags& tags) {
+  const std::optional<std::int32_t> pixel = nodata_sample(tags, SampleType::uint16);
+  if (pixel && *pixel <= 255) tags.nodata = std::to_string(*pixel * 257);
+}
+
+}  // namespace
+
+bool has_tiff_signature(ByteView bytes) {
+  if (bytes.size() < 4) return false;
+  const bool little = bytes[0] == 'I' && bytes[1] == 'I' && bytes[3] == 0;
+  const bool big = bytes[0] == 'M' && bytes[1] == 'M' && bytes[2] == 0;
+  const std::uint8_t version = little ? bytes[2] : bytes[3];
+  return (little || big) && (version == 42 || version == 43);
+}
+
+TiffGrid read_tiff(ByteView bytes) {
+  const TiffMemory memory = TiffMemory::reading(bytes);
+  const PixelLayout layout = pixel_layout_of(memory.tiff());
+  const SampleType type = check_grid_pixels(layout);
+  check_readable(memory.tiff());
+  TiffGrid read{read_grid_pixels(memory, layout.bits, type), geotiff_tags_of(memory.tiff())};
+  if (layout.bits == 8) scale_eight_bit_nodata(read.geo);
+  return read;
+}
+
+}  // namespace gridkit

@@ -1,0 +1,90 @@
+#include <xtiffio.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "tools/gridkit/formats/tiff_format.h"
+#include "tools/gridkit/formats/tiff_memory.h"
+
+namespace gridkit {
+
+namespace {
+
+// Strips of about this many bytes: small enough to decode a part of a grid alone, large enough
+// that deflate finds the repeats in terrain.
+constexpr std::size_t STRIP_BYTES = 256 * 1024;
+
+std::uint32_t rows_per_strip(const SizedGrid& grid) {
+  const std::size_t row_bytes = std::size_t(grid.width()) * 2;
+  return static_cast<std::uint32_t>(
+      std::clamp<std::size_t>(STRIP_BYTES / row_bytes, 1, std::size_t(grid.height())));
+}
+
+void set_image_fields(TIFF* tiff, const SizedGrid& grid, TiffCompression compression) {
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(grid.width()));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(grid.height()));
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT,
+               grid.type() == SampleType::int16 ? SAMPLEFORMAT_INT : SAMPLEFORMAT_UINT);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rows_per_strip(grid));
+  if (compression == TiffCompression::deflate) {
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    // The fastest level: on terrain after the predictor it compresses about as well as the
+    // default, in half the time.
+    TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, 1);
+  } else {
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+  }
+}
+
+template <typename Value>
+void set_array_tag(TIFF* tiff, ttag_t tag, const std::vector<Value>& values) {
+  if (!values.empty()) TIFFSetField(tiff, tag, static_cast<int>(values.size()), values.data());
+}
+
+void set_text_tag(TIFF* tiff, ttag_t tag, const std::string& text) {
+  if (!text.empty()) TIFFSetField(tiff, tag, text.c_str());
+}
+
+void set_geotiff_fields(TIFF* tiff, const GeoTiffTags& geo) {
+  set_array_tag(tiff, TIFFTAG_GEOTIEPOINTS, geo.tie_points);
+  set_array_tag(tiff, TIFFTAG_GEOPIXELSCALE, geo.pixel_scale);
+  set_array_tag(tiff, TIFFTAG_GEOTRANSMATRIX, geo.transformation);
+  set_array_tag(tiff, TIFFTAG_GEOKEYDIRECTORY, geo.geo_keys);
+  set_array_tag(tiff, TIFFTAG_GEODOUBLEPARAMS, geo.geo_doubles);
+  set_text_tag(tiff, TIFFTAG_GEOASCIIPARAMS, geo.geo_ascii);
+  if (geo.nodata) set_text_tag(tiff, TIFFTAG_GDAL_NODATA, *geo.nodata);
+}
+
+// Each strip goes through a copy of its own: libtiff's encoders may work on the buffer they
+// are given, and the grid is not theirs to change.
+void write_strips(TIFF* tiff, const SizedGrid& grid) {
+  const std::uint32_t rows = rows_per_strip(grid);
+  const std::size_t row_samples = std::size_t(grid.width());
+  std::vector<std::uint16_t> strip(rows * row_samples);
+  const auto height = static_cast<std::uint32_t>(grid.height());
+  std::uint32_t index = 0;
+  for (std::uint32_t row = 0; row < height; row += rows, ++index) {
+    const std::size_t samples = std::min(rows, height - row) * row_samples;
+    std::copy_n(grid.words().begin() + row * row_samples, samples, strip.begin());
+    if (TIFFWriteEncodedStrip(tiff, index, strip.data(), static_cast<tmsize_t>(samples * 2)) < 0) {
+      return;  // the error is kept, and `finish` reports it
+    }
+  }
+}
+
+}  // namespace
+
+Bytes write_tiff(const SizedGrid& grid, const GeoTiffTags& geo, TiffCompression compression) {
+  TiffMemory memory = TiffMemory::writing();
+  set_image_fields(memory.tiff(), grid, compression);
+  set_geotiff_fields(memory.tiff(), geo);
+  write_strips(memory.tiff(), grid);
+  return memory.finish();
+}
+
+}  // namespace gridkit

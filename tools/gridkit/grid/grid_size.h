@@ -1,0 +1,30 @@
+// The size of a grid: at least one cell on a side, and no more samples than gridkit holds.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "tools/gridkit/failure.h"
+
+namespace gridkit {
+
+// A grid's samples take at most this many bytes (1 GiB): a command holds a grid, its result and
+// a file's bytes at once, which a machine of today's memory still does.
+inline constexpr std::uint64_t GRID_BYTE_LIMIT = std::uint64_t{1} << 30;
+
+struct GridSize {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+
+  std::uint64_t cells() const { return std::uint64_t(width) * std::uint64_t(height); }
+  bool operator==(const GridSize&) const = default;
+};
+
+// The size of a grid `width` wide and `height` high; throws FormatRefusal, phrased as what a
+// file "is", for a side of 0 or more samples than GRID_BYTE_LIMIT holds.
+GridSize checked_grid_size(std::uint64_t width, std::uint64_t height);
+
+// "WIDTHxHEIGHT" in decimal, such as "1201x1201"; throws Failure saying what is wrong with it.
+GridSize parse_grid_size(std::string_view text);
+
+}  // namespace gridkit
