@@ -104,8 +104,7 @@ void note(Operation operation, std::size_t r, std::int64_t argument,
                      std::to_string(r) + " argument " + std::to_string(argument);
   if (fault) {
     line += std::string(fault->shortens ? " shorten " : " fail ") +
-            std::string(testing::call_name(fault->call)) + " value " +
-            std::to_string(fault->value);
+            std::string(testing::call_name(fault->call)) + " value " + std::to_string(fault->value);
   }
   fuzz_trace() += line + "\n";
 }

@@ -5,7 +5,6 @@
 namespace gridsmooth::testing {
 namespace {
 
-
 constexpr std::uint16_t SHORT_READ = 100;
 constexpr std::uint16_t SHORT_WRITE = 101;
 

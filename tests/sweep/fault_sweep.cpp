@@ -8,14 +8,14 @@
 
 namespace gridsmooth::testing {
 
-std::optional<Injected> FaultSweep::run(std::string_view layer, int n, std::size_t kind, bool with_input,
-                                        ProgramRun& result) {
+std::optional<Injected> FaultSweep::run(std::string_view layer, int n, std::size_t kind,
+                                        bool with_input, ProgramRun& result) {
   if (with_input) write("in.dat", input);
   write("out.dat", old_output);
   std::filesystem::remove(path("fault.log"));
-  result =
-      run_program(FLOW_UNDER_FAULTS_EXE, {path("in.dat"), path("out.dat"), std::string(layer), std::to_string(n),
-                                          std::to_string(kind), path("fault.log")});
+  result = run_program(FLOW_UNDER_FAULTS_EXE,
+                       {path("in.dat"), path("out.dat"), std::string(layer), std::to_string(n),
+                        std::to_string(kind), path("fault.log")});
   if (!exists("fault.log")) return std::nullopt;
   std::istringstream log(read("fault.log"));
   Injected injected{};
@@ -37,9 +37,9 @@ int FaultSweep::sweep(std::string_view layer, bool with_input, const KindsOf& ki
       if (kind > 0) run(layer, n, kind, with_input, result);
       const FaultKind& fault = kinds_of(*first)[kind];
       SCOPED_TRACE(std::string(layer) + " call " + std::to_string(n) + ", " + first->call + " #" +
-                   std::to_string(first->occurrence) + " in " + std::string(call_name(first->system_call)) +
-                   " #" + std::to_string(first->system_occurrence) + ", way " +
-                   std::to_string(kind));
+                   std::to_string(first->occurrence) + " in " +
+                   std::string(call_name(first->system_call)) + " #" +
+                   std::to_string(first->system_occurrence) + ", way " + std::to_string(kind));
       check(*first, fault, result);
       if (with_input) {
         EXPECT_TRUE(read("in.dat") == input) << "the input changed";
