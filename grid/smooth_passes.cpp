@@ -148,6 +148,7 @@ class Helpers {
 
 void smooth_passes(const GridView& source, void* result, void* spare, std::int64_t passes,
                    std::int32_t threads, const PassOptions& options) {
+  if (!source.has_cells()) return;
   if (passes <= 0) {
     const std::size_t cells =
         static_cast<std::size_t>(source.width) * static_cast<std::size_t>(source.height);
