@@ -151,13 +151,11 @@ class CopyRatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const std::string name = run.run_name.str();
+      const bool single = run.run_type == Run::RT_Iteration;
+      if (!single && run.aggregate_name != "median") continue;
+      (single ? single_times_ : median_times_)[name] = run.GetAdjustedRealTime();
       const auto passes = run.counters.find(PASSES_COUNTER);
       if (passes != run.counters.end()) passes_[name] = passes->second;
-      if (run.run_type == Run::RT_Iteration) {
-        single_times_[name] = run.GetAdjustedRealTime();
-      } else if (run.aggregate_name == "median") {
-        median_times_[name] = run.GetAdjustedRealTime();
-      }
     }
     ConsoleReporter::ReportRuns(runs);
   }

@@ -96,6 +96,7 @@ void smooth_rows(const PassPlan& plan, std::int32_t first, std::int32_t end) {
 
 void smooth_pass_with(const PassKernel& kernel, const GridView& source, void* result,
                       const PassOptions& options) {
+  if (!source.has_cells()) return;
   const PassPlan plan = plan_pass(kernel, source, result, options);
   smooth_rows(plan, 0, plan.height);
 }

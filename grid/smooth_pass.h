@@ -24,13 +24,16 @@ enum class SampleType : std::uint8_t { int16, uint16 };
 // changes the border rows and columns only.
 enum class EdgeMode : std::uint8_t { wrap, nearest, mirror };
 
-// A grid of `width` x `height` 16-bit samples (both at least 1), row after row with no gap,
-// in the machine's byte order; what the samples mean is told by `type`.
+// A grid of `width` x `height` 16-bit samples, row after row with no gap, in the machine's
+// byte order; what the samples mean is told by `type`. A grid with a side below 1 has no
+// cells, and a pass over it writes nothing.
 struct GridView {
   const void* samples;
   std::int32_t width;
   std::int32_t height;
   SampleType type;
+
+  bool has_cells() const { return width >= 1 && height >= 1; }
 };
 
 struct PassOptions {

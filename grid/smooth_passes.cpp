@@ -20,11 +20,12 @@ void pause_briefly() {
 }
 
 // Spins while `value` holds `unchanged`: a pass can take less than 20 us, far less than a
-// sleeping thread needs to wake. After spinning for a while, because there are more threads
-// than free cores, the thread yields its core at each look instead.
+// sleeping thread needs to wake. After spinning about as long as a pass (a thousand pauses are
+// some 30 us on a Zen 4), as when there are more threads than free cores, the thread yields
+// its core at each look instead.
 template <typename Value>
 void wait_while(const std::atomic<Value>& value, Value unchanged) {
-  constexpr std::int32_t SPINS_BEFORE_YIELDING = 1 << 14;
+  constexpr std::int32_t SPINS_BEFORE_YIELDING = 1 << 10;
   for (std::int32_t spins = 0; value.load(std::memory_order_acquire) == unchanged; ++spins) {
     if (spins < SPINS_BEFORE_YIELDING) {
       pause_briefly();
@@ -148,6 +149,7 @@ class Helpers {
 
 void smooth_passes(const GridView& source, void* result, void* spare, std::int64_t passes,
                    std::int32_t threads, const PassOptions& options) {
+  if (!source.has_cells()) return;
   if (passes <= 0) {
     const std::size_t cells =
         static_cast<std::size_t>(source.width) * static_cast<std::size_t>(source.height);

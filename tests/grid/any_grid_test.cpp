@@ -216,5 +216,15 @@ INSTANTIATE_TEST_SUITE_P(KernelsAndVariants, AnyGrid,
                                             ::testing::ValuesIn(VARIANTS)),
                          test_name);
 
+TEST(GridWithoutCells, IsLeftAsItIs) {
+  std::uint16_t untouched[4] = {1, 2, 3, 4};
+  for (const Size size : {Size{0, 0}, Size{0, 5}, Size{5, 0}, Size{-1, 3}, Size{3, INT32_MIN}}) {
+    smooth_pass({untouched, size.width, size.height, SampleType::int16}, untouched + 2,
+                {EdgeMode::mirror, {}});
+  }
+  EXPECT_EQ(untouched[2], 3);
+  EXPECT_EQ(untouched[3], 4);
+}
+
 }  // namespace
 }  // namespace gridsmooth::testing

@@ -65,5 +65,14 @@ TEST(SmoothPasses, EqualSinglePassesOnAnyNumberOfThreads) {
   }
 }
 
+TEST(SmoothPasses, WriteNothingForAGridWithoutCells) {
+  std::uint16_t untouched[3] = {1, 2, 3};
+  for (const std::int64_t passes : {0, 3}) {
+    smooth_passes({untouched, 0, -4, SampleType::int16}, untouched + 1, untouched + 2, passes, 2);
+  }
+  EXPECT_EQ(untouched[1], 2);
+  EXPECT_EQ(untouched[2], 3);
+}
+
 }  // namespace
 }  // namespace gridsmooth::testing
