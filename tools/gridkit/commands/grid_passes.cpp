@@ -20,6 +20,10 @@ using Clock = std::chrono::steady_clock;
 // while the threads start once a chunk rather than once a pass.
 constexpr auto CHUNK_TIME = std::chrono::milliseconds(100);
 constexpr std::uint64_t FIRST_CHUNK = 16;
+// A thread is worth starting for about four passes over a 1024 x 1024 grid of its own: fewer
+// than that, and starting it costs more than it saves.
+constexpr std::uint64_t CELL_PASSES_PER_THREAD = std::uint64_t{4} << 20;
+
 // What one call of the pass loop takes: passes beyond that take more than one.
 constexpr std::uint64_t MOST_IN_ONE_CALL = INT64_MAX;
 
@@ -62,6 +66,13 @@ void run_in_chunks(PassBuffers& buffers, std::uint64_t passes, std::int32_t thre
   }
 }
 
+std::int32_t threads_worth_starting(std::uint64_t passes, std::int32_t threads) {
+  const std::uint64_t cells = gridsmooth::GRID_CELLS;
+  const std::uint64_t work = passes > UINT64_MAX / cells ? UINT64_MAX : passes * cells;
+  return static_cast<std::int32_t>(std::clamp<std::uint64_t>(
+      work / CELL_PASSES_PER_THREAD, 1, static_cast<std::uint64_t>(std::max(threads, 1))));
+}
+
 }  // namespace
 
 std::int32_t cores_available() {
@@ -75,7 +86,7 @@ std::unique_ptr<Grid> smoothed(std::unique_ptr<Grid> grid, std::uint64_t passes,
   if (passes == 0) return grid;
   PassBuffers buffers{std::move(grid)};
   PassProgress line(progress == Progress::hidden ? 0 : passes);
-  run_in_chunks(buffers, passes, threads, line);
+  run_in_chunks(buffers, passes, threads_worth_starting(passes, threads), line);
   line.finish();
   return std::move(buffers.source);
 }
