@@ -73,11 +73,12 @@ def one_run_table(build, folders, rounds):
     gridsmooth = build / "grid" / "gridsmooth"
     gridkit = build / "tools" / "gridkit" / "gridkit"
     print("\nOne run on a raw grid: gridkit smooth (all cores, which one pass runs on one) "
-          "beside gridsmooth, into an output that exists, into a fresh name, and with fsync "
-          f"made a no-op by eatmydata ({rounds} rounds of 20 runs each, medians):\n")
+          "beside gridsmooth, into an output that exists, into a fresh name, and started by "
+          "env with and without fsync (made a no-op by eatmydata's preloaded library) "
+          f"({rounds} rounds of 20 runs each, medians):\n")
     print("| data on | gridsmooth ms | gridkit ms | / gridsmooth | to a fresh name ms | "
-          "without fsync ms |")
-    print("|---|--:|--:|--:|--:|--:|")
+          "by env ms | by env without fsync ms |")
+    print("|---|--:|--:|--:|--:|--:|--:|")
     for label, folder in folders:
         source = folder / "in.dat"
         fresh = folder / "kit-fresh.dat"
@@ -86,25 +87,26 @@ def one_run_table(build, folders, rounds):
             Timed("gridkit", quoted(gridkit, "smooth", source, folder / "kit.dat")),
             Timed("fresh", quoted(gridkit, "smooth", source, fresh),
                   prepare=quoted("rm", "-f", fresh)),
-            Timed("eatmydata", quoted("eatmydata", gridkit, "smooth", source,
-                                      folder / "kit.dat")),
+            # eatmydata's own launcher is a shell script: both go through env instead.
+            Timed("env", quoted("env", gridkit, "smooth", source, folder / "kit.dat")),
+            Timed("eatmydata", quoted("env", "LD_PRELOAD=libeatmydata.so", gridkit, "smooth",
+                                      source, folder / "kit.dat")),
         ]
         in_rounds(group, rounds, 20, 3, folder, os.environ)
-        tool, kit, to_fresh, no_fsync = (timed.median for timed in group)
+        tool, kit, to_fresh, through_env, no_fsync = (timed.median for timed in group)
         print(f"| {label} | {ms(tool)} | {ms(kit)} | {kit / tool:.2f} | {ms(to_fresh)} | "
-              f"{ms(no_fsync)} |")
+              f"{ms(through_env)} | {ms(no_fsync)} |")
     sys.stdout.flush()
 
 
 def memcpy_microseconds(build):
     lines = subprocess.run([build / "bench" / "bench_smooth_pass",
                             "--benchmark_filter=^copy_grid/1024$", "--benchmark_repetitions=15",
-                            "--benchmark_report_aggregates_only=true",
-                            "--benchmark_format=json"],
-                           check=True, capture_output=True, text=True).stdout
-    results = json.loads(lines)["benchmarks"]
-    median = next(r for r in results if r.get("aggregate_name") == "median")
-    return median["real_time"]  # in the benchmark's unit, microseconds
+                            "--benchmark_report_aggregates_only=true"],
+                           check=True, capture_output=True, text=True).stdout.splitlines()
+    median = next(line for line in lines if line.startswith("copy_grid/1024_median"))
+    time, unit = median.split()[1:3]
+    return float(time) * {"ns": 1e-3, "us": 1.0, "ms": 1e3}[unit]
 
 
 def threads_table(build, folder, rounds):
