@@ -48,7 +48,12 @@ void remove_temporaries_and_die(int signal) {
     const int folder = temporary.folder.load();
     if (folder >= 0) ::unlinkat(folder, temporary.name.data(), 0);
   }
-  // SA_RESETHAND has restored the default action and SA_NODEFER lets it act at once.
+  // The default action is restored only now: a second signal to another thread of a batch runs
+  // this cleanup too, instead of ending the process half way through this one. SA_NODEFER
+  // lets the default act at once.
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  ::sigaction(signal, &default_action, nullptr);
   ::raise(signal);
 }
 
@@ -76,7 +81,7 @@ void install_handlers() {
     if (current.sa_handler != SIG_DFL) continue;  // ignored, or someone else's
     struct sigaction cleanup {};
     cleanup.sa_handler = remove_temporaries_and_die;
-    cleanup.sa_flags = SA_RESETHAND | SA_NODEFER;
+    cleanup.sa_flags = SA_NODEFER;
     sigfillset(&cleanup.sa_mask);  // nothing else interrupts the removal
     sigdelset(&cleanup.sa_mask, signal);
     ::sigaction(signal, &cleanup, nullptr);
