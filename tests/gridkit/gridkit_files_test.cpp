@@ -209,6 +209,31 @@ TEST_P(GridkitSignal, LeavesNoFileBehindAndEndsByTheSignal) {
   EXPECT_EQ(read("out.dat"), Bytes{7});
 }
 
+// In a batch every thread writing an output has a temporary of its own; a signal to any of them
+// removes every one, and each output is its old file or the whole new grid.
+TEST_F(GridkitFiles, ASignalInABatchLeavesNoTemporaryOfAnyThread) {
+  if (!can_trace()) GTEST_SKIP() << "needs strace, allowed to trace";
+  fs::create_directory(folder_.path() / "out");
+  std::string inputs;
+  for (int grid = 0; grid < 8; ++grid) {
+    const std::string name = "in" + std::to_string(grid) + ".dat";
+    write(name, write_raw(*noise_grid(static_cast<std::uint64_t>(grid))));
+    write("out/" + name, {7});
+    ASSERT_EQ(gridsmooth(name, "once-" + name).exit_code, 0);
+    inputs += " " + name;
+  }
+  const ProgramRun run =
+      shell(signalled_at_first_write(SIGTERM, "$gridkit smooth --out-dir out --threads 8" + inputs),
+            FileSystem::named_only);
+  EXPECT_EQ(run.output, std::to_string(128 + SIGTERM) + "\n") << run.errors;
+  for (const auto& entry : fs::directory_iterator(folder_.path() / "out")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name.starts_with("in")) << name;
+    const Bytes output = read("out/" + name);
+    EXPECT_TRUE(output == Bytes{7} || output == read("once-" + name)) << name;
+  }
+}
+
 // nohup and the like start a program with a signal ignored; the cleanup must not undo that.
 TEST_F(GridkitFiles, ASignalIgnoredFromTheStartStaysIgnored) {
   if (!can_trace()) GTEST_SKIP() << "needs strace, allowed to trace";

@@ -2,10 +2,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <span>
 #include <utility>
 #include <vector>
 
+#include "tools/gridkit/commands/grid_passes.h"
 #include "tools/gridkit/commands/option_values.h"
 
 namespace gridkit {
@@ -188,26 +190,57 @@ ConvertOptions convert_options(const ConvertLine& line) {
 
 struct SmoothLine {
   CLI::App* command = nullptr;
-  std::string input, output;
+  std::string input;
+  std::vector<std::string> more;  // OUT, or with --out-dir the other inputs
   std::string passes = "1";
+  OptionText threads;
+  OptionText folder;
   FormatTexts formats;
 };
+
+constexpr std::int32_t MOST_THREADS = 1024;
 
 void add_smooth(CLI::App& program, SmoothLine& line) {
   line.command = program.add_subcommand(
       "smooth", "Smooth a grid file as gridsmooth does, in any format, N times");
-  add_input_and_output(*line.command, line.input, line.output);
+  add_required(*line.command, "IN", line.input, "The grid file to read");
+  line.command->add_option(
+      "OUT", line.more,
+      "The grid file to write (may be IN); with --out-dir, more grid files to read");
   line.command
       ->add_option("--passes", line.passes,
                    "Number of passes, up to 18446744073709551615; 0 converts only")
       ->type_name("N")
       ->capture_default_str();
+  add_text(*line.command, "--threads", line.threads,
+           "Threads that share the work: the rows of each pass, or with --out-dir the grids")
+      ->type_name("N (1 to 1024, default every core)");
+  add_text(*line.command, "--out-dir", line.folder,
+           "Smooth every file given into DIR, each under its own file name; a grid that fails "
+           "is named and the others are carried on (exit 2 if any failed)")
+      ->type_name("DIR");
   add_format_options(*line.command, line.formats, true);
 }
 
-SmoothOptions smooth_options(const SmoothLine& line) {
-  return {line.input, line.output, decimal_value<std::uint64_t>("--passes", line.passes),
-          format_choice(line.formats)};
+CommandLine smooth_options(const SmoothLine& line) {
+  const auto passes = decimal_value<std::uint64_t>("--passes", line.passes);
+  const std::int32_t threads =
+      line.threads.given()
+          ? decimal_value<std::int32_t>("--threads", line.threads.text, 1, MOST_THREADS)
+          : std::min(cores_available(), MOST_THREADS);
+  const FormatChoice formats = format_choice(line.formats);
+  if (line.folder.given()) {
+    std::vector<std::string> inputs{line.input};
+    inputs.insert(inputs.end(), line.more.begin(), line.more.end());
+    return SmoothBatchOptions{inputs, line.folder.text, passes, threads, formats};
+  }
+  if (line.more.size() != 1) {
+    throw Failure(line.more.empty() ? "smooth: OUT is required; see gridkit smooth --help"
+                                    : "smooth: " + std::to_string(line.more.size() + 1) +
+                                          " files given, without --out-dir it takes IN and OUT; "
+                                          "see gridkit smooth --help");
+  }
+  return SmoothOptions{line.input, line.more[0], passes, threads, formats};
 }
 
 struct PreviewLine {

@@ -9,8 +9,9 @@
 
 namespace gridkit {
 
-using CommandLine = std::variant<ShownText, MakeOptions, ConvertOptions, SmoothOptions,
-                                 PreviewCommandOptions, DiffOptions, StatsOptions>;
+using CommandLine =
+    std::variant<ShownText, MakeOptions, ConvertOptions, SmoothOptions, SmoothBatchOptions,
+                 PreviewCommandOptions, DiffOptions, StatsOptions>;
 
 // Throws Failure with a one-line message for any mistake in the arguments.
 CommandLine parse_command_line(std::string_view version, int argc, const char* const* argv);

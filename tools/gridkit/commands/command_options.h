@@ -47,6 +47,16 @@ struct SmoothOptions {
   std::string input;
   std::string output;
   std::uint64_t passes = 1;
+  std::int32_t threads = 1;
+  FormatChoice formats;
+};
+
+// `smooth --out-dir`: every input smoothed into a file of its own name in one folder.
+struct SmoothBatchOptions {
+  std::vector<std::string> inputs;
+  std::string folder;
+  std::uint64_t passes = 1;
+  std::int32_t threads = 1;  // in all, shared among the grids
   FormatChoice formats;
 };
 

@@ -11,8 +11,7 @@ namespace gridkit {
 
 namespace {
 
-// The clock is read every so many passes, and the line rewritten a few times a second.
-constexpr std::uint64_t PASSES_BETWEEN_LOOKS = 64;
+// The line is rewritten a few times a second.
 constexpr auto TIME_BETWEEN_LINES = std::chrono::milliseconds(250);
 
 // A rough time left: what the passes so far took, scaled to the passes to come.
@@ -41,7 +40,6 @@ PassProgress::PassProgress(std::uint64_t passes)
 void PassProgress::passed(std::uint64_t passes_done) {
   if (!shown_) return;
   const bool last = passes_done == passes_;
-  if (!last && passes_done % PASSES_BETWEEN_LOOKS != 0) return;
   const auto now = std::chrono::steady_clock::now();
   if (!last && now - last_shown_ < TIME_BETWEEN_LINES) return;
   last_shown_ = now;

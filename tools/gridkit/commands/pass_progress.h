@@ -13,7 +13,8 @@ class PassProgress {
   PassProgress(const PassProgress&) = delete;
   PassProgress& operator=(const PassProgress&) = delete;
 
-  // After each pass; cheap when nothing is to be shown.
+  bool shown() const { return shown_; }
+  // After each run of passes; cheap when nothing is to be shown.
   void passed(std::uint64_t passes_done);
   // Ends the line once the run is over.
   void finish();

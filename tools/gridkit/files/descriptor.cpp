@@ -21,24 +21,27 @@ Descriptor::~Descriptor() {
 int Descriptor::close() { return ::close(std::exchange(fd_, -1)); }
 
 Bytes read_all(int fd, std::size_t limit, const std::string& shown) {
-  Bytes bytes;
-  // A regular file says how much is coming, which spares the copies of a growing buffer.
+  // A regular file says its size and is read in one go into a buffer of that size and one byte
+  // more, which tells that it has ended; a pipe's buffer doubles as it fills.
+  constexpr std::size_t CHUNK = 1 << 16;
   struct stat file {};
-  if (::fstat(fd, &file) == 0 && S_ISREG(file.st_mode)) {
-    bytes.reserve(std::min(static_cast<std::size_t>(file.st_size), limit) + 1);
-  }
-  std::uint8_t chunk[1 << 16];
+  const bool sized = ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode);
+  Bytes bytes(sized ? std::min(static_cast<std::size_t>(file.st_size), limit) + 1 : CHUNK);
+  std::size_t used = 0;
   for (;;) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (used == bytes.size()) bytes.resize(std::min(used + std::max(CHUNK, used), limit + 1));
+    const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) fail(shown, "cannot read", errno);
-    if (got == 0) return bytes;
-    bytes.insert(bytes.end(), chunk, chunk + got);
-    if (bytes.size() > limit) {
+    if (got == 0) break;
+    used += static_cast<std::size_t>(got);
+    if (used > limit) {
       throw Failure(shown + ": more than " + std::to_string(limit) +
                     " bytes; no grid file is this large");
     }
   }
+  bytes.resize(used);
+  return bytes;
 }
 
 void write_all(int fd, ByteView bytes, const std::string& shown) {

@@ -3,10 +3,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <optional>
-#include <vector>
+#include <set>
+#include <utility>
 
 #include "tools/gridkit/files/descriptor.h"
 #include "tools/gridkit/files/named_descriptor.h"
@@ -15,17 +16,23 @@ namespace gridkit {
 
 namespace {
 
-// One run reads a handful of files, each remembered once.
-std::vector<FileIdentity>& inputs_read() {
-  static std::vector<FileIdentity> inputs;
+// Every file read, remembered once; a batch reads from many threads.
+struct InputsRead {
+  std::mutex lock;
+  std::set<std::pair<dev_t, ino_t>> files;
+};
+
+InputsRead& inputs_read() {
+  static InputsRead inputs;
   return inputs;
 }
 
 void remember_if_regular(int fd) {
   struct stat file {};
   if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) return;
-  const FileIdentity identity{file.st_dev, file.st_ino};
-  if (!is_an_input(identity)) inputs_read().push_back(identity);
+  InputsRead& inputs = inputs_read();
+  const std::scoped_lock held(inputs.lock);
+  inputs.files.emplace(file.st_dev, file.st_ino);
 }
 
 Bytes read_descriptor(int fd, const std::string& shown) {
@@ -46,7 +53,9 @@ InputFile read_input(const std::string& name) {
 }
 
 bool is_an_input(const FileIdentity& file) {
-  return std::ranges::find(inputs_read(), file) != inputs_read().end();
+  InputsRead& inputs = inputs_read();
+  const std::scoped_lock held(inputs.lock);
+  return inputs.files.contains({file.device, file.inode});
 }
 
 }  // namespace gridkit

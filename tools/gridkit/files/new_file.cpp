@@ -20,7 +20,7 @@ constexpr int NAME_LETTERS = 10;
 // Short whatever the output's name, so that a name of 255 bytes still has a temporary.
 std::string fresh_name() {
   static const char letters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  static std::random_device source;
+  thread_local std::random_device source;
   std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
   std::string name = ".gridkit-";
   for (int letter = 0; letter < NAME_LETTERS; ++letter) name += letters[pick(source)];
@@ -36,6 +36,20 @@ std::string take_fresh_name(Create create, const std::string& shown) {
     if (errno != EEXIST) fail(shown, "cannot create a file beside it", errno);
   }
   fail(shown, "cannot create a file beside it", EEXIST);
+}
+
+// A fresh name taken for a temporary and recorded, as one step while signals are held.
+template <typename Create>
+std::string name_temporary(int folder, Create create, const std::string& shown) {
+  start_naming_temporary();
+  try {
+    std::string name = take_fresh_name(create, shown);
+    remember_temporary(folder, name);
+    return name;
+  } catch (...) {
+    forget_temporary();
+    throw;
+  }
 }
 
 void fill(int file, ByteView bytes, mode_t mode, const std::string& shown) {
@@ -74,9 +88,9 @@ bool install_unnamed(int folder, const std::string& name, ByteView bytes, mode_t
   if (link_unnamed(file.get(), folder, name) == 0) return true;
   if (errno != EEXIST) fail(shown, "cannot write", errno);
   // The name is taken: a fresh name beside it first, renamed over it.
-  const std::string temporary = take_fresh_name(
-      [&](const std::string& fresh) { return link_unnamed(file.get(), folder, fresh); }, shown);
-  remember_temporary(folder, temporary);
+  const std::string temporary = name_temporary(
+      folder, [&](const std::string& fresh) { return link_unnamed(file.get(), folder, fresh); },
+      shown);
   rename_into_place(folder, temporary, name, shown);
   return true;
 }
@@ -87,13 +101,13 @@ void install_named(int folder, const std::string& name, ByteView bytes, mode_t m
   std::string temporary;
   {
     const SignalsHeld held;
-    temporary = take_fresh_name(
+    temporary = name_temporary(
+        folder,
         [&](const std::string& fresh) {
           created = ::openat(folder, fresh.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
           return created < 0 ? -1 : 0;
         },
         shown);
-    remember_temporary(folder, temporary);
   }
   Descriptor file(created);
   try {

@@ -22,9 +22,16 @@ namespace fs = std::filesystem;
 
 constexpr mode_t PERMISSION_BITS = 0777;
 
-mode_t new_file_mode() {
+// The mask can only be read by setting it: it is read once, before threads of a batch could see
+// it set to 0 for a moment.
+mode_t read_umask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
+  return mask;
+}
+
+mode_t new_file_mode() {
+  static const mode_t mask = read_umask();
   return 0666 & ~mask;
 }
 

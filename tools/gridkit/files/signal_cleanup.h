@@ -5,6 +5,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 #include <string>
 
 namespace gridkit {
@@ -22,8 +23,14 @@ class SignalsHeld {
   sigset_t previous_;
 };
 
-// The one temporary file of the output being written: `name` in the folder open as `folder`.
-// Recorded and forgotten only while signals are held.
+// How many threads may each have a temporary file at once.
+inline constexpr std::size_t MOST_TEMPORARIES = 256;
+
+// The one temporary file of the output this thread is writing: `name` in the folder open as
+// `folder`. Each step is taken only while this thread holds its signals: naming is started
+// before the file gets its name, so that a signal handled meanwhile by another thread waits for
+// the name, then the name is recorded, or the naming given up by forgetting.
+void start_naming_temporary();
 void remember_temporary(int folder, const std::string& name);
 void forget_temporary();
 

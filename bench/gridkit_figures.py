@@ -1,0 +1,182 @@
+"""gridkit's part of bench/compare: one `gridkit smooth` beside one gridsmooth run, many passes
+per thread count against a memcpy of the grid, and batches of grids through
+`gridkit smooth --out-dir` against the README's xargs recipe of gridsmooth, each on the data's
+own folder and on tmpfs, all timed by hyperfine in rounds whose order rotates."""
+import json
+import os
+import shlex
+import statistics
+import subprocess
+import sys
+from pathlib import Path
+
+GRID_BYTES = 2 * 1024 * 1024
+TMPFS = Path("/dev/shm")
+THREAD_COUNTS = (1, 2, 4, 8, 15)
+MANY_PASSES = 1000
+BATCH_GRIDS = 500
+
+# The README's recipe, run from the folder of the grids into DST.
+XARGS_RECIPE = r"""cd "$1" && find . -type f -name '*.dat' -print0 |
+  xargs -0 -n 1 -P "$(nproc)" sh -c '
+    mkdir -p "$0/${1%/*}" && "$GRIDSMOOTH" "$1" "$0/$1" ||
+    { echo "gridsmooth failed on $1 (exit $?)" >&2; exit 1; }' "$2"
+"""
+GRIDKIT_BATCH = r"""cd "$1" && exec "$GRIDKIT" smooth --out-dir "$2" *.dat
+"""
+
+
+class Timed:
+    def __init__(self, name, command, prepare=None):
+        self.name = name
+        self.command = command
+        self.prepare = prepare
+        self.times = []
+
+    @property
+    def median(self):
+        return statistics.median(self.times)
+
+
+def quoted(*parts):
+    return " ".join(shlex.quote(str(part)) for part in parts)
+
+
+def hyperfine_one(timed, runs, warmup, json_path, environment):
+    command = ["hyperfine", "-N", "--style", "none", "--runs", str(runs), "--warmup",
+               str(warmup), "--export-json", str(json_path)]
+    if timed.prepare:
+        command += ["--prepare", timed.prepare]
+    run = subprocess.run(command + [timed.command], env=environment, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.PIPE, text=True)
+    if run.returncode != 0:
+        sys.exit(f"hyperfine failed on {timed.command}:\n{run.stderr}")
+    timed.times += json.loads(json_path.read_text())["results"][0]["times"]
+
+
+def in_rounds(group, rounds, runs, warmup, folder, environment):
+    """Each round times every command once with hyperfine, in an order that rotates; commands
+    that prepare their own state run one by one, so that the others' runs stay beside them."""
+    json_path = folder / "gridkit-hyperfine.json"
+    for round_number in range(rounds):
+        turn = round_number % len(group)
+        for timed in group[turn:] + group[:turn]:
+            hyperfine_one(timed, runs, warmup, json_path, environment)
+    return group
+
+
+def ms(seconds):
+    return f"{seconds * 1000:.2f}"
+
+
+def one_run_table(build, folders, rounds):
+    gridsmooth = build / "grid" / "gridsmooth"
+    gridkit = build / "tools" / "gridkit" / "gridkit"
+    print("\nOne run on a raw grid: gridkit smooth (all cores, which one pass runs on one) "
+          "beside gridsmooth, into an output that exists, into a fresh name, and started by "
+          "env with and without fsync (made a no-op by eatmydata's preloaded library) "
+          f"({rounds} rounds of 20 runs each, medians):\n")
+    print("| data on | gridsmooth ms | gridkit ms | / gridsmooth | to a fresh name ms | "
+          "by env ms | by env without fsync ms |")
+    print("|---|--:|--:|--:|--:|--:|--:|")
+    for label, folder in folders:
+        source = folder / "in.dat"
+        fresh = folder / "kit-fresh.dat"
+        group = [
+            Timed("gridsmooth", quoted(gridsmooth, source, folder / "tool.dat")),
+            Timed("gridkit", quoted(gridkit, "smooth", source, folder / "kit.dat")),
+            Timed("fresh", quoted(gridkit, "smooth", source, fresh),
+                  prepare=quoted("rm", "-f", fresh)),
+            # eatmydata's own launcher is a shell script: both go through env instead.
+            Timed("env", quoted("env", gridkit, "smooth", source, folder / "kit.dat")),
+            Timed("eatmydata", quoted("env", "LD_PRELOAD=libeatmydata.so", gridkit, "smooth",
+                                      source, folder / "kit.dat")),
+        ]
+        in_rounds(group, rounds, 20, 3, folder, os.environ)
+        tool, kit, to_fresh, through_env, no_fsync = (timed.median for timed in group)
+        print(f"| {label} | {ms(tool)} | {ms(kit)} | {kit / tool:.2f} | {ms(to_fresh)} | "
+              f"{ms(through_env)} | {ms(no_fsync)} |")
+    sys.stdout.flush()
+
+
+def memcpy_microseconds(build):
+    lines = subprocess.run([build / "bench" / "bench_smooth_pass",
+                            "--benchmark_filter=^copy_grid/1024$", "--benchmark_repetitions=15",
+                            "--benchmark_report_aggregates_only=true"],
+                           check=True, capture_output=True, text=True).stdout.splitlines()
+    median = next(line for line in lines if line.startswith("copy_grid/1024_median"))
+    time, unit = median.split()[1:3]
+    return float(time) * {"ns": 1e-3, "us": 1.0, "ms": 1e3}[unit]
+
+
+def threads_table(build, folder, rounds):
+    gridkit = build / "tools" / "gridkit" / "gridkit"
+    source, output = folder / "in.dat", folder / "many.dat"
+    counts = [count for count in THREAD_COUNTS if count <= os.cpu_count()]
+    baseline = Timed("0 passes", quoted(gridkit, "smooth", source, output, "--passes", "0"))
+    group = [baseline] + [
+        Timed(f"{count} threads", quoted(gridkit, "smooth", source, output, "--passes",
+                                         MANY_PASSES, "--threads", count))
+        for count in counts]
+    in_rounds(group, rounds, 5, 1, folder, os.environ)
+    copy = memcpy_microseconds(build)
+    print(f"\ngridkit smooth --passes {MANY_PASSES} of a 1024 x 1024 grid on tmpfs, per thread "
+          f"count ({rounds} rounds of 5 runs each, medians; a pass is the run less one of 0 "
+          f"passes, over {MANY_PASSES}; memcpy of the grid {copy:.1f} us, Google Benchmark):\n")
+    print("| threads | run ms | us a pass | / memcpy |")
+    print("|--:|--:|--:|--:|")
+    for timed, count in zip(group[1:], counts):
+        per_pass = (timed.median - baseline.median) / MANY_PASSES * 1e6
+        print(f"| {count} | {ms(timed.median)} | {per_pass:.1f} | {per_pass / copy:.2f} |")
+    sys.stdout.flush()
+
+
+def make_grids(folder):
+    grids = folder / "grids"
+    grids.mkdir(exist_ok=True)
+    for number in range(BATCH_GRIDS):
+        (grids / f"grid{number:03}.dat").write_bytes(os.urandom(GRID_BYTES))
+    (folder / "xargs.sh").write_text(XARGS_RECIPE)
+    (folder / "gridkit.sh").write_text(GRIDKIT_BATCH)
+    return grids
+
+
+def batch_table(build, folders, rounds):
+    environment = dict(os.environ, GRIDSMOOTH=str(build / "grid" / "gridsmooth"),
+                       GRIDKIT=str(build / "tools" / "gridkit" / "gridkit"))
+    print(f"\nA batch of {BATCH_GRIDS} grids: gridkit smooth --out-dir against the README's "
+          "xargs -P $(nproc) recipe of gridsmooth, into outputs that exist and into a fresh "
+          f"folder ({rounds} rounds of 3 runs each, medians):\n")
+    print("| data on | outputs | xargs recipe s | gridkit --out-dir s | gridkit / xargs | "
+          "gridkit grids a second |")
+    print("|---|---|--:|--:|--:|--:|")
+    for label, folder in folders:
+        grids = make_grids(folder)
+        for outputs in ("exist", "fresh folder"):
+            group = []
+            for name, script in (("xargs", "xargs.sh"), ("gridkit", "gridkit.sh")):
+                target = folder / f"out-{name}"
+                target.mkdir(exist_ok=True)
+                prepare = (quoted("sh", "-c", 'rm -rf "$0" && mkdir "$0"', target)
+                           if outputs == "fresh folder" else None)
+                group.append(Timed(name, quoted("sh", folder / script, grids, target), prepare))
+            in_rounds(group, rounds, 3, 1, folder, environment)
+            xargs, kit = (timed.median for timed in group)
+            print(f"| {label} | {outputs} | {xargs:.3f} | {kit:.3f} | {kit / xargs:.2f} | "
+                  f"{BATCH_GRIDS / kit:.0f} |")
+            sys.stdout.flush()
+
+
+def print_gridkit_figures(build, data, rounds, file_system):
+    """`data` holds in.dat; a folder on tmpfs beside it gets a copy."""
+    tmpfs = TMPFS / f"gridsmooth-bench-{os.getpid()}"
+    tmpfs.mkdir()
+    try:
+        (tmpfs / "in.dat").write_bytes((data / "in.dat").read_bytes())
+        folders = [(file_system, data), ("tmpfs", tmpfs)]
+        one_run_table(build, folders, rounds)
+        # Runs of many passes and batches take a second or so each: fewer rounds of them.
+        threads_table(build, tmpfs, max(1, rounds // 6))
+        batch_table(build, folders, max(1, rounds // 6))
+    finally:
+        subprocess.run(["rm", "-rf", tmpfs], check=True)

@@ -1,0 +1,190 @@
+// gridkit smooth on many threads and over many files at once, run as a program on real files:
+// the bytes are those of gridsmooth run again and again, whatever the threads; a batch writes
+// each grid as one smooth would, names each failure and carries on with the others.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/gridkit/gridkit_folder.h"
+#include "tools/gridkit/core/generators.h"
+
+namespace gridkit::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class GridkitThreads : public GridkitFolder {
+ protected:
+  // gridsmooth run `passes` times over in.dat, each result kept by its number of passes.
+  std::map<int, Bytes> gridsmooth_runs(int passes) {
+    std::map<int, Bytes> results;
+    std::string previous = "in.dat";
+    for (int pass = 1; pass <= passes; ++pass) {
+      const std::string next = "run" + std::to_string(pass) + ".dat";
+      EXPECT_EQ(gridsmooth(previous, next).exit_code, 0);
+      results[pass] = read(next);
+      previous = next;
+    }
+    return results;
+  }
+};
+
+// Enough passes that every thread asked for is started; a band of one row, bands of unequal
+// height and an odd count of passes (the last landing in the other buffer) among them.
+TEST_F(GridkitThreads, AnyThreadCountGivesTheBytesOfGridsmoothRunAgainAndAgain) {
+  write("in.dat", write_raw(*terrain_grid(11, 9000)));
+  const std::map<int, Bytes> gridsmooth = gridsmooth_runs(64);
+  struct Case {
+    int passes;
+    std::vector<std::string> threads;  // none: every core
+  };
+  const Case cases[] = {{64, {"--threads", "1"}},  {64, {"--threads", "2"}},
+                        {63, {"--threads", "3"}},  {64, {"--threads", "7"}},
+                        {64, {"--threads", "16"}}, {63, {}},
+                        {5, {"--threads", "15"}},  {1, {"--threads", "1024"}}};
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"smooth", "in.dat", "out.dat", "--passes",
+                                          std::to_string(c.passes)};
+    arguments.insert(arguments.end(), c.threads.begin(), c.threads.end());
+    const ProgramRun run = gridkit(arguments);
+    const std::string what = std::to_string(c.passes) + " passes, " +
+                             (c.threads.empty() ? "every core" : c.threads[1] + " threads");
+    ASSERT_EQ(run.exit_code, 0) << what << ": " << run.errors;
+    EXPECT_EQ(read("out.dat"), gridsmooth.at(c.passes)) << what;
+  }
+}
+
+TEST_F(GridkitThreads, ThreadCountsOutsideOneTo1024AreRefused) {
+  write("in.dat", write_raw(*constant_grid(3)));
+  for (const std::string threads : {"0", "1025", "-1", "two"}) {
+    const ProgramRun run = gridkit({"smooth", "in.dat", "out.dat", "--threads", threads});
+    EXPECT_EQ(run.exit_code, 2) << threads;
+    EXPECT_EQ(run.errors,
+              "gridkit: --threads: '" + threads + "' is not a decimal number from 1 to 1024\n");
+    EXPECT_FALSE(fs::exists(folder_.path() / "out.dat")) << threads;
+  }
+}
+
+class GridkitBatch : public GridkitFolder {
+ protected:
+  void make_folder(const std::string& name) const { fs::create_directories(folder_.path() / name); }
+  bool exists(const std::string& name) const { return fs::exists(folder_.path() / name); }
+  std::set<std::string> entries_of(const std::string& name) const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_.path() / name)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+};
+
+TEST_F(GridkitBatch, EveryInputIsSmoothedIntoTheFolderUnderItsOwnNameInItsOwnFormat) {
+  make_folder("sub dir");
+  make_folder("out");
+  const auto first = terrain_grid(4, 2000);
+  const auto second = noise_grid(9);
+  write("a.dat", write_raw(*first));
+  write("sub dir/b.png", write_png(*second));
+  write("sub dir/c.npy", write_npy(*first));
+  ASSERT_EQ(gridsmooth("a.dat", "once.dat").exit_code, 0);
+  ASSERT_EQ(gridsmooth("once.dat", "twice.dat").exit_code, 0);
+  write("second.dat", write_raw(*second));
+  ASSERT_EQ(gridsmooth("second.dat", "second1.dat").exit_code, 0);
+  ASSERT_EQ(gridsmooth("second1.dat", "second2.dat").exit_code, 0);
+
+  for (const std::string threads : {"1", "3", "16"}) {
+    const ProgramRun run = gridkit({"smooth", "--out-dir", "out", "a.dat", "sub dir/b.png",
+                                    "sub dir/c.npy", "--passes", "2", "--threads", threads});
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(entries_of("out"), (std::set<std::string>{"a.dat", "b.png", "c.npy"}));
+    EXPECT_EQ(read("out/a.dat"), read("twice.dat")) << threads;
+    EXPECT_EQ(write_raw(*read_png(read("out/b.png"))), read("second2.dat")) << threads;
+    EXPECT_EQ(write_raw(*read_npy(read("out/c.npy"))), read("twice.dat")) << threads;
+  }
+}
+
+TEST_F(GridkitBatch, EachFailureIsNamedAndTheOtherGridsAreWrittenAllTheSame) {
+  make_folder("out");
+  write("good1.dat", write_raw(*noise_grid(1)));
+  write("good2.dat", write_raw(*noise_grid(2)));
+  write("short.dat", Bytes(1000, 7));
+  write("out/short.dat", Bytes(5, 1));  // a failed grid leaves the old output as it was
+  ASSERT_EQ(gridsmooth("good1.dat", "good1.once").exit_code, 0);
+  ASSERT_EQ(gridsmooth("good2.dat", "good2.once").exit_code, 0);
+
+  const ProgramRun run = gridkit({"smooth", "--out-dir", "out", "good1.dat", "missing.dat",
+                                  "short.dat", "good2.dat", "--threads", "4"});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_TRUE(contains(run.errors,
+                       "gridkit: missing.dat: cannot open: No such file or "
+                       "directory\n"))
+      << run.errors;
+  EXPECT_TRUE(contains(run.errors, "gridkit: short.dat: has 1000 bytes")) << run.errors;
+  EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 2) << run.errors;
+  EXPECT_EQ(read("out/good1.dat"), read("good1.once"));
+  EXPECT_EQ(read("out/good2.dat"), read("good2.once"));
+  EXPECT_EQ(read("out/short.dat"), Bytes(5, 1));
+  EXPECT_EQ(entries_of("out"), (std::set<std::string>{"good1.dat", "good2.dat", "short.dat"}));
+}
+
+// An output may replace its own input (the folder is the input's), never another input.
+TEST_F(GridkitBatch, AnOutputReplacesOnlyItsOwnInput) {
+  make_folder("other");
+  write("a.dat", write_raw(*noise_grid(5)));
+  write("other/b.dat", write_raw(*noise_grid(6)));
+  ASSERT_EQ(gridsmooth("a.dat", "a.once").exit_code, 0);
+  const Bytes a_before = read("a.dat");
+  ASSERT_EQ(::link((folder_.path() / "a.dat").c_str(), (folder_.path() / "b.dat").c_str()), 0);
+
+  const ProgramRun run = gridkit({"smooth", "--out-dir", ".", "a.dat", "other/b.dat"});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.errors,
+            "gridkit: ./b.dat: is the input a.dat of this batch; an output may replace only its "
+            "own input\n");
+  EXPECT_EQ(read("a.dat"), read("a.once"));  // smoothed in place
+  EXPECT_EQ(read("b.dat"), a_before);        // the other name of the input as it was read
+}
+
+TEST_F(GridkitBatch, MistakesInTheBatchAreRefusedBeforeAnyGridIsWritten) {
+  make_folder("out");
+  make_folder("sub");
+  write("a.dat", write_raw(*constant_grid(1)));
+  write("sub/a.dat", write_raw(*constant_grid(2)));
+  write("file", Bytes(3, 0));
+  const std::vector<std::pair<std::vector<std::string>, std::string>> mistakes = {
+      {{"--out-dir", "out", "a.dat", "sub/a.dat"},
+       "gridkit: a.dat and sub/a.dat would both be written to out/a.dat\n"},
+      {{"--out-dir", "out", "a.dat", "-"}, "gridkit: -: has no file name for an output in out\n"},
+      {{"--out-dir", "out", "sub/"}, "gridkit: sub/: has no file name for an output in out\n"},
+      {{"--out-dir", "nowhere", "a.dat"},
+       "gridkit: nowhere: cannot write into it: No such file or directory\n"},
+      {{"--out-dir", "file", "a.dat"}, "gridkit: file: cannot write into it: Not a directory\n"},
+      {{"a.dat", "sub/a.dat", "out/a.dat"},
+       "gridkit: smooth: 3 files given, without --out-dir it takes IN and OUT; see gridkit "
+       "smooth --help\n"},
+      {{"a.dat"}, "gridkit: smooth: OUT is required; see gridkit smooth --help\n"},
+  };
+  for (const auto& [arguments, message] : mistakes) {
+    std::vector<std::string> line = {"smooth"};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    const ProgramRun run = gridkit(line);
+    EXPECT_EQ(run.exit_code, 2) << message;
+    EXPECT_EQ(run.errors, message);
+    EXPECT_TRUE(entries_of("out").empty()) << message;
+  }
+}
+
+}  // namespace
+}  // namespace gridkit::testing
