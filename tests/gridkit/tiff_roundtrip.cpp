@@ -5,13 +5,20 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/gridkit/files/file_io.h"
+#include "tools/gridkit/files/input_file.h"
+#include "tools/gridkit/files/output_file.h"
 #include "tools/gridkit/formats/tiff_format.h"
 #include "tools/gridkit/grid/raw_layout.h"
 
 namespace {
 
 using namespace gridkit;
+
+Bytes read_file(const std::string& path) { return read_input(path).bytes; }
+
+void write_file(const std::string& path, ByteView bytes) {
+  write_output(path, bytes, OverAnInput::allowed);
+}
 
 void run(int count, char** arguments) {
   const std::string input = arguments[1];
