@@ -8,9 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
-    const gridkit::TiffGrid read = gridkit::read_tiff({data, size});
+    const gridkit::GridFile read = gridkit::read_tiff({data, size});
     const gridkit::Bytes written = gridkit::write_tiff(read.grid, read.geo);
-    const gridkit::TiffGrid back = gridkit::read_tiff(written);
+    const gridkit::GridFile back = gridkit::read_tiff(written);
     FUZZ_EXPECT(back.grid == read.grid);
     // Compared as written bytes: a tag may hold a NaN, which is unequal to itself.
     FUZZ_EXPECT(gridkit::write_tiff(back.grid, back.geo) == written);

@@ -25,7 +25,7 @@ bool contains(const std::string& text, const std::string& part) {
 class GridkitSmooth : public GridkitFolder {};
 
 TEST_F(GridkitSmooth, PassesEqualAsManyRunsOfGridsmooth) {
-  write("in.dat", write_raw(*terrain_grid(3, 5000)));
+  write("in.dat", tool_raw(terrain_grid(TOOL_SIZE, 3, 5000)));
   std::string previous = "in.dat";
   for (int passes = 1; passes <= 3; ++passes) {
     const std::string next = "gridsmooth" + std::to_string(passes) + ".dat";
@@ -39,20 +39,20 @@ TEST_F(GridkitSmooth, PassesEqualAsManyRunsOfGridsmooth) {
 }
 
 TEST_F(GridkitSmooth, ReadsAndWritesAnyFormatAndMayReplaceItsInput) {
-  const auto grid = noise_grid(8);
-  write("in.dat", write_raw(*grid));
-  write("in.png", write_png(*grid));
+  const auto grid = noise_grid(TOOL_SIZE, 8);
+  write("in.dat", tool_raw(grid));
+  write("in.png", write_png(grid));
   ASSERT_EQ(gridsmooth("in.dat", "once.dat").exit_code, 0);
   ASSERT_EQ(gridkit({"smooth", "in.png", "in.png"}).exit_code, 0);
   ASSERT_EQ(gridkit({"convert", "in.png", "back.npy"}).exit_code, 0);
-  EXPECT_EQ(write_raw(*read_npy(read("back.npy"))), read("once.dat"));
+  EXPECT_EQ(tool_raw(read_npy(read("back.npy"))), read("once.dat"));
 }
 
 // A long run says how far it is on a terminal; a log or a pipe gets nothing.
 TEST_F(GridkitSmooth, ShowsProgressOnATerminalOnly) {
   constexpr const char* SCRIPT = "/usr/bin/script";
   if (access(SCRIPT, X_OK) != 0) GTEST_SKIP() << "needs script (util-linux) for a terminal";
-  write("in.dat", write_raw(*noise_grid(4)));
+  write("in.dat", tool_raw(noise_grid(TOOL_SIZE, 4)));
   const std::string smooth = std::string(GRIDKIT_EXE) + " smooth in.dat out.dat --passes 3";
   const ProgramRun terminal =
       run_program(SCRIPT, {"-qec", smooth, "/dev/null"}, folder_.path().string());
@@ -66,9 +66,9 @@ TEST_F(GridkitSmooth, ShowsProgressOnATerminalOnly) {
 class GridkitDiff : public GridkitFolder {};
 
 TEST_F(GridkitDiff, ExitsLikeCmpAndNamesTheLargestDifference) {
-  write("a.dat", write_raw(*constant_grid(0)));
-  write("b.dat", write_raw(*impulse_grid(5, 7, -300)));
-  write("c.png", write_png(*constant_grid(0)));
+  write("a.dat", tool_raw(constant_grid(TOOL_SIZE, 0)));
+  write("b.dat", tool_raw(impulse_grid(TOOL_SIZE, 5, 7, -300)));
+  write("c.png", write_png(constant_grid(TOOL_SIZE, 0)));
 
   const ProgramRun equal = gridkit({"diff", "a.dat", "c.png"});
   EXPECT_EQ(equal.exit_code, 0);
@@ -101,13 +101,13 @@ struct BadInput {
 void PrintTo(const BadInput& input, std::ostream* out) { *out << input.name; }
 
 std::vector<BadInput> bad_inputs() {
-  const Bytes png = write_png(*noise_grid(1));
+  const Bytes png = write_png(noise_grid(TOOL_SIZE, 1));
   return {
       {"RawTooLong", "in.dat", Bytes(2097153),
-       "in.dat: has 2097153 bytes; a raw grid file has 2097152"},
+       "in.dat: has 2097153 bytes; a raw 1024 x 1024 grid has 2097152 (give its size with --size"},
       {"PngCutShort", "in.png", Bytes(png.begin(), png.begin() + 5000),
        "in.png: is not a readable PNG"},
-      {"NpyOfPgmBytes", "in.npy", write_pgm(*noise_grid(1)),
+      {"NpyOfPgmBytes", "in.npy", write_pgm(noise_grid(TOOL_SIZE, 1)),
        "in.npy: its first bytes say PGM, but its name says NPY (--format pgm reads it as PGM)"},
       {"PgmEmpty", "in.pgm", Bytes(), "in.pgm: is not a PGM"},
       {"TiffUnderAnotherName", "in.dat", Bytes{'I', 'I', '*', 0, 8, 0, 0, 0},
@@ -138,7 +138,7 @@ class GridkitOutput : public GridkitFolder {};
 TEST_F(GridkitOutput, AFailedWriteLeavesNoFileAndTheOldOutput) {
   constexpr const char* PRLIMIT = "/usr/bin/prlimit";
   if (access(PRLIMIT, X_OK) != 0) GTEST_SKIP() << "needs prlimit (util-linux) to limit file sizes";
-  write("in.dat", write_raw(*noise_grid(2)));
+  write("in.dat", tool_raw(noise_grid(TOOL_SIZE, 2)));
   write("out.pgm", {7});
   const auto before = entries();
   const ProgramRun run =
@@ -151,13 +151,13 @@ TEST_F(GridkitOutput, AFailedWriteLeavesNoFileAndTheOldOutput) {
 }
 
 TEST_F(GridkitOutput, FoldersAndEndlessOrFullDevicesAreRefusedAndLeaveNoFile) {
-  write("g.dat", write_raw(*constant_grid(1)));
+  write("g.dat", tool_raw(constant_grid(TOOL_SIZE, 1)));
   std::filesystem::create_directory(folder_.path() / "folder");
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"convert", "folder", "o.dat"}, "folder: cannot read: Is a directory"},
       {{"convert", "g.dat", "folder"}, "folder: cannot write: Is a directory"},
       {{"convert", "g.dat", "/dev/full"}, "/dev/full: cannot write: No space left on device"},
-      {{"stats", "/dev/zero"}, "/dev/zero: more than 67108864 bytes"},
+      {{"stats", "/dev/zero"}, "/dev/zero: more than 1090519040 bytes"},
   };
   const auto before = entries();
   for (const auto& [arguments, message] : cases) {
@@ -171,7 +171,7 @@ TEST_F(GridkitOutput, FoldersAndEndlessOrFullDevicesAreRefusedAndLeaveNoFile) {
 
 // A link to nothing, as /dev/stdout is while standard output is closed, stays the link it was.
 TEST_F(GridkitOutput, ALinkToNothingIsRefusedAndStaysALink) {
-  write("g.dat", write_raw(*constant_grid(1)));
+  write("g.dat", tool_raw(constant_grid(TOOL_SIZE, 1)));
   const auto link = folder_.path() / "link.dat";
   std::filesystem::create_symlink(folder_.path() / "missing" / "grid.dat", link);
   const ProgramRun run = gridkit({"convert", "g.dat", "link.dat"});
@@ -187,8 +187,8 @@ TEST_F(GridkitOutput, ALinkToNothingIsRefusedAndStaysALink) {
 // standard output is named through /proc, not /dev/stdout: should gridkit ever rename a file
 // over the name it was given, the test then fails without replacing a link in /dev.
 TEST_F(GridkitOutput, NamedPipesAndPipesAreReadAndWrittenThrough) {
-  const auto grid = noise_grid(6);
-  write("in.dat", write_raw(*grid));
+  const auto grid = noise_grid(TOOL_SIZE, 6);
+  write("in.dat", tool_raw(grid));
   for (const char* fifo : {"in.fifo", "out.fifo"}) {
     ASSERT_EQ(mkfifo((folder_.path() / fifo).c_str(), 0600), 0);
   }
@@ -201,8 +201,8 @@ TEST_F(GridkitOutput, NamedPipesAndPipesAreReadAndWrittenThrough) {
                  gridkit_exe + " convert --to npy in.dat /proc/self/fd/1 | cat >piped.npy"},
       folder_.path().string());
   ASSERT_EQ(run.exit_code, 0) << run.errors;
-  EXPECT_EQ(read("fifo.png"), write_png(*grid));
-  EXPECT_EQ(read("piped.npy"), write_npy(*grid)) << run.errors;
+  EXPECT_EQ(read("fifo.png"), write_png(grid));
+  EXPECT_EQ(read("piped.npy"), write_npy(grid)) << run.errors;
   EXPECT_TRUE(std::filesystem::is_fifo(folder_.path() / "out.fifo"));  // written through, kept
 }
 
@@ -213,7 +213,7 @@ class GridkitUsage : public GridkitFolder {};
 
 // Every refusal is one line that names the option, what was given and what it takes.
 TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothing) {
-  write("g.dat", write_raw(*constant_grid(1)));
+  write("g.dat", tool_raw(constant_grid(TOOL_SIZE, 1)));
   const std::string commands = "the commands are make, convert, smooth, preview, diff, stats";
   const std::string any_count = "is not a decimal number from 0 to 18446744073709551615";
   const std::vector<std::pair<std::vector<std::string>, std::string>> mistakes = {
@@ -278,7 +278,7 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
 // Help that cannot be written is a failure too; so is a report or a grid whose reader went
 // away, which is not a death by SIGPIPE.
 TEST_F(GridkitUsage, OutputThatCannotBeWrittenExitsTwoWithOneLine) {
-  write("g.dat", write_raw(*noise_grid(1)));
+  write("g.dat", tool_raw(noise_grid(TOOL_SIZE, 1)));
   const std::string gridkit_exe = GRIDKIT_EXE;
   const std::string many_bins = " stats --bins 1000 g.dat g.dat g.dat g.dat";
   const std::vector<std::pair<std::string, std::string>> cases = {
@@ -314,7 +314,7 @@ TEST_F(GridkitUsage, HelpAndVersionGoToStandardOutput) {
 class GridkitStats : public GridkitFolder {};
 
 TEST_F(GridkitStats, AReportThatCannotBeWrittenIsAFailure) {
-  write("g.dat", write_raw(*constant_grid(1)));
+  write("g.dat", tool_raw(constant_grid(TOOL_SIZE, 1)));
   const ProgramRun run =
       run_program("/bin/sh", {"-c", std::string("exec ") + GRIDKIT_EXE + " stats g.dat >/dev/full"},
                   folder_.path().string());
@@ -324,7 +324,7 @@ TEST_F(GridkitStats, AReportThatCannotBeWrittenIsAFailure) {
 }
 
 TEST_F(GridkitStats, GivesRangeMeanSpreadAndHistogramAsTextOrJson) {
-  write("board.npy", write_npy(*checkerboard_grid(-32768, 32767)));
+  write("board.npy", write_npy(checkerboard_grid(TOOL_SIZE, -32768, 32767)));
   const ProgramRun json = gridkit({"stats", "--json", "--bins", "2", "board.npy"});
   ASSERT_EQ(json.exit_code, 0) << json.errors;
   EXPECT_EQ(nlohmann::json::parse(json.output), nlohmann::json::parse(R"([{
@@ -333,7 +333,7 @@ TEST_F(GridkitStats, GivesRangeMeanSpreadAndHistogramAsTextOrJson) {
         {"low": -32768, "high": -1, "count": 524288}, {"low": 0, "high": 32767, "count": 524288}]
       }])"));
 
-  write("seven.dat", write_raw(*constant_grid(7)));
+  write("seven.dat", tool_raw(constant_grid(TOOL_SIZE, 7)));
   const ProgramRun text = gridkit({"stats", "seven.dat", "board.npy"});
   ASSERT_EQ(text.exit_code, 0) << text.errors;
   EXPECT_TRUE(contains(text.output,
@@ -342,7 +342,7 @@ TEST_F(GridkitStats, GivesRangeMeanSpreadAndHistogramAsTextOrJson) {
       << text.output;
   EXPECT_TRUE(contains(text.output, "board.npy\n")) << text.output;
 
-  write("a\x1b[2J\nb.dat", write_raw(*constant_grid(7)));
+  write("a\x1b[2J\nb.dat", tool_raw(constant_grid(TOOL_SIZE, 7)));
   const ProgramRun odd_name = gridkit({"stats", "--bins", "0", "a\x1b[2J\nb.dat"});
   EXPECT_TRUE(odd_name.output.starts_with("a\\x1b[2J\\x0ab.dat\n  minimum 7")) << odd_name.output;
 }
@@ -350,7 +350,7 @@ TEST_F(GridkitStats, GivesRangeMeanSpreadAndHistogramAsTextOrJson) {
 // Names are bytes: one that is not UTF-8 still gives valid JSON, each bad byte as U+FFFD.
 TEST_F(GridkitStats, JsonIsValidForAnyNameAndHasTheBinsAskedFor) {
   const std::string name = "\xff\xfe \"q\"\\\n.dat";
-  write(name, write_raw(*ramp_grid()));
+  write(name, tool_raw(ramp_grid(TOOL_SIZE)));
   const ProgramRun run = gridkit({"stats", "--json", "--bins", "1000", name});
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   const nlohmann::json report = nlohmann::json::parse(run.output).at(0);
@@ -372,8 +372,8 @@ TEST_F(GridkitStats, JsonIsValidForAnyNameAndHasTheBinsAskedFor) {
 class GridkitPreview : public GridkitFolder {};
 
 TEST_F(GridkitPreview, LaysGridsOutWithGapsOnOneStretch) {
-  write("ramp.dat", write_raw(*ramp_grid()));
-  write("zero.dat", write_raw(*constant_grid(0)));
+  write("ramp.dat", tool_raw(ramp_grid(TOOL_SIZE)));
+  write("zero.dat", tool_raw(constant_grid(TOOL_SIZE, 0)));
   ASSERT_EQ(gridkit({"preview", "two.png", "ramp.dat", "zero.dat", "--scale", "0.5"}).exit_code, 0);
   const DecodedPng two = decode_with_libpng(read("two.png"));
   ASSERT_EQ(two.width, 512u + 8u + 512u);
@@ -405,7 +405,7 @@ TEST_F(GridkitPreview, LaysGridsOutWithGapsOnOneStretch) {
 // A smaller picture shows each block's mean: a checkerboard is one grey, its mean, at every
 // scale, not one of its two values.
 TEST_F(GridkitPreview, ScalesDownByAveragingTheCells) {
-  write("board.dat", write_raw(*checkerboard_grid(-1000, 1000)));
+  write("board.dat", tool_raw(checkerboard_grid(TOOL_SIZE, -1000, 1000)));
   for (const char* scale : {"0.5", "0.25"}) {
     ASSERT_EQ(gridkit({"preview", "board.png", "board.dat", "--scale", scale}).exit_code, 0);
     const DecodedPng board = decode_with_libpng(read("board.png"));
@@ -418,15 +418,15 @@ class GridkitMake : public GridkitFolder {};
 
 TEST_F(GridkitMake, WritesTheKindInTheFormatOfTheName) {
   ASSERT_EQ(gridkit({"make", "impulse", "5", "7", "-1000", "i.dat"}).exit_code, 0);
-  EXPECT_EQ(read("i.dat"), write_raw(*impulse_grid(5, 7, -1000)));
+  EXPECT_EQ(read("i.dat"), tool_raw(impulse_grid(TOOL_SIZE, 5, 7, -1000)));
   const Bytes raw = read("i.dat");
   EXPECT_EQ(raw[2 * (7 * 1024 + 5)], 0x18);
   EXPECT_EQ(raw[2 * (7 * 1024 + 5) + 1], 0xFC);
   ASSERT_EQ(gridkit({"make", "constant", "010", "ten.dat"}).exit_code, 0);  // decimal, not octal
-  EXPECT_EQ(read("ten.dat"), write_raw(*constant_grid(10)));
+  EXPECT_EQ(read("ten.dat"), tool_raw(constant_grid(TOOL_SIZE, 10)));
   ASSERT_EQ(gridkit({"make", "--format", "npy", "terrain", "--seed", "4", "t.dat"}).exit_code, 0);
   ASSERT_EQ(gridkit({"make", "terrain", "--seed", "4", "t.pgm"}).exit_code, 0);
-  EXPECT_EQ(write_raw(*read_npy(read("t.dat"))), write_raw(*read_pgm(read("t.pgm"))));
+  EXPECT_EQ(tool_raw(read_npy(read("t.dat"))), tool_raw(read_pgm(read("t.pgm"))));
 }
 
 }  // namespace

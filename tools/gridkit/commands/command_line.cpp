@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <span>
 #include <utility>
 #include <vector>
@@ -11,8 +12,6 @@
 namespace gridkit {
 
 namespace {
-
-using gridsmooth::GRID_SIDE;
 
 constexpr Word<GridFormat> FORMAT_WORDS[] = {{"raw", GridFormat::raw},
                                              {"png", GridFormat::png},
@@ -39,17 +38,40 @@ CLI::Option* add_text(CLI::App& command, const std::string& name, OptionText& va
 }
 
 struct FormatTexts {
-  OptionText every;   // --format
-  OptionText input;   // --from
-  OptionText output;  // --to
+  OptionText every;          // --format
+  OptionText input;          // --from
+  OptionText output;         // --to
+  OptionText size;           // --size
+  OptionText layout;         // --layout
+  OptionText output_layout;  // --to-layout
 };
+
+constexpr std::string_view DEFAULT_SIZE = "1024x1024";
+constexpr std::string_view SIZE_NAME = "WIDTHxHEIGHT (default 1024x1024)";
+constexpr std::string_view LAYOUT_NAME = "i16le|i16be|u16le|u16be (default i16le)";
+constexpr std::string_view LAYOUT_TEXT =
+    "Layout of raw grid files: signed (i16) or unsigned (u16) samples, little- (le) or big-endian "
+    "(be); a grid written in a layout of the other sign is shifted by 32768";
+
+void add_raw_options(CLI::App& command, FormatTexts& formats, const std::string& size_text) {
+  add_text(command, "--size", formats.size, size_text)->type_name(std::string(SIZE_NAME));
+  add_text(command, "--layout", formats.layout, std::string(LAYOUT_TEXT))
+      ->type_name(std::string(LAYOUT_NAME));
+}
 
 void add_format_options(CLI::App& command, FormatTexts& formats, bool reads_and_writes) {
   add_text(command, "--format", formats.every,
            "Format of every grid file, whatever its name and bytes (by default a .png, .pgm or "
            ".npy name says it, else the file's first bytes do; raw when neither does)")
       ->type_name("raw|png|pgm|npy");
-  if (!reads_and_writes) return;
+  if (!reads_and_writes) {
+    add_raw_options(command, formats, "Size of raw grid files, which do not say it");
+    return;
+  }
+  add_raw_options(command, formats, "Size of a raw input, which does not say it");
+  add_text(command, "--to-layout", formats.output_layout,
+           "Layout of a raw output, when not that of --layout")
+      ->type_name("i16le|i16be|u16le|u16be");
   add_text(command, "--from", formats.input, "Format of the input, whatever its name")
       ->type_name("raw|png|pgm|npy");
   add_text(command, "--to", formats.output, "Format of the output, whatever its name")
@@ -61,9 +83,26 @@ std::optional<GridFormat> format_of(std::string_view name, const OptionText& giv
   return word_value(name, given.text, FORMAT_WORDS);
 }
 
+// The size and layout parsers say what is wrong; the option's name goes in front.
+template <typename Value>
+Value parsed_option(std::string_view name, const OptionText& given, std::string_view fallback,
+                    Value (*parse)(std::string_view)) {
+  try {
+    return parse(given.given() ? std::string_view(given.text) : fallback);
+  } catch (const Failure& failure) {
+    throw Failure(std::string(name) + ": " + failure.what());
+  }
+}
+
 FormatChoice format_choice(const FormatTexts& formats) {
-  return {format_of("--format", formats.every), format_of("--from", formats.input),
-          format_of("--to", formats.output)};
+  return {
+      format_of("--format", formats.every), format_of("--from", formats.input),
+      format_of("--to", formats.output),
+      RawShape{parsed_option("--size", formats.size, DEFAULT_SIZE, parse_grid_size),
+               parsed_option("--layout", formats.layout, "i16le", parse_raw_layout)},
+      formats.output_layout.given()
+          ? std::optional(parsed_option("--to-layout", formats.output_layout, "", parse_raw_layout))
+          : std::nullopt};
 }
 
 void add_required(CLI::App& command, const std::string& name, std::string& text,
@@ -102,7 +141,11 @@ void add_make(CLI::App& program, MakeLine& line) {
   line.command = program.add_subcommand("make", "Make a grid file of one KIND");
   line.command->require_subcommand(1);
   line.command->fallthrough();
-  add_format_options(*line.command, line.formats, false);
+  add_text(*line.command, "--format", line.formats.every,
+           "Format of the grid file, whatever its name (by default a .png, .pgm or .npy name "
+           "says it; raw when it does not)")
+      ->type_name("raw|png|pgm|npy");
+  add_raw_options(*line.command, line.formats, "Size of the grid made");
 
   add_output(add_kind(line, GridKind::zeros, "zeros", "Every sample 0"), line);
 
@@ -111,8 +154,8 @@ void add_make(CLI::App& program, MakeLine& line) {
   add_output(constant, line);
 
   CLI::App& impulse = add_kind(line, GridKind::impulse, "impulse", "V at one cell, 0 elsewhere");
-  add_required(impulse, "COLUMN", line.column, "Column, 0 to 1023");
-  add_required(impulse, "ROW", line.row, "Row, 0 to 1023");
+  add_required(impulse, "COLUMN", line.column, "Column, from 0");
+  add_required(impulse, "ROW", line.row, "Row, from 0");
   add_required(impulse, "V", line.value, "The value");
   add_output(impulse, line);
 
@@ -149,8 +192,9 @@ MakeOptions make_options(const MakeLine& line, GridKind kind) {
     options.value = decimal_value<std::int16_t>("V", line.value);
   }
   if (kind == GridKind::impulse) {
-    options.column = decimal_value<std::int32_t>("COLUMN", line.column, 0, GRID_SIDE - 1);
-    options.row = decimal_value<std::int32_t>("ROW", line.row, 0, GRID_SIDE - 1);
+    const GridSize size = options.formats.raw.size;
+    options.column = decimal_value<std::int32_t>("COLUMN", line.column, 0, size.width - 1);
+    options.row = decimal_value<std::int32_t>("ROW", line.row, 0, size.height - 1);
   }
   if (kind == GridKind::checkerboard) {
     options.value = decimal_value<std::int16_t>("A", line.value);
@@ -343,12 +387,13 @@ std::string names_of_subcommands(CLI::App& command) {
   return names;
 }
 
-// The first argument after `start` that is not an option or the value of `valued_option`.
+// The first argument after `start` that is not an option or the value of one of
+// `valued_options`.
 std::string first_word(std::span<const char* const> arguments, std::size_t start,
-                       std::string_view valued_option) {
+                       std::span<const std::string_view> valued_options) {
   for (std::size_t at = start; at < arguments.size(); ++at) {
     const std::string_view argument = arguments[at];
-    if (argument == valued_option) {
+    if (std::ranges::find(valued_options, argument) != valued_options.end()) {
       ++at;
     } else if (!argument.starts_with("-")) {
       return std::string(argument);
@@ -368,14 +413,15 @@ std::string missing_word(const std::string& prefix, const std::string& what, CLI
 std::string usage_message(CLI::App& program, const Lines& lines, const CLI::ParseError& error,
                           std::span<const char* const> arguments) {
   const std::vector<CLI::App*> chosen = program.get_subcommands();
-  if (chosen.empty()) return missing_word("", "command", program, first_word(arguments, 1, ""));
+  if (chosen.empty()) return missing_word("", "command", program, first_word(arguments, 1, {}));
   if (chosen[0] == lines.make.command && lines.make.command->get_subcommands().empty()) {
     std::size_t after_make = 1;
     while (after_make < arguments.size() && std::string_view(arguments[after_make]) != "make") {
       ++after_make;
     }
+    constexpr std::string_view MAKE_VALUED[] = {"--format", "--size", "--layout"};
     return missing_word("make: ", "kind", *lines.make.command,
-                        first_word(arguments, after_make + 1, "--format"));
+                        first_word(arguments, after_make + 1, MAKE_VALUED));
   }
   std::string path;
   for (const CLI::App* command = chosen[0]; command != nullptr;) {
@@ -390,8 +436,8 @@ std::string usage_message(CLI::App& program, const Lines& lines, const CLI::Pars
 
 CommandLine parse_command_line(std::string_view version, int argc, const char* const* argv) {
   CLI::App program(
-      "Make, convert, smooth, look at and compare grid files: 1024 x 1024 "
-      "signed 16-bit samples, as gridsmooth reads and writes them.",
+      "Make, convert, smooth, look at and compare grid files of 16-bit samples, of any size: "
+      "gridsmooth's own 1024 x 1024 signed raw grids, and raw, PNG, PGM and NPY files.",
       "gridkit");
   program.set_version_flag("--version", "gridkit " + std::string(version));
   program.require_subcommand(1);

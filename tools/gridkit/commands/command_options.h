@@ -15,12 +15,15 @@ namespace gridkit {
 // The formats named on the command line; a file whose format is not named is known by its name
 // and its bytes.
 struct FormatChoice {
-  std::optional<GridFormat> every;   // --format: every grid file of the command
-  std::optional<GridFormat> input;   // --from
-  std::optional<GridFormat> output;  // --to
+  std::optional<GridFormat> every;         // --format: every grid file of the command
+  std::optional<GridFormat> input;         // --from
+  std::optional<GridFormat> output;        // --to
+  RawShape raw;                            // --size and --layout: of every raw file
+  std::optional<RawLayout> output_layout;  // --to-layout
 
   std::optional<GridFormat> of_input() const { return input ? input : every; }
   std::optional<GridFormat> of_output() const { return output ? output : every; }
+  RawLayout layout_of_output() const { return output_layout.value_or(raw.layout); }
 };
 
 enum class GridKind { zeros, constant, impulse, checkerboard, ramp, noise, terrain };

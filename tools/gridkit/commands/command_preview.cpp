@@ -1,4 +1,3 @@
-#include <memory>
 #include <vector>
 
 #include "tools/gridkit/commands/commands.h"
@@ -9,12 +8,12 @@ namespace gridkit {
 
 int run_command(const PreviewCommandOptions& options) {
   check_picture_name(options.output);
-  std::vector<std::unique_ptr<Grid>> grids;
-  std::vector<const Grid*> shown;
+  std::vector<SizedGrid> grids;
   for (const std::string& input : options.inputs) {
-    grids.push_back(load_grid(input, options.formats.of_input()));
-    shown.push_back(grids.back().get());
+    grids.push_back(load_grid(input, options.formats.of_input(), options.formats.raw).grid);
   }
+  std::vector<const SizedGrid*> shown;
+  for (const SizedGrid& grid : grids) shown.push_back(&grid);
   save_picture(options.output, preview_picture(shown, options.picture));
   return 0;
 }

@@ -1,4 +1,3 @@
-#include <memory>
 #include <utility>
 
 #include "grid/smooth_pass.h"
@@ -11,12 +10,15 @@ namespace gridkit {
 
 namespace {
 
-// The same pass as gridsmooth's, from one grid into the other and back.
-std::unique_ptr<Grid> smoothed(std::unique_ptr<Grid> grid, std::uint64_t passes) {
-  auto spare = std::make_unique<Grid>();
+// gridsmooth's pass, of any size and in the grid's own sample type, from one grid into the
+// other and back.
+SizedGrid smoothed(SizedGrid grid, std::uint64_t passes) {
+  SizedGrid spare(grid.size(), grid.type());
   PassProgress progress(passes);
   for (std::uint64_t pass = 0; pass < passes; ++pass) {
-    gridsmooth::smooth_pass(*grid, *spare);
+    const gridsmooth::GridView source{grid.words().data(), grid.width(), grid.height(),
+                                      grid.type()};
+    gridsmooth::smooth_pass(source, spare.words().data());
     std::swap(grid, spare);
     progress.passed(pass + 1);
   }
@@ -28,9 +30,9 @@ std::unique_ptr<Grid> smoothed(std::unique_ptr<Grid> grid, std::uint64_t passes)
 
 int run_command(const SmoothOptions& options) {
   const GridFormat format = output_format(options.output, options.formats.of_output());
-  auto grid = load_grid(options.input, options.formats.of_input());
-  grid = smoothed(std::move(grid), options.passes);
-  save_grid(options.output, format, *grid);
+  GridFile file = load_grid(options.input, options.formats.of_input(), options.formats.raw);
+  file.grid = smoothed(std::move(file.grid), options.passes);
+  save_grid(options.output, format, file, options.formats.layout_of_output());
   return 0;
 }
 

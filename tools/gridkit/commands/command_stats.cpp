@@ -52,7 +52,8 @@ nlohmann::ordered_json json_report(const std::string& path, const GridStats& sta
 int run_command(const StatsOptions& options) {
   std::vector<GridStats> all;
   for (const std::string& input : options.inputs) {
-    all.push_back(grid_stats(*load_grid(input, options.formats.of_input()), options.bins));
+    all.push_back(grid_stats(load_grid(input, options.formats.of_input(), options.formats.raw).grid,
+                             options.bins));
   }
   std::string report;
   nlohmann::ordered_json files = nlohmann::ordered_json::array();

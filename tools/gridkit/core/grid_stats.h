@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "grid/grid.h"
+#include "tools/gridkit/grid/sized_grid.h"
 
 namespace gridkit {
 
@@ -24,6 +24,6 @@ struct GridStats {
 };
 
 // `bins` bins, or one per value when the grid spans fewer values.
-GridStats grid_stats(const gridsmooth::Grid& grid, std::int32_t bins);
+GridStats grid_stats(const SizedGrid& grid, std::int32_t bins);
 
 }  // namespace gridkit

@@ -6,9 +6,9 @@
 #include <optional>
 #include <span>
 
-#include "grid/grid.h"
 #include "tools/gridkit/core/colormap.h"
 #include "tools/gridkit/formats/png_codec.h"
+#include "tools/gridkit/grid/sized_grid.h"
 
 namespace gridkit {
 
@@ -26,6 +26,6 @@ struct PreviewOptions {
 inline constexpr std::int32_t TILES_PER_ROW = 4;
 inline constexpr std::int32_t TILE_GAP = 8;
 
-PngImage preview_picture(std::span<const Grid* const> grids, const PreviewOptions& options);
+PngImage preview_picture(std::span<const SizedGrid* const> grids, const PreviewOptions& options);
 
 }  // namespace gridkit

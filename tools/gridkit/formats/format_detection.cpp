@@ -67,8 +67,8 @@ const KnownFormat* format_of_bytes(ByteView bytes) {
   return nullptr;
 }
 
-std::unique_ptr<Grid> read_by_name(const KnownFormat& by_name, const KnownFormat* by_bytes,
-                                   ByteView bytes) {
+GridFile read_by_name(const KnownFormat& by_name, const KnownFormat* by_bytes, ByteView bytes,
+                      const RawShape& raw) {
   const std::string says_name = "its name says "s + std::string(by_name.name);
   if (by_bytes != nullptr && by_bytes != &by_name) {
     const std::string reads = by_bytes->format
@@ -82,14 +82,14 @@ std::unique_ptr<Grid> read_by_name(const KnownFormat& by_name, const KnownFormat
     throw FormatRefusal(says_name + "; " + std::string(FORMATS_READ) +
                         " (--format names the format whatever the name)");
   }
-  return read_grid(*by_name.format, bytes);
+  return read_grid(*by_name.format, bytes, raw);
 }
 
-std::unique_ptr<Grid> read_by_bytes(const KnownFormat& by_bytes, ByteView bytes) {
+GridFile read_by_bytes(const KnownFormat& by_bytes, ByteView bytes, const RawShape& raw) {
   const std::string says_bytes = "its first bytes say "s + std::string(by_bytes.name);
   if (!by_bytes.format) throw FormatRefusal(says_bytes + "; " + std::string(FORMATS_READ));
   try {
-    return read_grid(*by_bytes.format, bytes);
+    return read_grid(*by_bytes.format, bytes, raw);
   } catch (const FormatRefusal& refusal) {
     throw FormatRefusal(says_bytes + ", and it " + refusal.what() +
                         " (--format raw reads it as raw)");
@@ -98,15 +98,15 @@ std::unique_ptr<Grid> read_by_bytes(const KnownFormat& by_bytes, ByteView bytes)
 
 }  // namespace
 
-std::unique_ptr<Grid> read_grid_file(std::string_view name, ByteView bytes,
-                                     std::optional<GridFormat> named) {
-  if (named) return read_grid(*named, bytes);
+GridFile read_grid_file(std::string_view name, ByteView bytes, std::optional<GridFormat> named,
+                        const RawShape& raw) {
+  if (named) return read_grid(*named, bytes, raw);
   const KnownFormat* by_bytes = format_of_bytes(bytes);
   if (const KnownFormat* by_name = format_of_name(name)) {
-    return read_by_name(*by_name, by_bytes, bytes);
+    return read_by_name(*by_name, by_bytes, bytes, raw);
   }
-  if (by_bytes != nullptr) return read_by_bytes(*by_bytes, bytes);
-  return read_grid(GridFormat::raw, bytes);
+  if (by_bytes != nullptr) return read_by_bytes(*by_bytes, bytes, raw);
+  return read_grid(GridFormat::raw, bytes, raw);
 }
 
 GridFormat output_format(std::string_view name, std::optional<GridFormat> named) {

@@ -13,8 +13,9 @@ namespace gridkit {
 // The grid in a file's bytes. The signatures known are PNG's, PGM's, NPY's and TIFF's. A file
 // whose bytes contradict its name's extension, or of a format gridkit does not read (TIFF,
 // JPEG, ...), is refused with a FormatRefusal naming what it is.
-std::unique_ptr<Grid> read_grid_file(std::string_view name, ByteView bytes,
-                                     std::optional<GridFormat> named);
+// A raw file has the shape `raw` gives it.
+GridFile read_grid_file(std::string_view name, ByteView bytes, std::optional<GridFormat> named,
+                        const RawShape& raw);
 
 // The format an output is written in; a name with the extension of a format gridkit does not
 // write (.tif, .jpg, ...) is refused, listing the ones it does.
