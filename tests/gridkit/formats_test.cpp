@@ -18,7 +18,6 @@ namespace gridkit::testing {
 namespace {
 
 using gridsmooth::GRID_CELLS;
-using namespace std::string_view_literals;
 
 constexpr GridSize TOOL_SIZE{1024, 1024};
 
@@ -188,7 +187,11 @@ std::vector<NamedFile> named_files() {
       {"x.png", pgm, pgm, {}},
       {"x.png", {}, pgm, {"its first bytes say PGM", "its name says PNG", "--format pgm"}},
       {"x.npy", {}, raw, {"not a .npy file"}},
-      {"x.tif", {}, raw, {"its name says TIFF", "gridkit reads raw, PNG, PGM and NPY"}},
+      {"x.tif", {}, tiff, {}},
+      {"-", {}, tiff, {}},
+      {"x.TIFF", {}, raw, {"not a readable TIFF"}},
+      {"x.tiff", {}, png, {"its first bytes say PNG", "its name says TIFF", "--format png"}},
+      {"x.gif", {}, raw, {"its name says GIF", "gridkit reads raw, PNG, PGM, NPY and TIFF"}},
       {"x.JPG", {}, png, {"its first bytes say PNG", "its name says JPEG"}},
   };
 }
@@ -217,10 +220,6 @@ INSTANTIATE_TEST_SUITE_P(Names, FormatOfFile, ::testing::ValuesIn(named_files())
 
 TEST(FormatOfFile, SaysWhatTheFirstBytesAreWhenTheNameDoesNot) {
   const std::vector<std::pair<Bytes, std::string>> files = {
-      {with_text("II*\0"sv, 100),
-       "its first bytes say TIFF; gridkit reads raw, PNG, PGM and NPY files"},
-      {with_text("MM\0*"sv, 100),
-       "its first bytes say TIFF; gridkit reads raw, PNG, PGM and NPY files"},
       {with_text("P5\n512 512\n65535\n", 2 * 512 * 512 - 2),
        "its first bytes say PGM, and it has 524286 bytes of pixels after its header; a 512 x 512 "
        "grid with maxval 65535 needs 524288 (--format raw reads it as raw)"},
@@ -244,12 +243,13 @@ TEST(OutputFormat, ComesFromTheNameUnlessNamedAndRefusesFormatsNotWritten) {
   EXPECT_EQ(output_format("out.png/grid", std::nullopt), GridFormat::raw);
   EXPECT_EQ(output_format("OUT.NPY", std::nullopt), GridFormat::npy);
   EXPECT_EQ(output_format("out.tif", GridFormat::pgm), GridFormat::pgm);
-  for (const char* name : {"out.tif", "out.TIFF", "out.jpg", "out.gif", "out.npz"}) {
+  EXPECT_EQ(output_format("out.TIFF", std::nullopt), GridFormat::tiff);
+  for (const char* name : {"out.jpg", "out.gif", "out.npz"}) {
     try {
       output_format(name, std::nullopt);
       FAIL() << name << " taken";
     } catch (const Failure& refusal) {
-      EXPECT_NE(std::string(refusal.what()).find("it writes raw, png, pgm and npy"),
+      EXPECT_NE(std::string(refusal.what()).find("it writes raw, png, pgm, npy and tiff"),
                 std::string::npos)
           << refusal.what();
     }

@@ -1,22 +1,26 @@
 """gridkit's TIFF reader and writer held to GDAL: gridkit reads the GeoTIFFs GDAL writes (tiled
 or in strips, compressed or not, signed, unsigned or 8-bit), and GDAL reads back from gridkit
 the same samples, geotransform, projection and nodata. Raw layouts are held to numpy's.
+`gridkit convert` and `gridkit smooth` carry a GeoTIFF's georeferencing and nodata from input to
+output, and smooth it as scipy does.
 
-Usage: geotiff_gdal_interop.py TIFF_ROUNDTRIP FOLDER. Exits 77 (skipped) where this Python has no
-GDAL bindings."""
+Usage: geotiff_gdal_interop.py TIFF_ROUNDTRIP GRIDKIT FOLDER. Exits 77 (skipped) where this
+Python has no GDAL bindings or no scipy."""
 import os
 import subprocess
 import sys
 
 try:
     import numpy as np
+    import scipy.ndimage
     from osgeo import gdal, osr
 except ImportError:
-    print("skipped: this Python (%s) has no osgeo.gdal; install python3-gdal" % sys.executable)
+    print("skipped: this Python (%s) has no osgeo.gdal or scipy; install python3-gdal and "
+          "python3-scipy" % sys.executable)
     sys.exit(77)
 
 gdal.UseExceptions()
-ROUNDTRIP, FOLDER = sys.argv[1], sys.argv[2]
+ROUNDTRIP, GRIDKIT, FOLDER = sys.argv[1], sys.argv[2], sys.argv[3]
 os.makedirs(FOLDER, exist_ok=True)
 failures = []
 
@@ -32,6 +36,14 @@ def path(name):
 def check(condition, what):
     if not condition:
         failures.append(what)
+
+
+def gridkit(*arguments):
+    run = subprocess.run([GRIDKIT, *arguments], capture_output=True, text=True, timeout=60,
+                         cwd=FOLDER)
+    check(run.returncode == 0, "gridkit %s: exit %d: %s" % (arguments, run.returncode,
+                                                            run.stderr))
+    return run.returncode == 0
 
 
 def roundtrip(*arguments):
@@ -132,6 +144,29 @@ for layout, dtype in RAW_LAYOUTS.items():
     if roundtrip(raw, back, layout, "11x9"):
         check(np.array_equal(gdal.Open(back).ReadAsArray(), shifted.astype(dtype[1:])),
               layout + ": raw read back differs")
+
+CROSS = np.array([[0, 1, 0], [1, 0, 1], [0, 1, 0]])
+
+
+def scipy_smoothed(array, passes, edges="wrap"):
+    """The cross's sum divided by 4 toward zero, in the array's own type."""
+    values = array.astype(np.int64)
+    for _ in range(passes):
+        total = scipy.ndimage.convolve(values, CROSS, mode=edges)
+        values = np.sign(total) * (np.abs(total) // 4)
+    return values.astype(array.dtype)
+
+
+# gridkit's own commands on GDAL's DEFLATE-compressed tiled GeoTIFFs: the georeferencing stays.
+for dtype in (np.int16, np.uint16):
+    name = "dem_%s.tif" % np.dtype(dtype).name
+    dem = terrain(301, 203, dtype)
+    write_with_gdal(name, dem, ["TILED=YES", "COMPRESS=DEFLATE", "BLOCKXSIZE=64",
+                                "BLOCKYSIZE=64"], ROTATED, CUSTOM_LAMBERT)
+    if gridkit("convert", name, "converted_" + name):
+        gdal_reads_back_what_gridkit_wrote(name, "converted_" + name, dem)
+    if gridkit("smooth", "--passes", "5", name, "smoothed_" + name):
+        gdal_reads_back_what_gridkit_wrote(name, "smoothed_" + name, scipy_smoothed(dem, 5))
 
 for failure in failures:
     print("FAIL:", failure)

@@ -16,7 +16,8 @@ namespace {
 constexpr Word<GridFormat> FORMAT_WORDS[] = {{"raw", GridFormat::raw},
                                              {"png", GridFormat::png},
                                              {"pgm", GridFormat::pgm},
-                                             {"npy", GridFormat::npy}};
+                                             {"npy", GridFormat::npy},
+                                             {"tiff", GridFormat::tiff}};
 constexpr Word<Colormap> COLORMAP_WORDS[] = {{"grey", Colormap::grey},
                                              {"viridis", Colormap::viridis}};
 // The preview's scale, kept as the number of cells on a side of one pixel.
@@ -61,9 +62,10 @@ void add_raw_options(CLI::App& command, FormatTexts& formats, const std::string&
 
 void add_format_options(CLI::App& command, FormatTexts& formats, bool reads_and_writes) {
   add_text(command, "--format", formats.every,
-           "Format of every grid file, whatever its name and bytes (by default a .png, .pgm or "
-           ".npy name says it, else the file's first bytes do; raw when neither does)")
-      ->type_name("raw|png|pgm|npy");
+           "Format of every grid file, whatever its name and bytes (by default a .png, .pgm, "
+           ".npy, .tif or .tiff name says it, else the file's first bytes do; raw when neither "
+           "does)")
+      ->type_name("raw|png|pgm|npy|tiff");
   if (!reads_and_writes) {
     add_raw_options(command, formats, "Size of raw grid files, which do not say it");
     return;
@@ -73,9 +75,9 @@ void add_format_options(CLI::App& command, FormatTexts& formats, bool reads_and_
            "Layout of a raw output, when not that of --layout")
       ->type_name("i16le|i16be|u16le|u16be");
   add_text(command, "--from", formats.input, "Format of the input, whatever its name")
-      ->type_name("raw|png|pgm|npy");
+      ->type_name("raw|png|pgm|npy|tiff");
   add_text(command, "--to", formats.output, "Format of the output, whatever its name")
-      ->type_name("raw|png|pgm|npy");
+      ->type_name("raw|png|pgm|npy|tiff");
 }
 
 std::optional<GridFormat> format_of(std::string_view name, const OptionText& given) {
@@ -142,9 +144,9 @@ void add_make(CLI::App& program, MakeLine& line) {
   line.command->require_subcommand(1);
   line.command->fallthrough();
   add_text(*line.command, "--format", line.formats.every,
-           "Format of the grid file, whatever its name (by default a .png, .pgm or .npy name "
-           "says it; raw when it does not)")
-      ->type_name("raw|png|pgm|npy");
+           "Format of the grid file, whatever its name (by default a .png, .pgm, .npy, .tif or "
+           ".tiff name says it; raw when it does not)")
+      ->type_name("raw|png|pgm|npy|tiff");
   add_raw_options(*line.command, line.formats, "Size of the grid made");
 
   add_output(add_kind(line, GridKind::zeros, "zeros", "Every sample 0"), line);
@@ -437,7 +439,8 @@ std::string usage_message(CLI::App& program, const Lines& lines, const CLI::Pars
 CommandLine parse_command_line(std::string_view version, int argc, const char* const* argv) {
   CLI::App program(
       "Make, convert, smooth, look at and compare grid files of 16-bit samples, of any size: "
-      "gridsmooth's own 1024 x 1024 signed raw grids, and raw, PNG, PGM and NPY files.",
+      "gridsmooth's own 1024 x 1024 signed raw grids, and raw, PNG, PGM, NPY and (Geo)TIFF "
+      "files.",
       "gridkit");
   program.set_version_flag("--version", "gridkit " + std::string(version));
   program.require_subcommand(1);

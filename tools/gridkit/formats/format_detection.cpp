@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/gridkit/formats/quoted_text.h"
+#include "tools/gridkit/formats/tiff_format.h"
 
 namespace gridkit {
 
@@ -20,10 +21,11 @@ struct KnownFormat {
 constexpr KnownFormat PNG{"PNG", GridFormat::png, "png"};
 constexpr KnownFormat PGM{"PGM", GridFormat::pgm, "pgm"};
 constexpr KnownFormat NPY{"NPY", GridFormat::npy, "npy"};
+constexpr KnownFormat TIFF{"TIFF", GridFormat::tiff, "tiff"};
 // The image and array formats a grid might be asked to be in; a name with any other extension
 // is raw.
-constexpr KnownFormat TIFF{"TIFF", std::nullopt, ""}, JPEG{"JPEG", std::nullopt, ""},
-    GIF{"GIF", std::nullopt, ""}, BMP{"BMP", std::nullopt, ""}, WEBP{"WebP", std::nullopt, ""},
+constexpr KnownFormat JPEG{"JPEG", std::nullopt, ""}, GIF{"GIF", std::nullopt, ""},
+    BMP{"BMP", std::nullopt, ""}, WEBP{"WebP", std::nullopt, ""},
     JPEG_2000{"JPEG 2000", std::nullopt, ""}, PPM{"PPM", std::nullopt, ""},
     PBM{"PBM", std::nullopt, ""}, PNM{"PNM", std::nullopt, ""}, PAM{"PAM", std::nullopt, ""},
     EXR{"OpenEXR", std::nullopt, ""}, NPZ{"NPZ", std::nullopt, ""};
@@ -39,7 +41,7 @@ constexpr Extension EXTENSIONS[] = {
     {"pbm", PBM},   {"pnm", PNM},       {"pam", PAM}, {"exr", EXR},  {"npz", NPZ},
 };
 
-constexpr std::string_view FORMATS_READ = "gridkit reads raw, PNG, PGM and NPY files";
+constexpr std::string_view FORMATS_READ = "gridkit reads raw, PNG, PGM, NPY and TIFF files";
 
 const KnownFormat* format_of_name(std::string_view name) {
   const std::size_t slash = name.rfind('/');
@@ -52,18 +54,11 @@ const KnownFormat* format_of_name(std::string_view name) {
   return nullptr;
 }
 
-// TIFF in either byte order, classic or BigTIFF.
-bool starts_like_tiff(ByteView bytes) {
-  const std::string_view start(reinterpret_cast<const char*>(bytes.data()),
-                               std::min<std::size_t>(bytes.size(), 4));
-  return start == "II*\0"s || start == "MM\0*"s || start == "II+\0"s || start == "MM\0+"s;
-}
-
 const KnownFormat* format_of_bytes(ByteView bytes) {
   if (starts_like_png(bytes)) return &PNG;
   if (starts_like_pgm(bytes)) return &PGM;
   if (starts_like_npy(bytes)) return &NPY;
-  if (starts_like_tiff(bytes)) return &TIFF;
+  if (has_tiff_signature(bytes)) return &TIFF;
   return nullptr;
 }
 
@@ -114,8 +109,9 @@ GridFormat output_format(std::string_view name, std::optional<GridFormat> named)
   const KnownFormat* known = format_of_name(name);
   if (known == nullptr) return GridFormat::raw;
   if (known->format) return *known->format;
-  throw Failure(std::string(name) + ": gridkit does not write " + std::string(known->name) +
-                " files; it writes raw, png, pgm and npy, named by the extension or by --format");
+  throw Failure(
+      std::string(name) + ": gridkit does not write " + std::string(known->name) +
+      " files; it writes raw, png, pgm, npy and tiff, named by the extension or by --format");
 }
 
 void check_picture_name(std::string_view name) {

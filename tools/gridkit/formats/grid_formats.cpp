@@ -1,5 +1,7 @@
 #include "tools/gridkit/formats/grid_formats.h"
 
+#include "tools/gridkit/formats/tiff_format.h"
+
 namespace gridkit {
 
 GridFile read_grid(GridFormat format, ByteView bytes, const RawShape& raw) {
@@ -8,6 +10,7 @@ GridFile read_grid(GridFormat format, ByteView bytes, const RawShape& raw) {
     case GridFormat::png: return {read_png(bytes), {}};
     case GridFormat::pgm: return {read_pgm(bytes), {}};
     case GridFormat::npy: return {read_npy(bytes), {}};
+    case GridFormat::tiff: return read_tiff(bytes);
   }
   throw Failure("unknown grid format");
 }
@@ -18,6 +21,7 @@ Bytes write_grid(GridFormat format, const GridFile& file, RawLayout raw_layout) 
     case GridFormat::png: return write_png(file.grid);
     case GridFormat::pgm: return write_pgm(file.grid);
     case GridFormat::npy: return write_npy(file.grid);
+    case GridFormat::tiff: return write_tiff(file.grid, file.geo);
   }
   throw Failure("unknown grid format");
 }

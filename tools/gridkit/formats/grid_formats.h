@@ -11,7 +11,7 @@
 
 namespace gridkit {
 
-enum class GridFormat { raw, png, pgm, npy };
+enum class GridFormat { raw, png, pgm, npy, tiff };
 
 // Raw files carry neither their size nor their layout: the command line gives them.
 struct RawShape {
@@ -39,8 +39,11 @@ SizedGrid read_npy(ByteView bytes);
 bool starts_like_npy(ByteView bytes);  // \x93NUMPY
 Bytes write_npy(const SizedGrid& grid);
 
+// TIFF and GeoTIFF: see tiff_format.h.
+
 GridFile read_grid(GridFormat format, ByteView bytes, const RawShape& raw);
-// `raw_layout` is the layout of a raw output; the other formats store the grid as they do.
+// `raw_layout` is the layout of a raw output; the other formats store the grid as they do, and
+// only TIFF keeps the GeoTIFF tags.
 Bytes write_grid(GridFormat format, const GridFile& file, RawLayout raw_layout);
 
 }  // namespace gridkit
