@@ -12,8 +12,9 @@ import sys
 
 try:
     import numpy as np
-    import scipy.ndimage
     from osgeo import gdal, osr
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from scipy_reference import scipy_smoothed, scipy_smoothed_with_nodata
 except ImportError:
     print("skipped: this Python (%s) has no osgeo.gdal or scipy; install python3-gdal and "
           "python3-scipy" % sys.executable)
@@ -145,18 +146,6 @@ for layout, dtype in RAW_LAYOUTS.items():
         check(np.array_equal(gdal.Open(back).ReadAsArray(), shifted.astype(dtype[1:])),
               layout + ": raw read back differs")
 
-CROSS = np.array([[0, 1, 0], [1, 0, 1], [0, 1, 0]])
-
-
-def scipy_smoothed(array, passes, edges="wrap"):
-    """The cross's sum divided by 4 toward zero, in the array's own type."""
-    values = array.astype(np.int64)
-    for _ in range(passes):
-        total = scipy.ndimage.convolve(values, CROSS, mode=edges)
-        values = np.sign(total) * (np.abs(total) // 4)
-    return values.astype(array.dtype)
-
-
 # gridkit's own commands on GDAL's DEFLATE-compressed tiled GeoTIFFs: the georeferencing stays.
 for dtype in (np.int16, np.uint16):
     name = "dem_%s.tif" % np.dtype(dtype).name
@@ -167,6 +156,21 @@ for dtype in (np.int16, np.uint16):
         gdal_reads_back_what_gridkit_wrote(name, "converted_" + name, dem)
     if gridkit("smooth", "--passes", "5", name, "smoothed_" + name):
         gdal_reads_back_what_gridkit_wrote(name, "smoothed_" + name, scipy_smoothed(dem, 5))
+
+# A DEM's nodata cells stay, and the cells beside them take the mean of their neighbours with
+# data: by the GeoTIFF's own GDAL_NODATA, or by --nodata, which the output then carries.
+dem = terrain(257, 129, np.int16)
+dem[np.random.default_rng(3).random(size=dem.shape) < 0.05] = -32768
+write_with_gdal("dem_nodata.tif", dem, ["TILED=YES", "COMPRESS=DEFLATE"], nodata=-32768)
+if gridkit("smooth", "--passes", "4", "--edges", "nearest", "dem_nodata.tif", "smoothed.tif"):
+    gdal_reads_back_what_gridkit_wrote("dem_nodata.tif", "smoothed.tif",
+                                       scipy_smoothed_with_nodata(dem, 4, "nearest", -32768))
+write_with_gdal("dem_unmarked.tif", dem, ["COMPRESS=DEFLATE"])
+if gridkit("smooth", "--passes", "2", "--edges", "mirror", "--nodata", "-32768",
+           "dem_unmarked.tif", "marked.tif"):
+    gdal_reads_back_what_gridkit_wrote("dem_unmarked.tif", "marked.tif",
+                                       scipy_smoothed_with_nodata(dem, 2, "mirror", -32768),
+                                       nodata=-32768)
 
 for failure in failures:
     print("FAIL:", failure)

@@ -267,6 +267,11 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
        "gridkit: --layout: 'i32le' is not a raw layout; the layouts are i16le, i16be"},
       {{"convert", "--to-layout", "le", "g.dat", "o.dat"},
        "gridkit: --to-layout: 'le' is not a raw layout"},
+      {{"smooth", "--edges", "reflect", "g.dat", "o.dat"},
+       "gridkit: --edges: 'reflect' is not one of wrap, nearest, mirror"},
+      {{"smooth", "--nodata", "65536", "g.dat", "o.dat"},
+       "gridkit: --nodata: '65536' is not a decimal number from -32768 to 65535"},
+      {{"stats", "--nodata", "nan", "g.dat"}, "gridkit: --nodata: 'nan' is not a decimal number"},
       {{"make", "zeros", "o.JPG"}, "gridkit: o.JPG: gridkit does not write JPEG files"},
       {{"preview", "o.jpg", "g.dat"},
        "gridkit: o.jpg: a picture is written as a PNG file, not as JPEG"},
@@ -343,7 +348,7 @@ TEST_F(GridkitStats, GivesRangeMeanSpreadAndHistogramAsTextOrJson) {
   ASSERT_EQ(json.exit_code, 0) << json.errors;
   EXPECT_EQ(nlohmann::json::parse(json.output), nlohmann::json::parse(R"([{
       "file": "board.npy", "minimum": -32768, "maximum": 32767, "mean": -0.5,
-      "standard_deviation": 32767.5, "histogram": [
+      "standard_deviation": 32767.5, "data_cells": 1048576, "nodata_cells": 0, "histogram": [
         {"low": -32768, "high": -1, "count": 524288}, {"low": 0, "high": 32767, "count": 524288}]
       }])"));
 
@@ -381,6 +386,40 @@ TEST_F(GridkitStats, JsonIsValidForAnyNameAndHasTheBinsAskedFor) {
     }
   }
   EXPECT_EQ(cells, 1024 * 1024);
+}
+
+// Nodata cells, by --nodata or a GeoTIFF's own tag, are counted and left out of the rest; a grid
+// of nothing else has no minimum.
+TEST_F(GridkitStats, LeavesNodataOutAndCountsIt) {
+  write("dem.dat", tool_raw(impulse_grid({3, 2}, 1, 1, -32768)));
+  ASSERT_EQ(gridkit({"convert", "--size", "3x2", "dem.dat", "dem.tif"}).exit_code, 0);
+  GridFile marked = read_grid(GridFormat::tiff, read("dem.tif"), {});
+  marked.geo.nodata = "0";
+  write("zero_marked.tif", write_grid(GridFormat::tiff, marked, RawLayout::i16le));
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--size", "3x2", "dem.dat"},
+       "  minimum -32768, maximum 0, mean -5461.33, standard deviation 12211.91\n"},
+      {{"--size", "3x2", "--nodata", "-32768", "dem.dat"},
+       "  nodata in 1 of 6 cells\n  minimum 0, maximum 0, mean 0.00"},
+      {{"zero_marked.tif"}, "  nodata in 5 of 6 cells\n  minimum -32768, maximum -32768"},
+      {{"--nodata", "-32768", "zero_marked.tif"}, "  nodata in 1 of 6 cells\n  minimum 0"},
+      {{"--size", "3x2", "--nodata", "0", "--bins", "0", "dem.dat"},
+       "  nodata in 5 of 6 cells\n  minimum -32768, maximum -32768, mean -32768.00"},
+      {{"--size", "1x1", "--nodata", "0", "one.dat"}, "one.dat\n  nodata in 1 of 1 cells\n"},
+  };
+  write("one.dat", Bytes(2));
+  for (const auto& [arguments, part] : cases) {
+    std::vector<std::string> command = {"stats"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const ProgramRun run = gridkit(command);
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_TRUE(contains(run.output, part)) << run.output;
+  }
+  const ProgramRun json = gridkit({"stats", "--json", "--size", "1x1", "--nodata", "0", "one.dat"});
+  const nlohmann::json report = nlohmann::json::parse(json.output).at(0);
+  EXPECT_TRUE(report.at("minimum").is_null());
+  EXPECT_EQ(report.at("nodata_cells"), 1);
+  EXPECT_EQ(report.at("data_cells"), 0);
 }
 
 class GridkitPreview : public GridkitFolder {};

@@ -11,7 +11,8 @@ import sys
 
 try:
     import numpy as np
-    import scipy.ndimage
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from scipy_reference import scipy_smoothed, scipy_smoothed_with_nodata
 except ImportError:
     print("skipped: this Python (%s) has no numpy or scipy; install python3-numpy and "
           "python3-scipy" % sys.executable)
@@ -117,21 +118,27 @@ def gridkit_takes_the_headers_numpy_takes():
                   label, numpy_loads(name) and "loads" or "refuses", run.returncode, run.stderr))
 
 
-CROSS = np.array([[0, 1, 0], [1, 0, 1], [0, 1, 0]])
 SIZES = ((1, 1), (1, 9), (9, 1), (7, 5), (2, 3), (1201, 1201))  # width, height
 DTYPES = ("<i2", ">i2", "<u2", ">u2")
 LAYOUTS = {"<i2": "i16le", ">i2": "i16be", "<u2": "u16le", ">u2": "u16be"}
-EDGES = ("wrap",)
+EDGES = ("wrap", "nearest", "mirror")
 
 
-def scipy_smoothed(array, passes, edges):
-    """The passes as scipy computes them: the cross's sum, divided by 4 toward zero."""
-    kind = array.dtype
-    values = array.astype(np.int64)
-    for _ in range(passes):
-        total = scipy.ndimage.convolve(values, CROSS, mode=edges)
-        values = np.sign(total) * (np.abs(total) // 4)
-    return values.astype(kind)
+def gridkit_smooths_around_nodata_as_scipy_does():
+    for width, height in SIZES:
+        for dtype, nodata in (("<i2", -32768), ("<u2", 0), ("<i2", 5)):
+            array = array_of(width, height, dtype, width + height)
+            holes = np.random.default_rng(width).random(size=array.shape) < 0.3
+            array[holes] = nodata
+            np.save(path("holes.npy"), array)
+            for edges in EDGES:
+                what = "%dx%d %s nodata %d %s" % (width, height, dtype, nodata, edges)
+                run = gridkit("smooth", "--passes", "3", "--edges", edges, "--nodata",
+                              str(nodata), "holes.npy", "out.npy")
+                check(run.returncode == 0, "%s: %s" % (what, run.stderr))
+                check(np.array_equal(np.load(path("out.npy")),
+                                     scipy_smoothed_with_nodata(array, 3, edges, nodata)),
+                      "%s smoothed as scipy does" % what)
 
 
 def array_of(width, height, dtype, seed):
@@ -169,6 +176,7 @@ gridkit_reads_what_numpy_writes(grid)
 gridkit_refuses_other_arrays(grid)
 gridkit_takes_the_headers_numpy_takes()
 gridkit_smooths_as_scipy_does()
+gridkit_smooths_around_nodata_as_scipy_does()
 for failure in failures:
     print("FAILED:", failure)
 sys.exit(1 if failures else 0)

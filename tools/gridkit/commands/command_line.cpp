@@ -18,6 +18,9 @@ constexpr Word<GridFormat> FORMAT_WORDS[] = {{"raw", GridFormat::raw},
                                              {"pgm", GridFormat::pgm},
                                              {"npy", GridFormat::npy},
                                              {"tiff", GridFormat::tiff}};
+constexpr Word<gridsmooth::EdgeMode> EDGE_WORDS[] = {{"wrap", gridsmooth::EdgeMode::wrap},
+                                                     {"nearest", gridsmooth::EdgeMode::nearest},
+                                                     {"mirror", gridsmooth::EdgeMode::mirror}};
 constexpr Word<Colormap> COLORMAP_WORDS[] = {{"grey", Colormap::grey},
                                              {"viridis", Colormap::viridis}};
 // The preview's scale, kept as the number of cells on a side of one pixel.
@@ -236,8 +239,21 @@ struct SmoothLine {
   CLI::App* command = nullptr;
   std::string input, output;
   std::string passes = "1";
+  OptionText edges;
+  OptionText nodata;
   FormatTexts formats;
 };
+
+// --nodata: a sample value of either type; one the grid's type cannot hold marks no cell.
+void add_nodata(CLI::App& command, OptionText& nodata, const std::string& description) {
+  add_text(command, "--nodata", nodata, description)
+      ->type_name("V (-32768 to 65535; default: a GeoTIFF's GDAL_NODATA)");
+}
+
+std::optional<std::int32_t> nodata_value(const OptionText& nodata) {
+  if (!nodata.given()) return std::nullopt;
+  return decimal_value<std::int32_t>("--nodata", nodata.text, -32768, 65535);
+}
 
 void add_smooth(CLI::App& program, SmoothLine& line) {
   line.command = program.add_subcommand(
@@ -248,12 +264,25 @@ void add_smooth(CLI::App& program, SmoothLine& line) {
                    "Number of passes, up to 18446744073709551615; 0 converts only")
       ->type_name("N")
       ->capture_default_str();
+  add_text(*line.command, "--edges", line.edges,
+           "Where a border cell finds its neighbours outside the grid: on the far side (wrap, "
+           "gridsmooth's own), in itself (nearest), or in the cell one further in (mirror)")
+      ->type_name("wrap|nearest|mirror (default wrap)");
+  add_nodata(*line.command, line.nodata,
+             "Cells of this value hold no data: they stay as they are, and every other cell "
+             "becomes the mean of its neighbours that hold data");
   add_format_options(*line.command, line.formats, true);
 }
 
 SmoothOptions smooth_options(const SmoothLine& line) {
-  return {line.input, line.output, decimal_value<std::uint64_t>("--passes", line.passes),
-          format_choice(line.formats)};
+  const auto edges = line.edges.given() ? word_value("--edges", line.edges.text, EDGE_WORDS)
+                                        : gridsmooth::EdgeMode::wrap;
+  return {line.input,
+          line.output,
+          decimal_value<std::uint64_t>("--passes", line.passes),
+          format_choice(line.formats),
+          edges,
+          nodata_value(line.nodata)};
 }
 
 struct PreviewLine {
@@ -337,6 +366,7 @@ struct StatsLine {
   std::vector<std::string> inputs;
   std::string bins = "16";
   bool json = false;
+  OptionText nodata;
   FormatTexts formats;
 };
 
@@ -351,12 +381,13 @@ void add_stats(CLI::App& program, StatsLine& line) {
       ->type_name("N (0 to 1000)")
       ->capture_default_str();
   line.command->add_flag("--json", line.json, "Print one JSON array with an object for each file");
+  add_nodata(*line.command, line.nodata, "Cells of this value hold no data: counted, left out");
   add_format_options(*line.command, line.formats, false);
 }
 
 StatsOptions stats_options(const StatsLine& line) {
   return {line.inputs, decimal_value<std::int32_t>("--bins", line.bins, 0, MOST_BINS), line.json,
-          format_choice(line.formats)};
+          format_choice(line.formats), nodata_value(line.nodata)};
 }
 
 // The whole command line, as CLI11 fills it in.

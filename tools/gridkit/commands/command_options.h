@@ -51,6 +51,8 @@ struct SmoothOptions {
   std::string output;
   std::uint64_t passes = 1;
   FormatChoice formats;
+  gridsmooth::EdgeMode edges = gridsmooth::EdgeMode::wrap;
+  std::optional<std::int32_t> nodata;  // --nodata; without it, a GeoTIFF's own
 };
 
 struct PreviewCommandOptions {
@@ -77,6 +79,7 @@ struct StatsOptions {
   std::int32_t bins = 16;
   bool json = false;
   FormatChoice formats;
+  std::optional<std::int32_t> nodata;  // --nodata; without it, a GeoTIFF's own
 };
 
 }  // namespace gridkit

@@ -29,18 +29,28 @@ std::vector<HistogramBin> histogram(const std::vector<std::int32_t>& values, std
 
 }  // namespace
 
-GridStats grid_stats(const SizedGrid& grid, std::int32_t bins) {
-  std::vector<std::int32_t> values(grid.size().cells());
-  for (std::size_t cell = 0; cell < values.size(); ++cell) values[cell] = grid.value(cell);
+GridStats grid_stats(const SizedGrid& grid, std::int32_t bins, std::optional<std::int32_t> nodata) {
+  std::vector<std::int32_t> values;
+  values.reserve(grid.size().cells());
+  for (std::size_t cell = 0; cell < grid.size().cells(); ++cell) {
+    if (grid.value(cell) != nodata) values.push_back(grid.value(cell));
+  }
+  GridStats stats;
+  stats.data_cells = static_cast<std::int64_t>(values.size());
+  stats.nodata_cells = static_cast<std::int64_t>(grid.size().cells() - values.size());
+  if (values.empty()) return stats;
   const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
   std::int64_t sum = 0;
   for (const std::int32_t value : values) sum += value;
   const auto count = static_cast<double>(values.size());
-  const double mean = static_cast<double>(sum) / count;
+  stats.mean = static_cast<double>(sum) / count;
   double squares = 0;
-  for (const std::int32_t value : values) squares += (value - mean) * (value - mean);
-  return {*lowest, *highest, mean, std::sqrt(squares / count),
-          histogram(values, *lowest, *highest, bins)};
+  for (const std::int32_t value : values) squares += (value - stats.mean) * (value - stats.mean);
+  stats.minimum = *lowest;
+  stats.maximum = *highest;
+  stats.standard_deviation = std::sqrt(squares / count);
+  stats.histogram = histogram(values, *lowest, *highest, bins);
+  return stats;
 }
 
 }  // namespace gridkit

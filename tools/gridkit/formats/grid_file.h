@@ -13,4 +13,11 @@ struct GridFile {
   GeoTiffTags geo;
 };
 
+// The value that marks a cell without data: the one given on the command line, else the
+// GeoTIFF's GDAL_NODATA when the grid's samples can hold it, else none.
+inline std::optional<std::int32_t> nodata_of(const GridFile& file,
+                                             std::optional<std::int32_t> given) {
+  return given ? given : nodata_sample(file.geo, file.grid.type());
+}
+
 }  // namespace gridkit
