@@ -272,6 +272,12 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
       {{"smooth", "--nodata", "65536", "g.dat", "o.dat"},
        "gridkit: --nodata: '65536' is not a decimal number from -32768 to 65535"},
       {{"stats", "--nodata", "nan", "g.dat"}, "gridkit: --nodata: 'nan' is not a decimal number"},
+      {{"preview", "o.png", "g.dat", "--width", "500", "--scale", "0.5"},
+       "gridkit: --scale and --width both size the picture; give one of them"},
+      {{"preview", "o.png", "g.dat", "g.dat", "g.dat", "--width", "18"},
+       "gridkit: --width 18 leaves no room for 3 grids side by side"},
+      {{"preview", "o.png", "g.dat", "--width", "0"},
+       "gridkit: --width: '0' is not a decimal number from 1 to 1048576"},
       {{"make", "zeros", "o.JPG"}, "gridkit: o.JPG: gridkit does not write JPEG files"},
       {{"preview", "o.jpg", "g.dat"},
        "gridkit: o.jpg: a picture is written as a PNG file, not as JPEG"},
@@ -424,6 +430,16 @@ TEST_F(GridkitStats, LeavesNodataOutAndCountsIt) {
 
 class GridkitPreview : public GridkitFolder {};
 
+// 100 x 10: 0 on the left half, 100 on the right, and one outlier of 32767 at the far corner.
+SizedGrid grid_of_halves() {
+  SizedGrid grid = constant_grid({100, 10}, 0);
+  for (std::size_t cell = 0; cell < grid.words().size(); ++cell) {
+    if (cell % 100 >= 50) grid.words()[cell] = 100;
+  }
+  grid.words().back() = 32767;
+  return grid;
+}
+
 TEST_F(GridkitPreview, LaysGridsOutWithGapsOnOneStretch) {
   write("ramp.dat", tool_raw(ramp_grid(TOOL_SIZE)));
   write("zero.dat", tool_raw(constant_grid(TOOL_SIZE, 0)));
@@ -464,6 +480,52 @@ TEST_F(GridkitPreview, ScalesDownByAveragingTheCells) {
     const DecodedPng board = decode_with_libpng(read("board.png"));
     ASSERT_FALSE(board.samples.empty());
     for (const std::uint16_t level : board.samples) ASSERT_EQ(level, 128) << scale;
+  }
+}
+
+struct PicturePixel {
+  std::uint32_t x, y;
+  std::vector<std::uint16_t> channels;
+};
+
+struct PreviewCase {
+  std::vector<std::string> arguments;
+  std::uint32_t width, height;
+  std::vector<PicturePixel> pixels;
+};
+
+// Grids of any size fit a stated width; the stretch leaves out an outlier and nodata, which is
+// magenta; a lit flat surface is evenly lit, a little below full light.
+TEST_F(GridkitPreview, FitsAWidthStretchesByPercentilesAndMarksNodata) {
+  write("big.npy", write_npy(constant_grid({1201, 601}, 0)));
+  SizedGrid halves = grid_of_halves();
+  write("halves.npy", write_npy(halves));
+  write("flat.npy", write_npy(constant_grid({40, 30}, 500)));
+  const std::vector<PreviewCase> cases = {
+      {{"--width", "600", "big.npy"}, 600, 300, {{599, 299, {128}}}},
+      {{"--width", "1000", "big.npy", "big.npy"}, 1000, 248, {{600, 10, {128}}, {497, 10, {255}}}},
+      {{"halves.npy"}, 100, 10, {{0, 0, {0}}, {50, 0, {255}}, {99, 9, {255}}}},
+      {{"--range", "0", "32767", "halves.npy"}, 100, 10, {{50, 0, {1}}, {99, 9, {255}}}},
+      {{"--nodata", "32767", "halves.npy"}, 100, 10, {{99, 9, {255, 0, 255}}, {0, 0, {0, 0, 0}}}},
+      {{"--shade", "flat.npy"}, 40, 30, {{0, 0, {100}}, {20, 15, {100}}}},
+  };
+  for (const PreviewCase& preview : cases) {
+    std::vector<std::string> command = {"preview", "out.png"};
+    command.insert(command.end(), preview.arguments.begin(), preview.arguments.end());
+    const ProgramRun run = gridkit(command);
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    const DecodedPng picture = decode_with_libpng(read("out.png"));
+    const std::string shown = ::testing::PrintToString(preview.arguments);
+    ASSERT_EQ(picture.width, preview.width) << shown;
+    ASSERT_EQ(picture.height, preview.height) << shown;
+    for (const PicturePixel& pixel : preview.pixels) {
+      ASSERT_EQ(picture.channels, pixel.channels.size()) << shown;
+      for (std::uint32_t channel = 0; channel < picture.channels; ++channel) {
+        EXPECT_EQ(picture.samples[(pixel.y * picture.width + pixel.x) * picture.channels + channel],
+                  pixel.channels[channel])
+            << shown << " at " << pixel.x << ", " << pixel.y;
+      }
+    }
   }
 }
 

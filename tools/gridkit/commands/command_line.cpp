@@ -292,6 +292,9 @@ struct PreviewLine {
   std::vector<std::string> range;
   OptionText colormap;
   OptionText scale;
+  OptionText width;
+  bool shade = false;
+  OptionText nodata;
   FormatTexts formats;
 };
 
@@ -303,8 +306,8 @@ void add_preview(CLI::App& program, PreviewLine& line) {
       ->required();
   line.command
       ->add_option("--range", line.range,
-                   "Stretch LO .. HI over black to white (by default the lowest to the "
-                   "highest sample of all the grids)")
+                   "Stretch LO .. HI over black to white (by default the 0.5th to the 99.5th "
+                   "percentile of all the grids' cells with data)")
       ->expected(2)
       ->type_name("LO HI");
   add_text(*line.command, "--colormap", line.colormap, "Colours from low to high")
@@ -312,7 +315,14 @@ void add_preview(CLI::App& program, PreviewLine& line) {
   add_text(
       *line.command, "--scale", line.scale,
       "Size of each grid's picture: 1, 0.5 or 0.25 (each pixel the mean of 2 x 2 or 4 x 4 cells)")
-      ->type_name("1|0.5|0.25 (default 1)");
+      ->type_name("1|0.5|0.25");
+  add_text(*line.command, "--width", line.width,
+           "Scale the grids down, all alike, until the picture is at most W pixels wide "
+           "(default 4120: four 1024 x 1024 grids a pixel a cell)")
+      ->type_name("W");
+  line.command->add_flag("--shade", line.shade, "Light the surface from the north-west");
+  add_nodata(*line.command, line.nodata,
+             "Cells of this value hold no data: drawn in magenta, left out of the stretch");
   add_format_options(*line.command, line.formats, false);
 }
 
@@ -327,8 +337,16 @@ std::optional<SampleRange> preview_range(const std::vector<std::string>& texts) 
 }
 
 PreviewCommandOptions preview_options(const PreviewLine& line) {
-  PreviewCommandOptions options{line.output, line.inputs, {}, format_choice(line.formats)};
+  PreviewCommandOptions options{
+      line.output, line.inputs, {}, format_choice(line.formats), nodata_value(line.nodata)};
   options.picture.range = preview_range(line.range);
+  options.picture.shade = line.shade;
+  if (line.scale.given() && line.width.given()) {
+    throw Failure("--scale and --width both size the picture; give one of them");
+  }
+  if (line.width.given()) {
+    options.picture.width = decimal_value<std::int32_t>("--width", line.width.text, 1, 1 << 20);
+  }
   if (line.colormap.given()) {
     options.picture.colormap = word_value("--colormap", line.colormap.text, COLORMAP_WORDS);
   }

@@ -60,6 +60,7 @@ struct PreviewCommandOptions {
   std::vector<std::string> inputs;
   PreviewOptions picture;
   FormatChoice formats;
+  std::optional<std::int32_t> nodata;  // --nodata; without it, a GeoTIFF's own
 };
 
 struct DiffOptions {

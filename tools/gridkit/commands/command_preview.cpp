@@ -8,12 +8,12 @@ namespace gridkit {
 
 int run_command(const PreviewCommandOptions& options) {
   check_picture_name(options.output);
-  std::vector<SizedGrid> grids;
+  std::vector<GridFile> files;
   for (const std::string& input : options.inputs) {
-    grids.push_back(load_grid(input, options.formats.of_input(), options.formats.raw).grid);
+    files.push_back(load_grid(input, options.formats.of_input(), options.formats.raw));
   }
-  std::vector<const SizedGrid*> shown;
-  for (const SizedGrid& grid : grids) shown.push_back(&grid);
+  std::vector<ShownGrid> shown;
+  for (const GridFile& file : files) shown.push_back({&file.grid, nodata_of(file, options.nodata)});
   save_picture(options.output, preview_picture(shown, options.picture));
   return 0;
 }

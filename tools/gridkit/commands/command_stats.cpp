@@ -21,9 +21,9 @@ constexpr int BAR_WIDTH = 40;
 std::string text_report(const std::string& path, const GridStats& stats) {
   std::string report = printable_line(path) + "\n";
   if (stats.nodata_cells > 0) {
-    report += formatted("  nodata in %lld of %lld cells\n",
-                        static_cast<long long>(stats.nodata_cells),
-                        static_cast<long long>(stats.nodata_cells + stats.data_cells));
+    report +=
+        formatted("  nodata in %lld of %lld cells\n", static_cast<long long>(stats.nodata_cells),
+                  static_cast<long long>(stats.nodata_cells + stats.data_cells));
   }
   if (stats.data_cells == 0) return report;
   report += formatted("  minimum %d, maximum %d, mean %.2f, standard deviation %.2f\n",
