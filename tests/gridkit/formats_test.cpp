@@ -86,6 +86,17 @@ TEST(PngWithLibpng, GridkitReadsSixteenBitsExactlyAndEightBitsScaled) {
   EXPECT_EQ(eight.value(255), 65535);
 }
 
+// Rows of an interlaced image come in seven passes; they land where they belong.
+TEST(PngWithLibpng, GridkitReadsInterlacedImages) {
+  for (const GridSize size : {GridSize{1, 1}, GridSize{13, 7}, GridSize{300, 201}}) {
+    const SizedGrid grid = unsigned_grid(noise_grid(size, 21));
+    const std::vector<std::uint16_t> pixels(grid.words().begin(), grid.words().end());
+    const Bytes png = encode_interlaced_with_libpng(std::uint32_t(size.width),
+                                                    std::uint32_t(size.height), pixels);
+    EXPECT_TRUE(read_png(png) == grid) << size.width << " x " << size.height;
+  }
+}
+
 Bytes with_text(std::string_view text, std::size_t data_bytes) {
   Bytes bytes(text.begin(), text.end());
   bytes.resize(bytes.size() + data_bytes);

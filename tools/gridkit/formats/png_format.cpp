@@ -45,13 +45,33 @@ GridSize checked_grid_shape(const spng_ihdr& header) {
   return checked_grid_size(header.width, header.height);
 }
 
-SizedGrid grid_of_pixels(GridSize size, const Bytes& pixels, int bit_depth) {
-  SizedGrid grid(size, SampleType::uint16);
-  const std::span<std::uint16_t> words = grid.words();
-  for (std::size_t cell = 0; cell < words.size(); ++cell) {
+void store_row(const std::uint8_t* pixels, int bit_depth, std::span<std::uint16_t> words) {
+  for (std::size_t column = 0; column < words.size(); ++column) {
     // 8-bit pixels scale to the full 16 bits: 0 stays 0 and 255 becomes 65535.
-    words[cell] = bit_depth == 16 ? load_big_endian(&pixels[2 * cell])
-                                  : static_cast<std::uint16_t>(pixels[cell] * 257);
+    words[column] = bit_depth == 16 ? load_big_endian(&pixels[2 * column])
+                                    : static_cast<std::uint16_t>(pixels[column] * 257);
+  }
+}
+
+// Row by row into the grid, so that a large image is held once; an interlaced one, whose rows
+// come in seven passes, is decoded whole first.
+SizedGrid decoded_grid(spng_ctx* context, const spng_ihdr& header, GridSize size,
+                       std::size_t length) {
+  SizedGrid grid(size, SampleType::uint16);
+  const auto width = static_cast<std::size_t>(size.width);
+  const std::size_t row_bytes = width * static_cast<std::size_t>(header.bit_depth / 8);
+  const bool interlaced = header.interlace_method != SPNG_INTERLACE_NONE;
+  Bytes pixels(interlaced ? length : row_bytes);
+  refuse_on(spng_decode_image(context, interlaced ? pixels.data() : nullptr,
+                              interlaced ? pixels.size() : 0, SPNG_FMT_RAW,
+                              interlaced ? 0 : SPNG_DECODE_PROGRESSIVE));
+  for (std::size_t row = 0; row < static_cast<std::size_t>(size.height); ++row) {
+    if (!interlaced) {
+      const int error = spng_decode_row(context, pixels.data(), pixels.size());
+      if (error != SPNG_EOI) refuse_on(error);
+    }
+    store_row(pixels.data() + (interlaced ? row * row_bytes : 0), header.bit_depth,
+              grid.words().subspan(row * width, width));
   }
   return grid;
 }
@@ -89,12 +109,10 @@ SizedGrid read_png(ByteView bytes) {
   if (length / DEFLATE_MOST_RATIO > bytes.size()) {
     throw FormatRefusal("is not a readable PNG: its image data is cut short");
   }
-  Bytes pixels(length);
-  refuse_on(spng_decode_image(context.get(), pixels.data(), pixels.size(), SPNG_FMT_RAW, 0));
+  SizedGrid grid = decoded_grid(context.get(), header, size, length);
   // The image ends before the last IDAT's CRC and IEND are read; reading the chunks after it
   // checks those too, and finds a text chunk that comes after the image.
   refuse_on(spng_decode_chunks(context.get()));
-  SizedGrid grid = grid_of_pixels(size, pixels, header.bit_depth);
   if (marked_signed(context.get())) grid.convert_to(SampleType::int16);
   return grid;
 }
