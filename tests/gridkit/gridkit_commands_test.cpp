@@ -216,6 +216,7 @@ class GridkitUsage : public GridkitFolder {};
 // Every refusal is one line that names the option, what was given and what it takes.
 TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothing) {
   write("g.dat", tool_raw(constant_grid(TOOL_SIZE, 1)));
+  write("small.npy", write_npy(constant_grid({5, 3}, 1)));
   const std::string commands = "the commands are make, convert, smooth, preview, diff, stats";
   const std::string any_count = "is not a decimal number from 0 to 18446744073709551615";
   const std::vector<std::pair<std::vector<std::string>, std::string>> mistakes = {
@@ -281,6 +282,7 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
       {{"make", "zeros", "o.JPG"}, "gridkit: o.JPG: gridkit does not write JPEG files"},
       {{"preview", "o.jpg", "g.dat"},
        "gridkit: o.jpg: a picture is written as a PNG file, not as JPEG"},
+      {{"diff", "g.dat", "small.npy"}, "gridkit: the grids differ in size: 1024 x 1024 and 5 x 3"},
       {{"diff", "g.dat", "g.dat", "--picture", "o.pgm"},
        "gridkit: o.pgm: a picture is written as a PNG file, not as PGM"},
       {{"convert", "g.dat", "a\x1b]0;x\a\nb.gif"},
