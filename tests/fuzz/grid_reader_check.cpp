@@ -1,10 +1,8 @@
 #include "tests/fuzz/grid_reader_check.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,18 +34,19 @@ const TempFolder& output_folder() {
 }
 
 // The grid, or none for a refusal; anything else thrown escapes, and libFuzzer reports it.
-std::unique_ptr<Grid> read_or_refuse(std::optional<GridFormat> format, ByteView bytes) {
+std::optional<gridkit::SizedGrid> read_or_refuse(std::optional<GridFormat> format, ByteView bytes) {
   try {
-    return gridkit::read_grid_file(FILE_NAME, bytes, format);
+    return gridkit::read_grid_file(FILE_NAME, bytes, format, {}).grid;
   } catch (const gridkit::FormatRefusal&) {
-    return nullptr;
+    return std::nullopt;
   }
 }
 
 bool converts(GridFormat format) {
   try {
     gridkit::convert_grid_file(input_folder().file(FILE_NAME), format,
-                               output_folder().file(FILE_NAME), format);
+                               output_folder().file(FILE_NAME), format, {},
+                               gridkit::RawLayout::i16le);
     return true;
   } catch (const gridkit::Failure&) {
     return false;
@@ -62,27 +61,23 @@ std::ptrdiff_t entries_of_output_folder() {
 }  // namespace
 
 void check_grid_reader(GridFormat format, ByteView bytes) {
-  const std::unique_ptr<Grid> grid = read_or_refuse(format, bytes);
+  const std::optional<gridkit::SizedGrid> grid = read_or_refuse(format, bytes);
   // Every reader needs its format's signature, so a file it reads is known by its bytes too.
-  const std::unique_ptr<Grid> known_by_bytes = read_or_refuse(std::nullopt, bytes);
-  FUZZ_EXPECT(grid == nullptr ||
-              (known_by_bytes != nullptr &&
-               std::memcmp(known_by_bytes->cells, grid->cells, GRID_BYTES) == 0));
+  const std::optional<gridkit::SizedGrid> known_by_bytes = read_or_refuse(std::nullopt, bytes);
+  FUZZ_EXPECT(!grid || known_by_bytes == grid);
 
   input_folder().write(FILE_NAME,
                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   std::filesystem::remove(output_folder().file(FILE_NAME));
-  FUZZ_EXPECT(converts(format) == (grid != nullptr));
-  if (grid == nullptr) {
+  FUZZ_EXPECT(converts(format) == grid.has_value());
+  if (!grid) {
     FUZZ_EXPECT(entries_of_output_folder() == 0);
     return;
   }
   // Only the output itself, no file it was written through; and it reads as the same grid.
   FUZZ_EXPECT(entries_of_output_folder() == 1);
   const Bytes written = gridkit::read_input(output_folder().file(FILE_NAME)).bytes;
-  const std::unique_ptr<Grid> again = read_or_refuse(format, written);
-  FUZZ_EXPECT(again != nullptr);
-  FUZZ_EXPECT(std::memcmp(again->cells, grid->cells, GRID_BYTES) == 0);
+  FUZZ_EXPECT(read_or_refuse(format, written) == grid);
 }
 
 void check_header_and_data(GridFormat format, ByteView bytes) {

@@ -18,26 +18,38 @@ namespace gridkit::testing {
 namespace {
 
 using gridsmooth::GRID_CELLS;
-using namespace std::string_view_literals;
 
-bool same_grid(const Grid& a, const Grid& b) {
-  return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0;
+constexpr GridSize TOOL_SIZE{1024, 1024};
+
+Bytes tool_raw(const SizedGrid& grid) { return encode_raw(grid, RawLayout::i16le); }
+
+SizedGrid unsigned_grid(SizedGrid grid) {
+  grid.convert_to(SampleType::uint16);
+  return grid;
 }
 
-// Noise, and a checkerboard of the two extremes.
-std::vector<std::unique_ptr<Grid>> telling_grids() {
-  std::vector<std::unique_ptr<Grid>> grids;
-  grids.push_back(noise_grid(11));
-  grids.push_back(checkerboard_grid(-32768, 32767));
+// Noise and a checkerboard of the two extremes, signed and unsigned, of sizes with a side of
+// one, odd sides, and sides longer than the tool's.
+std::vector<SizedGrid> telling_grids() {
+  std::vector<SizedGrid> grids;
+  for (const GridSize size : {TOOL_SIZE, GridSize{1, 1}, GridSize{1, 7}, GridSize{13, 1},
+                              GridSize{1201, 3}, GridSize{5, 2049}}) {
+    grids.push_back(noise_grid(size, 11));
+    grids.push_back(unsigned_grid(checkerboard_grid(size, -32768, 32767)));
+  }
   return grids;
 }
 
 class RoundTrip : public ::testing::TestWithParam<GridFormat> {};
 
-TEST_P(RoundTrip, GivesBackEverySample) {
-  for (const auto& grid : telling_grids()) {
-    const auto back = read_grid(GetParam(), write_grid(GetParam(), *grid));
-    EXPECT_TRUE(same_grid(*grid, *back));
+// The grid comes back of its size and sample type: raw in the layout of its type, since a raw
+// file says neither.
+TEST_P(RoundTrip, GivesBackEverySampleSizeAndType) {
+  for (const SizedGrid& grid : telling_grids()) {
+    const RawLayout layout = grid.type() == SampleType::int16 ? RawLayout::i16be : RawLayout::u16le;
+    const GridFile back =
+        read_grid(GetParam(), write_grid(GetParam(), {grid, {}}, layout), {grid.size(), layout});
+    EXPECT_TRUE(back.grid == grid) << grid.width() << " x " << grid.height();
   }
 }
 
@@ -46,14 +58,14 @@ INSTANTIATE_TEST_SUITE_P(Formats, RoundTrip,
                                            GridFormat::npy));
 
 TEST(PngWithLibpng, DecodesWhatGridkitWritesAsSampleOffsetBy32768) {
-  const auto grid = noise_grid(5);
-  const DecodedPng decoded = decode_with_libpng(write_png(*grid));
+  const auto grid = noise_grid(TOOL_SIZE, 5);
+  const DecodedPng decoded = decode_with_libpng(write_png(grid));
   ASSERT_EQ(decoded.width, 1024u);
   ASSERT_EQ(decoded.height, 1024u);
   ASSERT_EQ(decoded.channels, 1u);
   ASSERT_EQ(decoded.samples.size(), static_cast<std::size_t>(GRID_CELLS));
   for (std::int32_t cell = 0; cell < GRID_CELLS; ++cell) {
-    ASSERT_EQ(decoded.samples[cell], grid->cells[cell] + 32768) << "cell " << cell;
+    ASSERT_EQ(decoded.samples[cell], grid.value(cell) + 32768) << "cell " << cell;
   }
 }
 
@@ -62,14 +74,27 @@ TEST(PngWithLibpng, GridkitReadsSixteenBitsExactlyAndEightBitsScaled) {
   for (std::int32_t cell = 0; cell < GRID_CELLS; ++cell)
     pixels[cell] = static_cast<std::uint16_t>(cell * 7);
   const auto sixteen = read_png(encode_with_libpng(1024, 1024, PNG_FORMAT_LINEAR_Y, pixels));
-  EXPECT_EQ(sixteen->cells[0], -32768);
-  EXPECT_EQ(sixteen->cells[12345], static_cast<std::int16_t>((12345 * 7) - 32768));
+  EXPECT_EQ(sixteen.type(), SampleType::uint16);
+  EXPECT_EQ(sixteen.value(0), 0);
+  EXPECT_EQ(sixteen.value(12345), static_cast<std::uint16_t>(12345 * 7));
 
   for (std::int32_t cell = 0; cell < GRID_CELLS; ++cell) pixels[cell] = cell % 256;
   const auto eight = read_png(encode_with_libpng(1024, 1024, PNG_FORMAT_GRAY, pixels));
-  EXPECT_EQ(eight->cells[0], -32768);
-  EXPECT_EQ(eight->cells[1], 257 - 32768);
-  EXPECT_EQ(eight->cells[255], 32767);
+  EXPECT_EQ(eight.type(), SampleType::uint16);
+  EXPECT_EQ(eight.value(0), 0);
+  EXPECT_EQ(eight.value(1), 257);
+  EXPECT_EQ(eight.value(255), 65535);
+}
+
+// Rows of an interlaced image come in seven passes; they land where they belong.
+TEST(PngWithLibpng, GridkitReadsInterlacedImages) {
+  for (const GridSize size : {GridSize{1, 1}, GridSize{13, 7}, GridSize{300, 201}}) {
+    const SizedGrid grid = unsigned_grid(noise_grid(size, 21));
+    const std::vector<std::uint16_t> pixels(grid.words().begin(), grid.words().end());
+    const Bytes png = encode_interlaced_with_libpng(std::uint32_t(size.width),
+                                                    std::uint32_t(size.height), pixels);
+    EXPECT_TRUE(read_png(png) == grid) << size.width << " x " << size.height;
+  }
 }
 
 Bytes with_text(std::string_view text, std::size_t data_bytes) {
@@ -118,7 +143,7 @@ Bytes with_flipped_byte(Bytes bytes, std::size_t at) {
 struct PgmPixel {
   const char* header;
   std::string pixel;  // as the file spells every pixel
-  std::int16_t sample;
+  std::int32_t sample;
 };
 
 Bytes pgm_of_one_pixel(const PgmPixel& file) {
@@ -133,19 +158,20 @@ Bytes pgm_of_one_pixel(const PgmPixel& file) {
 
 TEST(PgmReader, TakesEveryMaxvalBinaryOrPlain) {
   const std::vector<PgmPixel> files = {
-      {"P5\n1024 1024\n65535\n", "\x12\x34", 0x1234 - 32768},
-      {"P5\n1024 1024\n255\n", "\x01", 257 - 32768},
-      {"P5 1024 1024 1\n", "\x01", 32767},
-      {"P5\n1024 1024\n1000\n", std::string("\x01\xF4", 2), 0},
-      {"P5\r\n# made by hand\r\n1024 1024 255# maxval, then one byte\n", "\xFF", 32767},
-      {"P2\n1024 1024\n65535\n", "4660", 0x1234 - 32768},
-      {"P2 1024 1024 255 ", "1", 257 - 32768},
-      {"P2\n1024 1024\n1\n", "0", -32768},
+      {"P5\n1024 1024\n65535\n", "\x12\x34", 0x1234},
+      {"P5\n1024 1024\n255\n", "\x01", 257},
+      {"P5 1024 1024 1\n", "\x01", 65535},
+      {"P5\n1024 1024\n1000\n", std::string("\x01\xF4", 2), 32768},
+      {"P5\r\n# made by hand\r\n1024 1024 255# maxval, then one byte\n", "\xFF", 65535},
+      {"P2\n1024 1024\n65535\n", "4660", 0x1234},
+      {"P2 1024 1024 255 ", "1", 257},
+      {"P2\n1024 1024\n1\n", "0", 0},
   };
   for (const PgmPixel& file : files) {
     const auto grid = read_pgm(pgm_of_one_pixel(file));
-    EXPECT_EQ(grid->cells[0], file.sample) << file.header;
-    EXPECT_EQ(grid->cells[GRID_CELLS - 1], file.sample) << file.header;
+    EXPECT_EQ(grid.type(), SampleType::uint16) << file.header;
+    EXPECT_EQ(grid.value(0), file.sample) << file.header;
+    EXPECT_EQ(grid.value(GRID_CELLS - 1), file.sample) << file.header;
   }
 }
 
@@ -172,7 +198,11 @@ std::vector<NamedFile> named_files() {
       {"x.png", pgm, pgm, {}},
       {"x.png", {}, pgm, {"its first bytes say PGM", "its name says PNG", "--format pgm"}},
       {"x.npy", {}, raw, {"not a .npy file"}},
-      {"x.tif", {}, raw, {"its name says TIFF", "gridkit reads raw, PNG, PGM and NPY"}},
+      {"x.tif", {}, tiff, {}},
+      {"-", {}, tiff, {}},
+      {"x.TIFF", {}, raw, {"not a readable TIFF"}},
+      {"x.tiff", {}, png, {"its first bytes say PNG", "its name says TIFF", "--format png"}},
+      {"x.gif", {}, raw, {"its name says GIF", "gridkit reads raw, PNG, PGM, NPY and TIFF"}},
       {"x.JPG", {}, png, {"its first bytes say PNG", "its name says JPEG"}},
   };
 }
@@ -181,14 +211,14 @@ class FormatOfFile : public ::testing::TestWithParam<NamedFile> {};
 
 TEST_P(FormatOfFile, IsNamedOrTakenFromTheExtensionOrTheBytes) {
   const NamedFile& file = GetParam();
-  const auto grid = noise_grid(9);
-  const Bytes bytes = write_grid(file.written_as, *grid);
+  const auto grid = noise_grid(TOOL_SIZE, 9);
+  const Bytes bytes = write_grid(file.written_as, {grid, {}}, RawLayout::i16le);
   if (file.refusal_parts.empty()) {
-    EXPECT_TRUE(same_grid(*read_grid_file(file.name, bytes, file.named), *grid));
+    EXPECT_TRUE(read_grid_file(file.name, bytes, file.named, {}).grid == grid);
     return;
   }
   try {
-    read_grid_file(file.name, bytes, file.named);
+    read_grid_file(file.name, bytes, file.named, {});
     FAIL() << "read without complaint";
   } catch (const FormatRefusal& refusal) {
     for (const std::string& part : file.refusal_parts) {
@@ -201,17 +231,13 @@ INSTANTIATE_TEST_SUITE_P(Names, FormatOfFile, ::testing::ValuesIn(named_files())
 
 TEST(FormatOfFile, SaysWhatTheFirstBytesAreWhenTheNameDoesNot) {
   const std::vector<std::pair<Bytes, std::string>> files = {
-      {with_text("II*\0"sv, 100),
-       "its first bytes say TIFF; gridkit reads raw, PNG, PGM and NPY files"},
-      {with_text("MM\0*"sv, 100),
-       "its first bytes say TIFF; gridkit reads raw, PNG, PGM and NPY files"},
-      {with_text("P5\n512 512\n65535\n", 2 * 512 * 512),
-       "its first bytes say PGM, and it is a 512 x 512 PGM; a grid needs 1024 x 1024 (--format "
-       "raw reads it as raw)"},
+      {with_text("P5\n512 512\n65535\n", 2 * 512 * 512 - 2),
+       "its first bytes say PGM, and it has 524286 bytes of pixels after its header; a 512 x 512 "
+       "grid with maxval 65535 needs 524288 (--format raw reads it as raw)"},
   };
   for (const auto& [bytes, message] : files) {
     try {
-      read_grid_file("grid.dat", bytes, std::nullopt);
+      read_grid_file("grid.dat", bytes, std::nullopt, {});
       FAIL() << "read without complaint: " << message;
     } catch (const FormatRefusal& refusal) {
       EXPECT_EQ(refusal.what(), message);
@@ -219,7 +245,7 @@ TEST(FormatOfFile, SaysWhatTheFirstBytesAreWhenTheNameDoesNot) {
   }
   // A raw grid whose first samples spell a signature is still raw when --format says so.
   const Bytes raw = with_text("P5\n", gridsmooth::GRID_BYTES - 3);
-  EXPECT_EQ(read_grid_file("grid.dat", raw, GridFormat::raw)->cells[0], 0x3550);
+  EXPECT_EQ(read_grid_file("grid.dat", raw, GridFormat::raw, {}).grid.value(0), 0x3550);
 }
 
 TEST(OutputFormat, ComesFromTheNameUnlessNamedAndRefusesFormatsNotWritten) {
@@ -228,12 +254,13 @@ TEST(OutputFormat, ComesFromTheNameUnlessNamedAndRefusesFormatsNotWritten) {
   EXPECT_EQ(output_format("out.png/grid", std::nullopt), GridFormat::raw);
   EXPECT_EQ(output_format("OUT.NPY", std::nullopt), GridFormat::npy);
   EXPECT_EQ(output_format("out.tif", GridFormat::pgm), GridFormat::pgm);
-  for (const char* name : {"out.tif", "out.TIFF", "out.jpg", "out.gif", "out.npz"}) {
+  EXPECT_EQ(output_format("out.TIFF", std::nullopt), GridFormat::tiff);
+  for (const char* name : {"out.jpg", "out.gif", "out.npz"}) {
     try {
       output_format(name, std::nullopt);
       FAIL() << name << " taken";
     } catch (const Failure& refusal) {
-      EXPECT_NE(std::string(refusal.what()).find("it writes raw, png, pgm and npy"),
+      EXPECT_NE(std::string(refusal.what()).find("it writes raw, png, pgm, npy and tiff"),
                 std::string::npos)
           << refusal.what();
     }
@@ -254,8 +281,8 @@ struct BadFile {
 void PrintTo(const BadFile& file, std::ostream* out) { *out << file.name; }
 
 std::vector<BadFile> bad_files() {
-  const auto grid = noise_grid(3);
-  const Bytes png = write_png(*grid);
+  const auto grid = noise_grid(TOOL_SIZE, 3);
+  const Bytes png = write_png(grid);
   const std::vector<std::uint16_t> small(512 * 512 * 3, 0);
   const std::size_t grid_bytes = gridsmooth::GRID_BYTES;
   const std::string grid_dict = "{'descr': '<i2', 'fortran_order': False, 'shape': (1024, 1024), }";
@@ -265,7 +292,7 @@ std::vector<BadFile> bad_files() {
       {"PngRgb",
        GridFormat::png,
        encode_with_libpng(512, 512, PNG_FORMAT_RGB, small),
-       {"512 x 512", "RGB", "8-bit", "1024 x 1024 greyscale"}},
+       {"512 x 512", "RGB", "8-bit", "greyscale, 16-bit"}},
       {"PngWithAlpha",
        GridFormat::png,
        encode_with_libpng(16, 8, PNG_FORMAT_LINEAR_Y_ALPHA, small),
@@ -275,7 +302,7 @@ std::vector<BadFile> bad_files() {
        GridFormat::png,
        with_flipped_byte(png, png.size() / 2),
        {"not a readable PNG"}},
-      {"PngNotAPng", GridFormat::png, write_pgm(*grid), {"not a readable PNG"}},
+      {"PngNotAPng", GridFormat::png, write_pgm(grid), {"not a readable PNG"}},
       {"PgmPlainCutShort",
        GridFormat::pgm,
        with_text("P2\n1024 1024\n65535\n1 2 3", 0),
@@ -312,10 +339,10 @@ std::vector<BadFile> bad_files() {
        GridFormat::pgm,
        with_text("P5\n1024\v1024\n65535\n", grid_bytes),
        {"not a number"}},
-      {"PgmSmall",
+      {"PgmNoColumns",
        GridFormat::pgm,
-       with_text("P5 512 # a comment\n512 65535\n", 2 * 512 * 512),
-       {"512 x 512", "1024 x 1024"}},
+       with_text("P5 0 # a comment\n512 65535\n", 0),
+       {"0 x 512", "at least one row and one column"}},
       {"PgmShortPixels",
        GridFormat::pgm,
        with_text("P5\n1024 1024\n65535\n", grid_bytes - 2),
@@ -328,9 +355,9 @@ std::vector<BadFile> bad_files() {
        {"'<f4'", "int16"}},
       {"NpyShape",
        GridFormat::npy,
-       npy_with_header("{'descr': '<i2', 'fortran_order': False, 'shape': (512, 2048), }",
+       npy_with_header("{'descr': '<i2', 'fortran_order': False, 'shape': (2, 512, 1024), }",
                        grid_bytes),
-       {"(512, 2048)", "(1024, 1024)"}},
+       {"(2, 512, 1024)", "two axes"}},
       {"NpyOneAxis",
        GridFormat::npy,
        npy_with_header("{'descr': '<i2', 'fortran_order': False, 'shape': (1048576,), }",
@@ -348,7 +375,7 @@ std::vector<BadFile> bad_files() {
        GridFormat::npy,
        cut(npy_with_header(grid_dict, 0), 60),
        {"header longer than the file"}},
-      {"NpyNoMagic", GridFormat::npy, write_raw(*grid), {"not a .npy file"}},
+      {"NpyNoMagic", GridFormat::npy, tool_raw(grid), {"not a .npy file"}},
       {"NpyMinorVersion",
        GridFormat::npy,
        with_byte(npy_with_header(grid_dict, grid_bytes), 7, 1),
@@ -423,7 +450,7 @@ bool is_short_printable_line(std::string_view message) {
 TEST_P(Refusal, SaysWhatWasFoundAndWhatIsNeeded) {
   const BadFile& file = GetParam();
   try {
-    read_grid(file.format, file.bytes);
+    read_grid(file.format, file.bytes, {});
     FAIL() << "read without complaint";
   } catch (const FormatRefusal& refusal) {
     const std::string message = refusal.what();

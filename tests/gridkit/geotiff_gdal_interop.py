@@ -1,9 +1,11 @@
 """gridkit's TIFF reader and writer held to GDAL: gridkit reads the GeoTIFFs GDAL writes (tiled
 or in strips, compressed or not, signed, unsigned or 8-bit), and GDAL reads back from gridkit
 the same samples, geotransform, projection and nodata. Raw layouts are held to numpy's.
+`gridkit convert` and `gridkit smooth` carry a GeoTIFF's georeferencing and nodata from input to
+output, and smooth it as scipy does.
 
-Usage: geotiff_gdal_interop.py TIFF_ROUNDTRIP FOLDER. Exits 77 (skipped) where this Python has no
-GDAL bindings."""
+Usage: geotiff_gdal_interop.py TIFF_ROUNDTRIP GRIDKIT FOLDER. Exits 77 (skipped) where this
+Python has no GDAL bindings or no scipy."""
 import os
 import subprocess
 import sys
@@ -11,12 +13,15 @@ import sys
 try:
     import numpy as np
     from osgeo import gdal, osr
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from scipy_reference import scipy_smoothed, scipy_smoothed_with_nodata
 except ImportError:
-    print("skipped: this Python (%s) has no osgeo.gdal; install python3-gdal" % sys.executable)
+    print("skipped: this Python (%s) has no osgeo.gdal or scipy; install python3-gdal and "
+          "python3-scipy" % sys.executable)
     sys.exit(77)
 
 gdal.UseExceptions()
-ROUNDTRIP, FOLDER = sys.argv[1], sys.argv[2]
+ROUNDTRIP, GRIDKIT, FOLDER = sys.argv[1], sys.argv[2], sys.argv[3]
 os.makedirs(FOLDER, exist_ok=True)
 failures = []
 
@@ -32,6 +37,14 @@ def path(name):
 def check(condition, what):
     if not condition:
         failures.append(what)
+
+
+def gridkit(*arguments):
+    run = subprocess.run([GRIDKIT, *arguments], capture_output=True, text=True, timeout=60,
+                         cwd=FOLDER)
+    check(run.returncode == 0, "gridkit %s: exit %d: %s" % (arguments, run.returncode,
+                                                            run.stderr))
+    return run.returncode == 0
 
 
 def roundtrip(*arguments):
@@ -132,6 +145,32 @@ for layout, dtype in RAW_LAYOUTS.items():
     if roundtrip(raw, back, layout, "11x9"):
         check(np.array_equal(gdal.Open(back).ReadAsArray(), shifted.astype(dtype[1:])),
               layout + ": raw read back differs")
+
+# gridkit's own commands on GDAL's DEFLATE-compressed tiled GeoTIFFs: the georeferencing stays.
+for dtype in (np.int16, np.uint16):
+    name = "dem_%s.tif" % np.dtype(dtype).name
+    dem = terrain(301, 203, dtype)
+    write_with_gdal(name, dem, ["TILED=YES", "COMPRESS=DEFLATE", "BLOCKXSIZE=64",
+                                "BLOCKYSIZE=64"], ROTATED, CUSTOM_LAMBERT)
+    if gridkit("convert", name, "converted_" + name):
+        gdal_reads_back_what_gridkit_wrote(name, "converted_" + name, dem)
+    if gridkit("smooth", "--passes", "5", name, "smoothed_" + name):
+        gdal_reads_back_what_gridkit_wrote(name, "smoothed_" + name, scipy_smoothed(dem, 5))
+
+# A DEM's nodata cells stay, and the cells beside them take the mean of their neighbours with
+# data: by the GeoTIFF's own GDAL_NODATA, or by --nodata, which the output then carries.
+dem = terrain(257, 129, np.int16)
+dem[np.random.default_rng(3).random(size=dem.shape) < 0.05] = -32768
+write_with_gdal("dem_nodata.tif", dem, ["TILED=YES", "COMPRESS=DEFLATE"], nodata=-32768)
+if gridkit("smooth", "--passes", "4", "--edges", "nearest", "dem_nodata.tif", "smoothed.tif"):
+    gdal_reads_back_what_gridkit_wrote("dem_nodata.tif", "smoothed.tif",
+                                       scipy_smoothed_with_nodata(dem, 4, "nearest", -32768))
+write_with_gdal("dem_unmarked.tif", dem, ["COMPRESS=DEFLATE"])
+if gridkit("smooth", "--passes", "2", "--edges", "mirror", "--nodata", "-32768",
+           "dem_unmarked.tif", "marked.tif"):
+    gdal_reads_back_what_gridkit_wrote("dem_unmarked.tif", "marked.tif",
+                                       scipy_smoothed_with_nodata(dem, 2, "mirror", -32768),
+                                       nodata=-32768)
 
 for failure in failures:
     print("FAIL:", failure)

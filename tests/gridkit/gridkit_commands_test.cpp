@@ -25,7 +25,7 @@ bool contains(const std::string& text, const std::string& part) {
 class GridkitSmooth : public GridkitFolder {};
 
 TEST_F(GridkitSmooth, PassesEqualAsManyRunsOfGridsmooth) {
-  write("in.dat", write_raw(*terrain_grid(3, 5000)));
+  write("in.dat", tool_raw(terrain_grid(TOOL_SIZE, 3, 5000)));
   std::string previous = "in.dat";
   for (int passes = 1; passes <= 3; ++passes) {
     const std::string next = "gridsmooth" + std::to_string(passes) + ".dat";
@@ -39,20 +39,20 @@ TEST_F(GridkitSmooth, PassesEqualAsManyRunsOfGridsmooth) {
 }
 
 TEST_F(GridkitSmooth, ReadsAndWritesAnyFormatAndMayReplaceItsInput) {
-  const auto grid = noise_grid(8);
-  write("in.dat", write_raw(*grid));
-  write("in.png", write_png(*grid));
+  const auto grid = noise_grid(TOOL_SIZE, 8);
+  write("in.dat", tool_raw(grid));
+  write("in.png", write_png(grid));
   ASSERT_EQ(gridsmooth("in.dat", "once.dat").exit_code, 0);
   ASSERT_EQ(gridkit({"smooth", "in.png", "in.png"}).exit_code, 0);
   ASSERT_EQ(gridkit({"convert", "in.png", "back.npy"}).exit_code, 0);
-  EXPECT_EQ(write_raw(*read_npy(read("back.npy"))), read("once.dat"));
+  EXPECT_EQ(tool_raw(read_npy(read("back.npy"))), read("once.dat"));
 }
 
 // A long run says how far it is on a terminal; a log or a pipe gets nothing.
 TEST_F(GridkitSmooth, ShowsProgressOnATerminalOnly) {
   constexpr const char* SCRIPT = "/usr/bin/script";
   if (access(SCRIPT, X_OK) != 0) GTEST_SKIP() << "needs script (util-linux) for a terminal";
-  write("in.dat", write_raw(*noise_grid(4)));
+  write("in.dat", tool_raw(noise_grid(TOOL_SIZE, 4)));
   const std::string smooth = std::string(GRIDKIT_EXE) + " smooth in.dat out.dat --passes 3";
   const ProgramRun terminal =
       run_program(SCRIPT, {"-qec", smooth, "/dev/null"}, folder_.path().string());
@@ -66,9 +66,9 @@ TEST_F(GridkitSmooth, ShowsProgressOnATerminalOnly) {
 class GridkitDiff : public GridkitFolder {};
 
 TEST_F(GridkitDiff, ExitsLikeCmpAndNamesTheLargestDifference) {
-  write("a.dat", write_raw(*constant_grid(0)));
-  write("b.dat", write_raw(*impulse_grid(5, 7, -300)));
-  write("c.png", write_png(*constant_grid(0)));
+  write("a.dat", tool_raw(constant_grid(TOOL_SIZE, 0)));
+  write("b.dat", tool_raw(impulse_grid(TOOL_SIZE, 5, 7, -300)));
+  write("c.png", write_png(constant_grid(TOOL_SIZE, 0)));
 
   const ProgramRun equal = gridkit({"diff", "a.dat", "c.png"});
   EXPECT_EQ(equal.exit_code, 0);
@@ -101,17 +101,19 @@ struct BadInput {
 void PrintTo(const BadInput& input, std::ostream* out) { *out << input.name; }
 
 std::vector<BadInput> bad_inputs() {
-  const Bytes png = write_png(*noise_grid(1));
+  const Bytes png = write_png(noise_grid(TOOL_SIZE, 1));
   return {
       {"RawTooLong", "in.dat", Bytes(2097153),
-       "in.dat: has 2097153 bytes; a raw grid file has 2097152"},
+       "in.dat: has 2097153 bytes; a raw 1024 x 1024 grid has 2097152 (give its size with --size"},
       {"PngCutShort", "in.png", Bytes(png.begin(), png.begin() + 5000),
        "in.png: is not a readable PNG"},
-      {"NpyOfPgmBytes", "in.npy", write_pgm(*noise_grid(1)),
+      {"NpyOfPgmBytes", "in.npy", write_pgm(noise_grid(TOOL_SIZE, 1)),
        "in.npy: its first bytes say PGM, but its name says NPY (--format pgm reads it as PGM)"},
       {"PgmEmpty", "in.pgm", Bytes(), "in.pgm: is not a PGM"},
       {"TiffUnderAnotherName", "in.dat", Bytes{'I', 'I', '*', 0, 8, 0, 0, 0},
-       "in.dat: its first bytes say TIFF; gridkit reads raw, PNG, PGM and NPY files"},
+       "in.dat: its first bytes say TIFF, and it is not a readable TIFF"},
+      {"GifNamed", "in.gif", Bytes(100),
+       "in.gif: its name says GIF; gridkit reads raw, PNG, PGM, NPY and TIFF files"},
   };
 }
 
@@ -138,7 +140,7 @@ class GridkitOutput : public GridkitFolder {};
 TEST_F(GridkitOutput, AFailedWriteLeavesNoFileAndTheOldOutput) {
   constexpr const char* PRLIMIT = "/usr/bin/prlimit";
   if (access(PRLIMIT, X_OK) != 0) GTEST_SKIP() << "needs prlimit (util-linux) to limit file sizes";
-  write("in.dat", write_raw(*noise_grid(2)));
+  write("in.dat", tool_raw(noise_grid(TOOL_SIZE, 2)));
   write("out.pgm", {7});
   const auto before = entries();
   const ProgramRun run =
@@ -151,13 +153,13 @@ TEST_F(GridkitOutput, AFailedWriteLeavesNoFileAndTheOldOutput) {
 }
 
 TEST_F(GridkitOutput, FoldersAndEndlessOrFullDevicesAreRefusedAndLeaveNoFile) {
-  write("g.dat", write_raw(*constant_grid(1)));
+  write("g.dat", tool_raw(constant_grid(TOOL_SIZE, 1)));
   std::filesystem::create_directory(folder_.path() / "folder");
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"convert", "folder", "o.dat"}, "folder: cannot read: Is a directory"},
       {{"convert", "g.dat", "folder"}, "folder: cannot write: Is a directory"},
       {{"convert", "g.dat", "/dev/full"}, "/dev/full: cannot write: No space left on device"},
-      {{"stats", "/dev/zero"}, "/dev/zero: more than 67108864 bytes"},
+      {{"stats", "/dev/zero"}, "/dev/zero: more than 1090519040 bytes"},
   };
   const auto before = entries();
   for (const auto& [arguments, message] : cases) {
@@ -171,7 +173,7 @@ TEST_F(GridkitOutput, FoldersAndEndlessOrFullDevicesAreRefusedAndLeaveNoFile) {
 
 // A link to nothing, as /dev/stdout is while standard output is closed, stays the link it was.
 TEST_F(GridkitOutput, ALinkToNothingIsRefusedAndStaysALink) {
-  write("g.dat", write_raw(*constant_grid(1)));
+  write("g.dat", tool_raw(constant_grid(TOOL_SIZE, 1)));
   const auto link = folder_.path() / "link.dat";
   std::filesystem::create_symlink(folder_.path() / "missing" / "grid.dat", link);
   const ProgramRun run = gridkit({"convert", "g.dat", "link.dat"});
@@ -187,8 +189,8 @@ TEST_F(GridkitOutput, ALinkToNothingIsRefusedAndStaysALink) {
 // standard output is named through /proc, not /dev/stdout: should gridkit ever rename a file
 // over the name it was given, the test then fails without replacing a link in /dev.
 TEST_F(GridkitOutput, NamedPipesAndPipesAreReadAndWrittenThrough) {
-  const auto grid = noise_grid(6);
-  write("in.dat", write_raw(*grid));
+  const auto grid = noise_grid(TOOL_SIZE, 6);
+  write("in.dat", tool_raw(grid));
   for (const char* fifo : {"in.fifo", "out.fifo"}) {
     ASSERT_EQ(mkfifo((folder_.path() / fifo).c_str(), 0600), 0);
   }
@@ -201,8 +203,8 @@ TEST_F(GridkitOutput, NamedPipesAndPipesAreReadAndWrittenThrough) {
                  gridkit_exe + " convert --to npy in.dat /proc/self/fd/1 | cat >piped.npy"},
       folder_.path().string());
   ASSERT_EQ(run.exit_code, 0) << run.errors;
-  EXPECT_EQ(read("fifo.png"), write_png(*grid));
-  EXPECT_EQ(read("piped.npy"), write_npy(*grid)) << run.errors;
+  EXPECT_EQ(read("fifo.png"), write_png(grid));
+  EXPECT_EQ(read("piped.npy"), write_npy(grid)) << run.errors;
   EXPECT_TRUE(std::filesystem::is_fifo(folder_.path() / "out.fifo"));  // written through, kept
 }
 
@@ -213,7 +215,8 @@ class GridkitUsage : public GridkitFolder {};
 
 // Every refusal is one line that names the option, what was given and what it takes.
 TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothing) {
-  write("g.dat", write_raw(*constant_grid(1)));
+  write("g.dat", tool_raw(constant_grid(TOOL_SIZE, 1)));
+  write("small.npy", write_npy(constant_grid({5, 3}, 1)));
   const std::string commands = "the commands are make, convert, smooth, preview, diff, stats";
   const std::string any_count = "is not a decimal number from 0 to 18446744073709551615";
   const std::vector<std::pair<std::vector<std::string>, std::string>> mistakes = {
@@ -236,7 +239,7 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
       {{"make", "terrain", "--noise", "30001", "o.dat"},
        "gridkit: --noise: '30001' is not a decimal number from 0 to 30000"},
       {{"convert", "g.dat", "o.dat", "--to", "jpeg"},
-       "gridkit: --to: 'jpeg' is not one of raw, png, pgm, npy"},
+       "gridkit: --to: 'jpeg' is not one of raw, png, pgm, npy, tiff"},
       {{"convert", "g.dat", "o.dat", "--to", "2"}, "gridkit: --to: '2' is not one of raw, png"},
       {{"smooth", "g.dat", "o.dat", "--passes", "-1"}, "gridkit: --passes: '-1' " + any_count},
       {{"smooth", "g.dat", "o.dat", "--passes", "18446744073709551616"},
@@ -251,18 +254,42 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
       {{"stats"}, "gridkit: stats: IN is required; see gridkit stats --help"},
       {{"stats", "--bins", "1001", "g.dat"},
        "gridkit: --bins: '1001' is not a decimal number from 0 to 1000"},
-      {{"convert", "g.dat", "o.tif"},
-       "gridkit: o.tif: gridkit does not write TIFF files; it writes raw, png, pgm and npy"},
+      {{"convert", "g.dat", "o.gif"},
+       "gridkit: o.gif: gridkit does not write GIF files; it writes raw, png, pgm, npy and tiff"},
+      {{"make", "--size", "5x3", "impulse", "5", "0", "1", "o.dat"},
+       "gridkit: COLUMN: '5' is not a decimal number from 0 to 4"},
+      {{"make", "--size", "0x5", "zeros", "o.dat"},
+       "gridkit: --size: the size 0x5 is 0 x 5; a grid has at least one row and one column"},
+      {{"convert", "--size", "30000x20000", "g.dat", "o.dat"},
+       "gridkit: --size: the size 30000x20000 is 30000 x 20000, more than gridkit holds"},
+      {{"stats", "--size", "1024", "g.dat"},
+       "gridkit: --size: '1024' is not a size WIDTHxHEIGHT of decimal numbers"},
+      {{"stats", "--layout", "i32le", "g.dat"},
+       "gridkit: --layout: 'i32le' is not a raw layout; the layouts are i16le, i16be"},
+      {{"convert", "--to-layout", "le", "g.dat", "o.dat"},
+       "gridkit: --to-layout: 'le' is not a raw layout"},
+      {{"smooth", "--edges", "reflect", "g.dat", "o.dat"},
+       "gridkit: --edges: 'reflect' is not one of wrap, nearest, mirror"},
+      {{"smooth", "--nodata", "65536", "g.dat", "o.dat"},
+       "gridkit: --nodata: '65536' is not a decimal number from -32768 to 65535"},
+      {{"stats", "--nodata", "nan", "g.dat"}, "gridkit: --nodata: 'nan' is not a decimal number"},
+      {{"preview", "o.png", "g.dat", "--width", "500", "--scale", "0.5"},
+       "gridkit: --scale and --width both size the picture; give one of them"},
+      {{"preview", "o.png", "g.dat", "g.dat", "g.dat", "--width", "18"},
+       "gridkit: --width 18 leaves no room for 3 grids side by side"},
+      {{"preview", "o.png", "g.dat", "--width", "0"},
+       "gridkit: --width: '0' is not a decimal number from 1 to 1048576"},
       {{"make", "zeros", "o.JPG"}, "gridkit: o.JPG: gridkit does not write JPEG files"},
       {{"preview", "o.jpg", "g.dat"},
        "gridkit: o.jpg: a picture is written as a PNG file, not as JPEG"},
+      {{"diff", "g.dat", "small.npy"}, "gridkit: the grids differ in size: 1024 x 1024 and 5 x 3"},
       {{"diff", "g.dat", "g.dat", "--picture", "o.pgm"},
        "gridkit: o.pgm: a picture is written as a PNG file, not as PGM"},
-      {{"convert", "g.dat", "a\x1b]0;x\a\nb.tif"},
-       "gridkit: a\\x1b]0;x\\x07\\x0ab.tif: gridkit does not write TIFF"},
+      {{"convert", "g.dat", "a\x1b]0;x\a\nb.gif"},
+       "gridkit: a\\x1b]0;x\\x07\\x0ab.gif: gridkit does not write GIF"},
       // Any count is taken: this one is refused for its output alone.
-      {{"smooth", "g.dat", "o.tif", "--passes", "18446744073709551615"},
-       "gridkit: o.tif: gridkit does not write TIFF"},
+      {{"smooth", "g.dat", "o.jpg", "--passes", "18446744073709551615"},
+       "gridkit: o.jpg: gridkit does not write JPEG"},
   };
   const auto before = entries();
   for (const auto& [arguments, message] : mistakes) {
@@ -278,7 +305,7 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
 // Help that cannot be written is a failure too; so is a report or a grid whose reader went
 // away, which is not a death by SIGPIPE.
 TEST_F(GridkitUsage, OutputThatCannotBeWrittenExitsTwoWithOneLine) {
-  write("g.dat", write_raw(*noise_grid(1)));
+  write("g.dat", tool_raw(noise_grid(TOOL_SIZE, 1)));
   const std::string gridkit_exe = GRIDKIT_EXE;
   const std::string many_bins = " stats --bins 1000 g.dat g.dat g.dat g.dat";
   const std::vector<std::pair<std::string, std::string>> cases = {
@@ -314,7 +341,7 @@ TEST_F(GridkitUsage, HelpAndVersionGoToStandardOutput) {
 class GridkitStats : public GridkitFolder {};
 
 TEST_F(GridkitStats, AReportThatCannotBeWrittenIsAFailure) {
-  write("g.dat", write_raw(*constant_grid(1)));
+  write("g.dat", tool_raw(constant_grid(TOOL_SIZE, 1)));
   const ProgramRun run =
       run_program("/bin/sh", {"-c", std::string("exec ") + GRIDKIT_EXE + " stats g.dat >/dev/full"},
                   folder_.path().string());
@@ -324,16 +351,16 @@ TEST_F(GridkitStats, AReportThatCannotBeWrittenIsAFailure) {
 }
 
 TEST_F(GridkitStats, GivesRangeMeanSpreadAndHistogramAsTextOrJson) {
-  write("board.npy", write_npy(*checkerboard_grid(-32768, 32767)));
+  write("board.npy", write_npy(checkerboard_grid(TOOL_SIZE, -32768, 32767)));
   const ProgramRun json = gridkit({"stats", "--json", "--bins", "2", "board.npy"});
   ASSERT_EQ(json.exit_code, 0) << json.errors;
   EXPECT_EQ(nlohmann::json::parse(json.output), nlohmann::json::parse(R"([{
       "file": "board.npy", "minimum": -32768, "maximum": 32767, "mean": -0.5,
-      "standard_deviation": 32767.5, "histogram": [
+      "standard_deviation": 32767.5, "data_cells": 1048576, "nodata_cells": 0, "histogram": [
         {"low": -32768, "high": -1, "count": 524288}, {"low": 0, "high": 32767, "count": 524288}]
       }])"));
 
-  write("seven.dat", write_raw(*constant_grid(7)));
+  write("seven.dat", tool_raw(constant_grid(TOOL_SIZE, 7)));
   const ProgramRun text = gridkit({"stats", "seven.dat", "board.npy"});
   ASSERT_EQ(text.exit_code, 0) << text.errors;
   EXPECT_TRUE(contains(text.output,
@@ -342,7 +369,7 @@ TEST_F(GridkitStats, GivesRangeMeanSpreadAndHistogramAsTextOrJson) {
       << text.output;
   EXPECT_TRUE(contains(text.output, "board.npy\n")) << text.output;
 
-  write("a\x1b[2J\nb.dat", write_raw(*constant_grid(7)));
+  write("a\x1b[2J\nb.dat", tool_raw(constant_grid(TOOL_SIZE, 7)));
   const ProgramRun odd_name = gridkit({"stats", "--bins", "0", "a\x1b[2J\nb.dat"});
   EXPECT_TRUE(odd_name.output.starts_with("a\\x1b[2J\\x0ab.dat\n  minimum 7")) << odd_name.output;
 }
@@ -350,7 +377,7 @@ TEST_F(GridkitStats, GivesRangeMeanSpreadAndHistogramAsTextOrJson) {
 // Names are bytes: one that is not UTF-8 still gives valid JSON, each bad byte as U+FFFD.
 TEST_F(GridkitStats, JsonIsValidForAnyNameAndHasTheBinsAskedFor) {
   const std::string name = "\xff\xfe \"q\"\\\n.dat";
-  write(name, write_raw(*ramp_grid()));
+  write(name, tool_raw(ramp_grid(TOOL_SIZE)));
   const ProgramRun run = gridkit({"stats", "--json", "--bins", "1000", name});
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   const nlohmann::json report = nlohmann::json::parse(run.output).at(0);
@@ -369,11 +396,55 @@ TEST_F(GridkitStats, JsonIsValidForAnyNameAndHasTheBinsAskedFor) {
   EXPECT_EQ(cells, 1024 * 1024);
 }
 
+// Nodata cells, by --nodata or a GeoTIFF's own tag, are counted and left out of the rest; a grid
+// of nothing else has no minimum.
+TEST_F(GridkitStats, LeavesNodataOutAndCountsIt) {
+  write("dem.dat", tool_raw(impulse_grid({3, 2}, 1, 1, -32768)));
+  ASSERT_EQ(gridkit({"convert", "--size", "3x2", "dem.dat", "dem.tif"}).exit_code, 0);
+  GridFile marked = read_grid(GridFormat::tiff, read("dem.tif"), {});
+  marked.geo.nodata = "0";
+  write("zero_marked.tif", write_grid(GridFormat::tiff, marked, RawLayout::i16le));
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--size", "3x2", "dem.dat"},
+       "  minimum -32768, maximum 0, mean -5461.33, standard deviation 12211.91\n"},
+      {{"--size", "3x2", "--nodata", "-32768", "dem.dat"},
+       "  nodata in 1 of 6 cells\n  minimum 0, maximum 0, mean 0.00"},
+      {{"zero_marked.tif"}, "  nodata in 5 of 6 cells\n  minimum -32768, maximum -32768"},
+      {{"--nodata", "-32768", "zero_marked.tif"}, "  nodata in 1 of 6 cells\n  minimum 0"},
+      {{"--size", "3x2", "--nodata", "0", "--bins", "0", "dem.dat"},
+       "  nodata in 5 of 6 cells\n  minimum -32768, maximum -32768, mean -32768.00"},
+      {{"--size", "1x1", "--nodata", "0", "one.dat"}, "one.dat\n  nodata in 1 of 1 cells\n"},
+  };
+  write("one.dat", Bytes(2));
+  for (const auto& [arguments, part] : cases) {
+    std::vector<std::string> command = {"stats"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const ProgramRun run = gridkit(command);
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_TRUE(contains(run.output, part)) << run.output;
+  }
+  const ProgramRun json = gridkit({"stats", "--json", "--size", "1x1", "--nodata", "0", "one.dat"});
+  const nlohmann::json report = nlohmann::json::parse(json.output).at(0);
+  EXPECT_TRUE(report.at("minimum").is_null());
+  EXPECT_EQ(report.at("nodata_cells"), 1);
+  EXPECT_EQ(report.at("data_cells"), 0);
+}
+
 class GridkitPreview : public GridkitFolder {};
 
+// 100 x 10: 0 on the left half, 100 on the right, and one outlier of 32767 at the far corner.
+SizedGrid grid_of_halves() {
+  SizedGrid grid = constant_grid({100, 10}, 0);
+  for (std::size_t cell = 0; cell < grid.words().size(); ++cell) {
+    if (cell % 100 >= 50) grid.words()[cell] = 100;
+  }
+  grid.words().back() = 32767;
+  return grid;
+}
+
 TEST_F(GridkitPreview, LaysGridsOutWithGapsOnOneStretch) {
-  write("ramp.dat", write_raw(*ramp_grid()));
-  write("zero.dat", write_raw(*constant_grid(0)));
+  write("ramp.dat", tool_raw(ramp_grid(TOOL_SIZE)));
+  write("zero.dat", tool_raw(constant_grid(TOOL_SIZE, 0)));
   ASSERT_EQ(gridkit({"preview", "two.png", "ramp.dat", "zero.dat", "--scale", "0.5"}).exit_code, 0);
   const DecodedPng two = decode_with_libpng(read("two.png"));
   ASSERT_EQ(two.width, 512u + 8u + 512u);
@@ -405,7 +476,7 @@ TEST_F(GridkitPreview, LaysGridsOutWithGapsOnOneStretch) {
 // A smaller picture shows each block's mean: a checkerboard is one grey, its mean, at every
 // scale, not one of its two values.
 TEST_F(GridkitPreview, ScalesDownByAveragingTheCells) {
-  write("board.dat", write_raw(*checkerboard_grid(-1000, 1000)));
+  write("board.dat", tool_raw(checkerboard_grid(TOOL_SIZE, -1000, 1000)));
   for (const char* scale : {"0.5", "0.25"}) {
     ASSERT_EQ(gridkit({"preview", "board.png", "board.dat", "--scale", scale}).exit_code, 0);
     const DecodedPng board = decode_with_libpng(read("board.png"));
@@ -414,19 +485,65 @@ TEST_F(GridkitPreview, ScalesDownByAveragingTheCells) {
   }
 }
 
+struct PicturePixel {
+  std::uint32_t x, y;
+  std::vector<std::uint16_t> channels;
+};
+
+struct PreviewCase {
+  std::vector<std::string> arguments;
+  std::uint32_t width, height;
+  std::vector<PicturePixel> pixels;
+};
+
+// Grids of any size fit a stated width; the stretch leaves out an outlier and nodata, which is
+// magenta; a lit flat surface is evenly lit, a little below full light.
+TEST_F(GridkitPreview, FitsAWidthStretchesByPercentilesAndMarksNodata) {
+  write("big.npy", write_npy(constant_grid({1201, 601}, 0)));
+  SizedGrid halves = grid_of_halves();
+  write("halves.npy", write_npy(halves));
+  write("flat.npy", write_npy(constant_grid({40, 30}, 500)));
+  const std::vector<PreviewCase> cases = {
+      {{"--width", "600", "big.npy"}, 600, 300, {{599, 299, {128}}}},
+      {{"--width", "1000", "big.npy", "big.npy"}, 1000, 248, {{600, 10, {128}}, {497, 10, {255}}}},
+      {{"halves.npy"}, 100, 10, {{0, 0, {0}}, {50, 0, {255}}, {99, 9, {255}}}},
+      {{"--range", "0", "32767", "halves.npy"}, 100, 10, {{50, 0, {1}}, {99, 9, {255}}}},
+      {{"--nodata", "32767", "halves.npy"}, 100, 10, {{99, 9, {255, 0, 255}}, {0, 0, {0, 0, 0}}}},
+      {{"--shade", "flat.npy"}, 40, 30, {{0, 0, {100}}, {20, 15, {100}}}},
+  };
+  for (const PreviewCase& preview : cases) {
+    std::vector<std::string> command = {"preview", "out.png"};
+    command.insert(command.end(), preview.arguments.begin(), preview.arguments.end());
+    const ProgramRun run = gridkit(command);
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    const DecodedPng picture = decode_with_libpng(read("out.png"));
+    const std::string shown = ::testing::PrintToString(preview.arguments);
+    ASSERT_EQ(picture.width, preview.width) << shown;
+    ASSERT_EQ(picture.height, preview.height) << shown;
+    for (const PicturePixel& pixel : preview.pixels) {
+      ASSERT_EQ(picture.channels, pixel.channels.size()) << shown;
+      for (std::uint32_t channel = 0; channel < picture.channels; ++channel) {
+        EXPECT_EQ(picture.samples[(pixel.y * picture.width + pixel.x) * picture.channels + channel],
+                  pixel.channels[channel])
+            << shown << " at " << pixel.x << ", " << pixel.y;
+      }
+    }
+  }
+}
+
 class GridkitMake : public GridkitFolder {};
 
 TEST_F(GridkitMake, WritesTheKindInTheFormatOfTheName) {
   ASSERT_EQ(gridkit({"make", "impulse", "5", "7", "-1000", "i.dat"}).exit_code, 0);
-  EXPECT_EQ(read("i.dat"), write_raw(*impulse_grid(5, 7, -1000)));
+  EXPECT_EQ(read("i.dat"), tool_raw(impulse_grid(TOOL_SIZE, 5, 7, -1000)));
   const Bytes raw = read("i.dat");
   EXPECT_EQ(raw[2 * (7 * 1024 + 5)], 0x18);
   EXPECT_EQ(raw[2 * (7 * 1024 + 5) + 1], 0xFC);
   ASSERT_EQ(gridkit({"make", "constant", "010", "ten.dat"}).exit_code, 0);  // decimal, not octal
-  EXPECT_EQ(read("ten.dat"), write_raw(*constant_grid(10)));
+  EXPECT_EQ(read("ten.dat"), tool_raw(constant_grid(TOOL_SIZE, 10)));
   ASSERT_EQ(gridkit({"make", "--format", "npy", "terrain", "--seed", "4", "t.dat"}).exit_code, 0);
   ASSERT_EQ(gridkit({"make", "terrain", "--seed", "4", "t.pgm"}).exit_code, 0);
-  EXPECT_EQ(write_raw(*read_npy(read("t.dat"))), write_raw(*read_pgm(read("t.pgm"))));
+  EXPECT_EQ(tool_raw(read_npy(read("t.dat"))), tool_raw(read_pgm(read("t.pgm"))));
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(GridkitReplacement, KeepsOnlyThePermissionBitsAndBelongsToItsMaker) {
       {04755, nobody()}, {02755, nobody()}, {06777, 0}, {01644, 0},
       {0640, nobody()},  {0444, 0},  // root may write any file, so it replaces this one too
   };
-  write("in.dat", write_raw(*noise_grid(3)));
+  write("in.dat", tool_raw(noise_grid(TOOL_SIZE, 3)));
   for (const Case& row : cases) {
     write("out.dat", {7});
     change_owner("out.dat", row.owner);
@@ -107,7 +107,7 @@ TEST_F(GridkitReplacement, KeepsOnlyThePermissionBitsAndBelongsToItsMaker) {
 }
 
 TEST_F(GridkitReplacement, AHardLinkKeepsTheOldFileAndASymbolicLinkItsTarget) {
-  write("in.dat", write_raw(*noise_grid(4)));
+  write("in.dat", tool_raw(noise_grid(TOOL_SIZE, 4)));
   write("out.dat", {7});
   fs::create_hard_link(folder_.path() / "out.dat", folder_.path() / "twin.dat");
   fs::create_symlink("target.dat", folder_.path() / "link.dat");
@@ -124,7 +124,7 @@ TEST_F(GridkitReplacement, AHardLinkKeepsTheOldFileAndASymbolicLinkItsTarget) {
 
 // The temporary name is short whatever the output's, so the longest name a folder holds works.
 TEST_F(GridkitReplacement, AnOutputNameOf255BytesIsWritten) {
-  write("in.dat", write_raw(*noise_grid(5)));
+  write("in.dat", tool_raw(noise_grid(TOOL_SIZE, 5)));
   const std::string longest = std::string(251, 'n') + ".dat";
   for (const FileSystem file_system : {FileSystem::unnamed_files, FileSystem::named_only}) {
     for (int run_number = 0; run_number < 2; ++run_number) {  // new, then replaced
@@ -157,7 +157,7 @@ TEST_F(GridkitReplacement, AnOutputItsUserCouldNotWriteIsRefused) {
   // The build folder may be private; a copy of the program in the test folder is not.
   fs::copy_file(GRIDKIT_EXE, folder_.path() / "gridkit");
   fs::permissions(folder_.path(), fs::perms::all);
-  write("in.dat", write_raw(*noise_grid(6)));
+  write("in.dat", tool_raw(noise_grid(TOOL_SIZE, 6)));
   change_mode("in.dat", 0644);
   for (const Case& row : cases) {
     write("out.dat", {7});
@@ -197,7 +197,7 @@ class GridkitSignal : public GridkitFiles, public ::testing::WithParamInterface<
 TEST_P(GridkitSignal, LeavesNoFileBehindAndEndsByTheSignal) {
   if (!can_trace()) GTEST_SKIP() << "needs strace, allowed to trace";
   const SignalCase& row = GetParam();
-  write("in.dat", write_raw(*noise_grid(7)));
+  write("in.dat", tool_raw(noise_grid(TOOL_SIZE, 7)));
   write("out.dat", {7});
   const auto before = entries();
   const ProgramRun run =
@@ -237,7 +237,7 @@ TEST_F(GridkitFiles, ASignalInABatchLeavesNoTemporaryOfAnyThread) {
 // nohup and the like start a program with a signal ignored; the cleanup must not undo that.
 TEST_F(GridkitFiles, ASignalIgnoredFromTheStartStaysIgnored) {
   if (!can_trace()) GTEST_SKIP() << "needs strace, allowed to trace";
-  write("in.dat", write_raw(*noise_grid(7)));
+  write("in.dat", tool_raw(noise_grid(TOOL_SIZE, 7)));
   write("out.dat", {7});
   const ProgramRun run =
       shell("trap '' HUP; " + signalled_at_first_write(SIGHUP, "$gridkit convert in.dat out.dat"),
@@ -263,32 +263,32 @@ class GridkitDescriptor : public GridkitFiles {};
 // A descriptor is written at its offset and read from its offset, and `-` is standard input or
 // output; none is replaced by a file of its own.
 TEST_F(GridkitDescriptor, IsWrittenThroughNeverRenamedOver) {
-  const auto grid = noise_grid(8);
+  const auto grid = noise_grid(TOOL_SIZE, 8);
   const auto text = [](const std::string& line) { return Bytes(line.begin(), line.end()); };
   const auto joined = [](Bytes first, const Bytes& second) {
     first.insert(first.end(), second.begin(), second.end());
     return first;
   };
-  write("in.dat", write_raw(*grid));
-  write("headed.dat", joined(text("a line before the grid\n"), write_raw(*grid)));
+  write("in.dat", tool_raw(grid));
+  write("headed.dat", joined(text("a line before the grid\n"), tool_raw(grid)));
   struct Case {
     std::string script;
     Bytes written;  // what f holds after
   };
   const std::vector<Case> cases = {
       {"{ echo HEAD; $gridkit convert in.dat /dev/stdout --to pgm; echo TAIL; } >f",
-       joined(joined(text("HEAD\n"), write_pgm(*grid)), text("TAIL\n"))},
+       joined(joined(text("HEAD\n"), write_pgm(grid)), text("TAIL\n"))},
       {"echo OLD >f; $gridkit convert in.dat /dev/stdout --to pgm >>f",
-       joined(text("OLD\n"), write_pgm(*grid))},
-      {"$gridkit convert in.dat /dev/fd/3 --to npy 3>f", write_npy(*grid)},
-      {"$gridkit convert in.dat - --to png >f", write_png(*grid)},
-      {"$gridkit convert - f --to npy <in.dat", write_npy(*grid)},
-      {"cat in.dat | $gridkit convert - - --to pgm | cat >f", write_pgm(*grid)},
+       joined(text("OLD\n"), write_pgm(grid))},
+      {"$gridkit convert in.dat /dev/fd/3 --to npy 3>f", write_npy(grid)},
+      {"$gridkit convert in.dat - --to png >f", write_png(grid)},
+      {"$gridkit convert - f --to npy <in.dat", write_npy(grid)},
+      {"cat in.dat | $gridkit convert - - --to pgm | cat >f", write_pgm(grid)},
       {"{ $gridkit convert in.dat - && $gridkit convert - /dev/stdout --to npy <in.dat; } >f",
-       joined(write_raw(*grid), write_npy(*grid))},
+       joined(tool_raw(grid), write_npy(grid))},
       {"{ echo HEAD; ln -s /dev/stdout out; $gridkit convert in.dat out --to npy; rm out; } >f",
-       joined(text("HEAD\n"), write_npy(*grid))},
-      {"{ read -r line; $gridkit convert /dev/stdin f --to npy; } <headed.dat", write_npy(*grid)},
+       joined(text("HEAD\n"), write_npy(grid))},
+      {"{ read -r line; $gridkit convert /dev/stdin f --to npy; } <headed.dat", write_npy(grid)},
   };
   for (const Case& row : cases) {
     const ProgramRun run = shell(row.script);
@@ -303,8 +303,8 @@ class GridkitInputs : public GridkitFiles {};
 
 // A picture is not a grid made from its input: it never takes an input's place, by any name.
 TEST_F(GridkitInputs, AnOutputThatWouldReplaceAnInputWithSomethingElseIsRefused) {
-  write("a.dat", write_raw(*noise_grid(9)));
-  write("b.dat", write_raw(*constant_grid(3)));
+  write("a.dat", tool_raw(noise_grid(TOOL_SIZE, 9)));
+  write("b.dat", tool_raw(constant_grid(TOOL_SIZE, 3)));
   fs::create_hard_link(folder_.path() / "b.dat", folder_.path() / "twin.dat");
   fs::create_symlink("a.dat", folder_.path() / "link.dat");
   const Bytes a = read("a.dat");

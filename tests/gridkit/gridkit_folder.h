@@ -17,6 +17,10 @@ namespace gridkit::testing {
 using gridsmooth::testing::ProgramRun;
 using gridsmooth::testing::run_program;
 
+// gridsmooth's own grid size, and its raw file of a grid.
+inline constexpr GridSize TOOL_SIZE{1024, 1024};
+inline Bytes tool_raw(const SizedGrid& grid) { return encode_raw(grid, RawLayout::i16le); }
+
 class GridkitFolder : public ::testing::Test {
  protected:
   void write(const std::string& name, const Bytes& bytes) const;

@@ -56,4 +56,31 @@ Bytes encode_with_libpng(std::uint32_t width, std::uint32_t height, std::uint32_
   return png;
 }
 
+Bytes encode_interlaced_with_libpng(std::uint32_t width, std::uint32_t height,
+                                    const std::vector<std::uint16_t>& pixels) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  Bytes file;
+  png_set_write_fn(
+      png, &file,
+      [](png_structp writer, png_bytep data, png_size_t length) {
+        auto* out = static_cast<Bytes*>(png_get_io_ptr(writer));
+        out->insert(out->end(), data, data + length);
+      },
+      nullptr);
+  png_set_IHDR(png, info, width, height, 16, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_ADAM7,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_set_swap(png);  // the samples are in the machine's (little-endian) order
+  png_set_interlace_handling(png);
+  std::vector<png_bytep> rows(height);
+  for (std::uint32_t row = 0; row < height; ++row) {
+    rows[row] = reinterpret_cast<png_bytep>(const_cast<std::uint16_t*>(&pixels[row * width]));
+  }
+  png_write_image(png, rows.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return file;
+}
+
 }  // namespace gridkit::testing

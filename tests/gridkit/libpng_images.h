@@ -24,4 +24,8 @@ DecodedPng decode_with_libpng(const Bytes& png);
 Bytes encode_with_libpng(std::uint32_t width, std::uint32_t height, std::uint32_t format,
                          const std::vector<std::uint16_t>& pixels);
 
+// A 16-bit greyscale PNG interlaced by Adam7, through libpng's full API; `pixels` row by row.
+Bytes encode_interlaced_with_libpng(std::uint32_t width, std::uint32_t height,
+                                    const std::vector<std::uint16_t>& pixels);
+
 }  // namespace gridkit::testing

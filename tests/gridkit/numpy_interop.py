@@ -1,15 +1,21 @@
 """gridkit's .npy files and numpy's agree both ways: numpy loads what gridkit writes and saves
 the same bytes, and gridkit reads what numpy writes in either byte order and either layout.
+gridkit's smoothing of every size, raw layout and dtype equals scipy's convolution with the
+four-neighbour cross, its sum divided by 4 and truncated toward zero.
 
-Usage: numpy_interop.py GRIDKIT FOLDER. Exits 77 (skipped) where this Python has no numpy."""
+Usage: numpy_interop.py GRIDKIT FOLDER. Exits 77 (skipped) where this Python has no numpy or
+no scipy."""
 import os
 import subprocess
 import sys
 
 try:
     import numpy as np
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from scipy_reference import scipy_smoothed, scipy_smoothed_with_nodata
 except ImportError:
-    print("skipped: this Python (%s) has no numpy; install python3-numpy" % sys.executable)
+    print("skipped: this Python (%s) has no numpy or scipy; install python3-numpy and "
+          "python3-scipy" % sys.executable)
     sys.exit(77)
 
 GRIDKIT, FOLDER = sys.argv[1], sys.argv[2]
@@ -62,7 +68,7 @@ def gridkit_reads_what_numpy_writes(array):
 def gridkit_refuses_other_arrays(array):
     for name, other, message in (
         ("float.npy", array.astype("<f4"), "'<f4'"),
-        ("shape.npy", array.reshape(512, 2048), "(512, 2048)"),
+        ("shape.npy", array.reshape(2, 512, 1024), "(2, 512, 1024)"),
     ):
         np.save(path(name), other)
         run = gridkit("convert", name, "refused.dat")
@@ -112,11 +118,65 @@ def gridkit_takes_the_headers_numpy_takes():
                   label, numpy_loads(name) and "loads" or "refuses", run.returncode, run.stderr))
 
 
+SIZES = ((1, 1), (1, 9), (9, 1), (7, 5), (2, 3), (1201, 1201))  # width, height
+DTYPES = ("<i2", ">i2", "<u2", ">u2")
+LAYOUTS = {"<i2": "i16le", ">i2": "i16be", "<u2": "u16le", ">u2": "u16be"}
+EDGES = ("wrap", "nearest", "mirror")
+
+
+def gridkit_smooths_around_nodata_as_scipy_does():
+    for width, height in SIZES:
+        for dtype, nodata in (("<i2", -32768), ("<u2", 0), ("<i2", 5)):
+            array = array_of(width, height, dtype, width + height)
+            holes = np.random.default_rng(width).random(size=array.shape) < 0.3
+            array[holes] = nodata
+            np.save(path("holes.npy"), array)
+            for edges in EDGES:
+                what = "%dx%d %s nodata %d %s" % (width, height, dtype, nodata, edges)
+                run = gridkit("smooth", "--passes", "3", "--edges", edges, "--nodata",
+                              str(nodata), "holes.npy", "out.npy")
+                check(run.returncode == 0, "%s: %s" % (what, run.stderr))
+                check(np.array_equal(np.load(path("out.npy")),
+                                     scipy_smoothed_with_nodata(array, 3, edges, nodata)),
+                      "%s smoothed as scipy does" % what)
+
+
+def array_of(width, height, dtype, seed):
+    info = np.iinfo(np.dtype(dtype))
+    rng = np.random.default_rng(seed)
+    return rng.integers(info.min, info.max + 1, size=(height, width)).astype(dtype)
+
+
+def gridkit_smooths_as_scipy_does():
+    for width, height in SIZES:
+        for dtype in DTYPES:
+            array = array_of(width, height, dtype, width * 7 + height)
+            size = "%dx%d" % (width, height)
+            array.tofile(path("in.raw"))
+            np.save(path("in.npy"), array)
+            for edges in EDGES:
+                expected = scipy_smoothed(array, 3, edges)
+                options = ["--passes", "3"] + ([] if edges == "wrap" else ["--edges", edges])
+                what = "%s %s %s" % (size, dtype, edges)
+                run = gridkit("smooth", *options, "--size", size, "--layout", LAYOUTS[dtype],
+                              "in.raw", "out.raw")
+                check(run.returncode == 0, "%s raw: %s" % (what, run.stderr))
+                back = np.fromfile(path("out.raw"), dtype=dtype).reshape(height, width)
+                check(np.array_equal(back, expected), "%s raw smoothed as scipy does" % what)
+                run = gridkit("smooth", *options, "in.npy", "out.npy")
+                check(run.returncode == 0, "%s npy: %s" % (what, run.stderr))
+                back = np.load(path("out.npy"))
+                check(back.dtype == np.dtype(dtype).newbyteorder("<") and
+                      np.array_equal(back, expected), "%s npy smoothed as scipy does" % what)
+
+
 grid = telling_array()
 numpy_reads_what_gridkit_writes(grid)
 gridkit_reads_what_numpy_writes(grid)
 gridkit_refuses_other_arrays(grid)
 gridkit_takes_the_headers_numpy_takes()
+gridkit_smooths_as_scipy_does()
+gridkit_smooths_around_nodata_as_scipy_does()
 for failure in failures:
     print("FAILED:", failure)
 sys.exit(1 if failures else 0)

@@ -42,7 +42,7 @@ class TiffRoundTrip : public ::testing::TestWithParam<SizeAndType> {};
 TEST_P(TiffRoundTrip, GivesBackEverySampleInItsType) {
   const auto [size, type, compression] = GetParam();
   const SizedGrid grid = random_grid(size, type);
-  const TiffGrid back = read_tiff(write_tiff(grid, {}, compression));
+  const GridFile back = read_tiff(write_tiff(grid, {}, compression));
   EXPECT_EQ(back.grid, grid);
   EXPECT_EQ(back.geo, GeoTiffTags{});
 }
@@ -162,7 +162,7 @@ TEST(OtherWritersTiffs, EveryCompressionThisLibtiffHasIsRead) {
 
 TEST(OtherWritersTiffs, EightBitGreyIsScaledToSixteenBitUnsignedNodataAndAll) {
   const Bytes pixels{0, 1, 128, 255};
-  const TiffGrid read = read_tiff(made_tiff(
+  const GridFile read = read_tiff(made_tiff(
       {.bits = 8, .sample_format = SAMPLEFORMAT_UINT, .width = 2, .height = 2, .nodata = "255"},
       pixels));
   EXPECT_EQ(read.geo.nodata, "65535");

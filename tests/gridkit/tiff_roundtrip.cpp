@@ -30,7 +30,7 @@ void run(int count, char** arguments) {
     write_file(output, write_tiff(grid));
     return;
   }
-  const TiffGrid tiff = read_tiff(read_file(input));
+  const GridFile tiff = read_tiff(read_file(input));
   if (count == 4 && option != "uncompressed") {
     write_file(output, encode_raw(tiff.grid, parse_raw_layout(option)));
     return;

@@ -6,7 +6,8 @@ namespace gridkit {
 
 int run_command(const ConvertOptions& options) {
   convert_grid_file(options.input, options.formats.of_input(), options.output,
-                    output_format(options.output, options.formats.of_output()));
+                    output_format(options.output, options.formats.of_output()), options.formats.raw,
+                    options.formats.layout_of_output());
   return 0;
 }
 

@@ -29,11 +29,13 @@ std::string difference_report(const GridDifference& difference) {
 
 int run_command(const DiffOptions& options) {
   if (!options.picture.empty()) check_picture_name(options.picture);
-  const auto first = load_grid(options.first, options.formats.of_input());
-  const auto second = load_grid(options.second, options.formats.of_input());
-  const GridDifference difference = compare_grids(*first, *second, CELLS_LISTED);
+  const SizedGrid first =
+      load_grid(options.first, options.formats.of_input(), options.formats.raw).grid;
+  const SizedGrid second =
+      load_grid(options.second, options.formats.of_input(), options.formats.raw).grid;
+  const GridDifference difference = compare_grids(first, second, CELLS_LISTED);
   if (!options.picture.empty()) {
-    save_picture(options.picture, difference_picture(*first, *second, difference.largest));
+    save_picture(options.picture, difference_picture(first, second, difference.largest));
   }
   print(difference_report(difference));
   return difference.differing_cells == 0 ? 0 : 1;

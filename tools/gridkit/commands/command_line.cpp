@@ -14,12 +14,14 @@ namespace gridkit {
 
 namespace {
 
-using gridsmooth::GRID_SIDE;
-
 constexpr Word<GridFormat> FORMAT_WORDS[] = {{"raw", GridFormat::raw},
                                              {"png", GridFormat::png},
                                              {"pgm", GridFormat::pgm},
-                                             {"npy", GridFormat::npy}};
+                                             {"npy", GridFormat::npy},
+                                             {"tiff", GridFormat::tiff}};
+constexpr Word<gridsmooth::EdgeMode> EDGE_WORDS[] = {{"wrap", gridsmooth::EdgeMode::wrap},
+                                                     {"nearest", gridsmooth::EdgeMode::nearest},
+                                                     {"mirror", gridsmooth::EdgeMode::mirror}};
 constexpr Word<Colormap> COLORMAP_WORDS[] = {{"grey", Colormap::grey},
                                              {"viridis", Colormap::viridis}};
 // The preview's scale, kept as the number of cells on a side of one pixel.
@@ -41,21 +43,45 @@ CLI::Option* add_text(CLI::App& command, const std::string& name, OptionText& va
 }
 
 struct FormatTexts {
-  OptionText every;   // --format
-  OptionText input;   // --from
-  OptionText output;  // --to
+  OptionText every;          // --format
+  OptionText input;          // --from
+  OptionText output;         // --to
+  OptionText size;           // --size
+  OptionText layout;         // --layout
+  OptionText output_layout;  // --to-layout
 };
+
+constexpr std::string_view DEFAULT_SIZE = "1024x1024";
+constexpr std::string_view SIZE_NAME = "WIDTHxHEIGHT (default 1024x1024)";
+constexpr std::string_view LAYOUT_NAME = "i16le|i16be|u16le|u16be (default i16le)";
+constexpr std::string_view LAYOUT_TEXT =
+    "Layout of raw grid files: signed (i16) or unsigned (u16) samples, little- (le) or big-endian "
+    "(be); a grid written in a layout of the other sign is shifted by 32768";
+
+void add_raw_options(CLI::App& command, FormatTexts& formats, const std::string& size_text) {
+  add_text(command, "--size", formats.size, size_text)->type_name(std::string(SIZE_NAME));
+  add_text(command, "--layout", formats.layout, std::string(LAYOUT_TEXT))
+      ->type_name(std::string(LAYOUT_NAME));
+}
 
 void add_format_options(CLI::App& command, FormatTexts& formats, bool reads_and_writes) {
   add_text(command, "--format", formats.every,
-           "Format of every grid file, whatever its name and bytes (by default a .png, .pgm or "
-           ".npy name says it, else the file's first bytes do; raw when neither does)")
-      ->type_name("raw|png|pgm|npy");
-  if (!reads_and_writes) return;
+           "Format of every grid file, whatever its name and bytes (by default a .png, .pgm, "
+           ".npy, .tif or .tiff name says it, else the file's first bytes do; raw when neither "
+           "does)")
+      ->type_name("raw|png|pgm|npy|tiff");
+  if (!reads_and_writes) {
+    add_raw_options(command, formats, "Size of raw grid files, which do not say it");
+    return;
+  }
+  add_raw_options(command, formats, "Size of a raw input, which does not say it");
+  add_text(command, "--to-layout", formats.output_layout,
+           "Layout of a raw output, when not that of --layout")
+      ->type_name("i16le|i16be|u16le|u16be");
   add_text(command, "--from", formats.input, "Format of the input, whatever its name")
-      ->type_name("raw|png|pgm|npy");
+      ->type_name("raw|png|pgm|npy|tiff");
   add_text(command, "--to", formats.output, "Format of the output, whatever its name")
-      ->type_name("raw|png|pgm|npy");
+      ->type_name("raw|png|pgm|npy|tiff");
 }
 
 std::optional<GridFormat> format_of(std::string_view name, const OptionText& given) {
@@ -63,9 +89,26 @@ std::optional<GridFormat> format_of(std::string_view name, const OptionText& giv
   return word_value(name, given.text, FORMAT_WORDS);
 }
 
+// The size and layout parsers say what is wrong; the option's name goes in front.
+template <typename Value>
+Value parsed_option(std::string_view name, const OptionText& given, std::string_view fallback,
+                    Value (*parse)(std::string_view)) {
+  try {
+    return parse(given.given() ? std::string_view(given.text) : fallback);
+  } catch (const Failure& failure) {
+    throw Failure(std::string(name) + ": " + failure.what());
+  }
+}
+
 FormatChoice format_choice(const FormatTexts& formats) {
-  return {format_of("--format", formats.every), format_of("--from", formats.input),
-          format_of("--to", formats.output)};
+  return {
+      format_of("--format", formats.every), format_of("--from", formats.input),
+      format_of("--to", formats.output),
+      RawShape{parsed_option("--size", formats.size, DEFAULT_SIZE, parse_grid_size),
+               parsed_option("--layout", formats.layout, "i16le", parse_raw_layout)},
+      formats.output_layout.given()
+          ? std::optional(parsed_option("--to-layout", formats.output_layout, "", parse_raw_layout))
+          : std::nullopt};
 }
 
 void add_required(CLI::App& command, const std::string& name, std::string& text,
@@ -104,7 +147,11 @@ void add_make(CLI::App& program, MakeLine& line) {
   line.command = program.add_subcommand("make", "Make a grid file of one KIND");
   line.command->require_subcommand(1);
   line.command->fallthrough();
-  add_format_options(*line.command, line.formats, false);
+  add_text(*line.command, "--format", line.formats.every,
+           "Format of the grid file, whatever its name (by default a .png, .pgm, .npy, .tif or "
+           ".tiff name says it; raw when it does not)")
+      ->type_name("raw|png|pgm|npy|tiff");
+  add_raw_options(*line.command, line.formats, "Size of the grid made");
 
   add_output(add_kind(line, GridKind::zeros, "zeros", "Every sample 0"), line);
 
@@ -113,8 +160,8 @@ void add_make(CLI::App& program, MakeLine& line) {
   add_output(constant, line);
 
   CLI::App& impulse = add_kind(line, GridKind::impulse, "impulse", "V at one cell, 0 elsewhere");
-  add_required(impulse, "COLUMN", line.column, "Column, 0 to 1023");
-  add_required(impulse, "ROW", line.row, "Row, 0 to 1023");
+  add_required(impulse, "COLUMN", line.column, "Column, from 0");
+  add_required(impulse, "ROW", line.row, "Row, from 0");
   add_required(impulse, "V", line.value, "The value");
   add_output(impulse, line);
 
@@ -151,8 +198,9 @@ MakeOptions make_options(const MakeLine& line, GridKind kind) {
     options.value = decimal_value<std::int16_t>("V", line.value);
   }
   if (kind == GridKind::impulse) {
-    options.column = decimal_value<std::int32_t>("COLUMN", line.column, 0, GRID_SIDE - 1);
-    options.row = decimal_value<std::int32_t>("ROW", line.row, 0, GRID_SIDE - 1);
+    const GridSize size = options.formats.raw.size;
+    options.column = decimal_value<std::int32_t>("COLUMN", line.column, 0, size.width - 1);
+    options.row = decimal_value<std::int32_t>("ROW", line.row, 0, size.height - 1);
   }
   if (kind == GridKind::checkerboard) {
     options.value = decimal_value<std::int16_t>("A", line.value);
@@ -195,10 +243,23 @@ struct SmoothLine {
   std::string passes = "1";
   OptionText threads;
   OptionText folder;
+  OptionText edges;
+  OptionText nodata;
   FormatTexts formats;
 };
 
 constexpr std::int32_t MOST_THREADS = 1024;
+
+// --nodata: a sample value of either type; one the grid's type cannot hold marks no cell.
+void add_nodata(CLI::App& command, OptionText& nodata, const std::string& description) {
+  add_text(command, "--nodata", nodata, description)
+      ->type_name("V (-32768 to 65535; default: a GeoTIFF's GDAL_NODATA)");
+}
+
+std::optional<std::int32_t> nodata_value(const OptionText& nodata) {
+  if (!nodata.given()) return std::nullopt;
+  return decimal_value<std::int32_t>("--nodata", nodata.text, -32768, 65535);
+}
 
 void add_smooth(CLI::App& program, SmoothLine& line) {
   line.command = program.add_subcommand(
@@ -219,6 +280,13 @@ void add_smooth(CLI::App& program, SmoothLine& line) {
            "Smooth every file given into DIR, each under its own file name; a grid that fails "
            "is named and the others are carried on (exit 2 if any failed)")
       ->type_name("DIR");
+  add_text(*line.command, "--edges", line.edges,
+           "Where a border cell finds its neighbours outside the grid: on the far side (wrap, "
+           "gridsmooth's own), in itself (nearest), or in the cell one further in (mirror)")
+      ->type_name("wrap|nearest|mirror (default wrap)");
+  add_nodata(*line.command, line.nodata,
+             "Cells of this value hold no data: they stay as they are, and every other cell "
+             "becomes the mean of its neighbours that hold data");
   add_format_options(*line.command, line.formats, true);
 }
 
@@ -229,10 +297,13 @@ CommandLine smooth_options(const SmoothLine& line) {
           ? decimal_value<std::int32_t>("--threads", line.threads.text, 1, MOST_THREADS)
           : std::min(cores_available(), MOST_THREADS);
   const FormatChoice formats = format_choice(line.formats);
+  const auto edges = line.edges.given() ? word_value("--edges", line.edges.text, EDGE_WORDS)
+                                        : gridsmooth::EdgeMode::wrap;
+  const std::optional<std::int32_t> nodata = nodata_value(line.nodata);
   if (line.folder.given()) {
     std::vector<std::string> inputs{line.input};
     inputs.insert(inputs.end(), line.more.begin(), line.more.end());
-    return SmoothBatchOptions{inputs, line.folder.text, passes, threads, formats};
+    return SmoothBatchOptions{inputs, line.folder.text, passes, threads, formats, edges, nodata};
   }
   if (line.more.size() != 1) {
     throw Failure(line.more.empty() ? "smooth: OUT is required; see gridkit smooth --help"
@@ -240,7 +311,7 @@ CommandLine smooth_options(const SmoothLine& line) {
                                           " files given, without --out-dir it takes IN and OUT; "
                                           "see gridkit smooth --help");
   }
-  return SmoothOptions{line.input, line.more[0], passes, threads, formats};
+  return SmoothOptions{line.input, line.more[0], passes, threads, formats, edges, nodata};
 }
 
 struct PreviewLine {
@@ -250,6 +321,9 @@ struct PreviewLine {
   std::vector<std::string> range;
   OptionText colormap;
   OptionText scale;
+  OptionText width;
+  bool shade = false;
+  OptionText nodata;
   FormatTexts formats;
 };
 
@@ -261,8 +335,8 @@ void add_preview(CLI::App& program, PreviewLine& line) {
       ->required();
   line.command
       ->add_option("--range", line.range,
-                   "Stretch LO .. HI over black to white (by default the lowest to the "
-                   "highest sample of all the grids)")
+                   "Stretch LO .. HI over black to white (by default the 0.5th to the 99.5th "
+                   "percentile of all the grids' cells with data)")
       ->expected(2)
       ->type_name("LO HI");
   add_text(*line.command, "--colormap", line.colormap, "Colours from low to high")
@@ -270,7 +344,14 @@ void add_preview(CLI::App& program, PreviewLine& line) {
   add_text(
       *line.command, "--scale", line.scale,
       "Size of each grid's picture: 1, 0.5 or 0.25 (each pixel the mean of 2 x 2 or 4 x 4 cells)")
-      ->type_name("1|0.5|0.25 (default 1)");
+      ->type_name("1|0.5|0.25");
+  add_text(*line.command, "--width", line.width,
+           "Scale the grids down, all alike, until the picture is at most W pixels wide "
+           "(default 4120: four 1024 x 1024 grids a pixel a cell)")
+      ->type_name("W");
+  line.command->add_flag("--shade", line.shade, "Light the surface from the north-west");
+  add_nodata(*line.command, line.nodata,
+             "Cells of this value hold no data: drawn in magenta, left out of the stretch");
   add_format_options(*line.command, line.formats, false);
 }
 
@@ -285,8 +366,16 @@ std::optional<SampleRange> preview_range(const std::vector<std::string>& texts) 
 }
 
 PreviewCommandOptions preview_options(const PreviewLine& line) {
-  PreviewCommandOptions options{line.output, line.inputs, {}, format_choice(line.formats)};
+  PreviewCommandOptions options{
+      line.output, line.inputs, {}, format_choice(line.formats), nodata_value(line.nodata)};
   options.picture.range = preview_range(line.range);
+  options.picture.shade = line.shade;
+  if (line.scale.given() && line.width.given()) {
+    throw Failure("--scale and --width both size the picture; give one of them");
+  }
+  if (line.width.given()) {
+    options.picture.width = decimal_value<std::int32_t>("--width", line.width.text, 1, 1 << 20);
+  }
   if (line.colormap.given()) {
     options.picture.colormap = word_value("--colormap", line.colormap.text, COLORMAP_WORDS);
   }
@@ -324,6 +413,7 @@ struct StatsLine {
   std::vector<std::string> inputs;
   std::string bins = "16";
   bool json = false;
+  OptionText nodata;
   FormatTexts formats;
 };
 
@@ -338,12 +428,13 @@ void add_stats(CLI::App& program, StatsLine& line) {
       ->type_name("N (0 to 1000)")
       ->capture_default_str();
   line.command->add_flag("--json", line.json, "Print one JSON array with an object for each file");
+  add_nodata(*line.command, line.nodata, "Cells of this value hold no data: counted, left out");
   add_format_options(*line.command, line.formats, false);
 }
 
 StatsOptions stats_options(const StatsLine& line) {
   return {line.inputs, decimal_value<std::int32_t>("--bins", line.bins, 0, MOST_BINS), line.json,
-          format_choice(line.formats)};
+          format_choice(line.formats), nodata_value(line.nodata)};
 }
 
 // The whole command line, as CLI11 fills it in.
@@ -376,12 +467,13 @@ std::string names_of_subcommands(CLI::App& command) {
   return names;
 }
 
-// The first argument after `start` that is not an option or the value of `valued_option`.
+// The first argument after `start` that is not an option or the value of one of
+// `valued_options`.
 std::string first_word(std::span<const char* const> arguments, std::size_t start,
-                       std::string_view valued_option) {
+                       std::span<const std::string_view> valued_options) {
   for (std::size_t at = start; at < arguments.size(); ++at) {
     const std::string_view argument = arguments[at];
-    if (argument == valued_option) {
+    if (std::ranges::find(valued_options, argument) != valued_options.end()) {
       ++at;
     } else if (!argument.starts_with("-")) {
       return std::string(argument);
@@ -401,14 +493,15 @@ std::string missing_word(const std::string& prefix, const std::string& what, CLI
 std::string usage_message(CLI::App& program, const Lines& lines, const CLI::ParseError& error,
                           std::span<const char* const> arguments) {
   const std::vector<CLI::App*> chosen = program.get_subcommands();
-  if (chosen.empty()) return missing_word("", "command", program, first_word(arguments, 1, ""));
+  if (chosen.empty()) return missing_word("", "command", program, first_word(arguments, 1, {}));
   if (chosen[0] == lines.make.command && lines.make.command->get_subcommands().empty()) {
     std::size_t after_make = 1;
     while (after_make < arguments.size() && std::string_view(arguments[after_make]) != "make") {
       ++after_make;
     }
+    constexpr std::string_view MAKE_VALUED[] = {"--format", "--size", "--layout"};
     return missing_word("make: ", "kind", *lines.make.command,
-                        first_word(arguments, after_make + 1, "--format"));
+                        first_word(arguments, after_make + 1, MAKE_VALUED));
   }
   std::string path;
   for (const CLI::App* command = chosen[0]; command != nullptr;) {
@@ -423,8 +516,9 @@ std::string usage_message(CLI::App& program, const Lines& lines, const CLI::Pars
 
 CommandLine parse_command_line(std::string_view version, int argc, const char* const* argv) {
   CLI::App program(
-      "Make, convert, smooth, look at and compare grid files: 1024 x 1024 "
-      "signed 16-bit samples, as gridsmooth reads and writes them.",
+      "Make, convert, smooth, look at and compare grid files of 16-bit samples, of any size: "
+      "gridsmooth's own 1024 x 1024 signed raw grids, and raw, PNG, PGM, NPY and (Geo)TIFF "
+      "files.",
       "gridkit");
   program.set_version_flag("--version", "gridkit " + std::string(version));
   program.require_subcommand(1);

@@ -15,12 +15,15 @@ namespace gridkit {
 // The formats named on the command line; a file whose format is not named is known by its name
 // and its bytes.
 struct FormatChoice {
-  std::optional<GridFormat> every;   // --format: every grid file of the command
-  std::optional<GridFormat> input;   // --from
-  std::optional<GridFormat> output;  // --to
+  std::optional<GridFormat> every;         // --format: every grid file of the command
+  std::optional<GridFormat> input;         // --from
+  std::optional<GridFormat> output;        // --to
+  RawShape raw;                            // --size and --layout: of every raw file
+  std::optional<RawLayout> output_layout;  // --to-layout
 
   std::optional<GridFormat> of_input() const { return input ? input : every; }
   std::optional<GridFormat> of_output() const { return output ? output : every; }
+  RawLayout layout_of_output() const { return output_layout.value_or(raw.layout); }
 };
 
 enum class GridKind { zeros, constant, impulse, checkerboard, ramp, noise, terrain };
@@ -49,6 +52,8 @@ struct SmoothOptions {
   std::uint64_t passes = 1;
   std::int32_t threads = 1;
   FormatChoice formats;
+  gridsmooth::EdgeMode edges = gridsmooth::EdgeMode::wrap;
+  std::optional<std::int32_t> nodata;  // --nodata; without it, a GeoTIFF's own
 };
 
 // `smooth --out-dir`: every input smoothed into a file of its own name in one folder.
@@ -58,6 +63,8 @@ struct SmoothBatchOptions {
   std::uint64_t passes = 1;
   std::int32_t threads = 1;  // in all, shared among the grids
   FormatChoice formats;
+  gridsmooth::EdgeMode edges = gridsmooth::EdgeMode::wrap;
+  std::optional<std::int32_t> nodata;  // --nodata; without it, a GeoTIFF's own
 };
 
 struct PreviewCommandOptions {
@@ -65,6 +72,7 @@ struct PreviewCommandOptions {
   std::vector<std::string> inputs;
   PreviewOptions picture;
   FormatChoice formats;
+  std::optional<std::int32_t> nodata;  // --nodata; without it, a GeoTIFF's own
 };
 
 struct DiffOptions {
@@ -84,6 +92,7 @@ struct StatsOptions {
   std::int32_t bins = 16;
   bool json = false;
   FormatChoice formats;
+  std::optional<std::int32_t> nodata;  // --nodata; without it, a GeoTIFF's own
 };
 
 }  // namespace gridkit

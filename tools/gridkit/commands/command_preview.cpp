@@ -1,4 +1,3 @@
-#include <memory>
 #include <vector>
 
 #include "tools/gridkit/commands/commands.h"
@@ -9,12 +8,12 @@ namespace gridkit {
 
 int run_command(const PreviewCommandOptions& options) {
   check_picture_name(options.output);
-  std::vector<std::unique_ptr<Grid>> grids;
-  std::vector<const Grid*> shown;
+  std::vector<GridFile> files;
   for (const std::string& input : options.inputs) {
-    grids.push_back(load_grid(input, options.formats.of_input()));
-    shown.push_back(grids.back().get());
+    files.push_back(load_grid(input, options.formats.of_input(), options.formats.raw));
   }
+  std::vector<ShownGrid> shown;
+  for (const GridFile& file : files) shown.push_back({&file.grid, nodata_of(file, options.nodata)});
   save_picture(options.output, preview_picture(shown, options.picture));
   return 0;
 }

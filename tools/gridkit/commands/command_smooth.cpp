@@ -10,9 +10,12 @@ namespace gridkit {
 
 void smooth_grid_file(const SmoothOptions& options, Progress progress) {
   const GridFormat format = output_format(options.output, options.formats.of_output());
-  auto grid = load_grid(options.input, options.formats.of_input());
-  grid = smoothed(std::move(grid), options.passes, options.threads, progress);
-  save_grid(options.output, format, *grid);
+  GridFile file = load_grid(options.input, options.formats.of_input(), options.formats.raw);
+  const gridsmooth::PassOptions how{options.edges, nodata_of(file, options.nodata)};
+  file.grid = smoothed(std::move(file.grid), options.passes, how, options.threads, progress);
+  // A nodata value given for the input marks the same cells in a GeoTIFF output.
+  if (options.nodata) file.geo.nodata = std::to_string(*options.nodata);
+  save_grid(options.output, format, file, options.formats.layout_of_output());
 }
 
 int run_command(const SmoothOptions& options) {

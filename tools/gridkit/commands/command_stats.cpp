@@ -19,10 +19,15 @@ constexpr int BAR_WIDTH = 40;
 // The name heads its lines with its control bytes spelled out, as in messages: a name cannot
 // drive the terminal or break the report's lines.
 std::string text_report(const std::string& path, const GridStats& stats) {
-  std::string report =
-      formatted("%s\n  minimum %d, maximum %d, mean %.2f, standard deviation %.2f\n",
-                printable_line(path).c_str(), stats.minimum, stats.maximum, stats.mean,
-                stats.standard_deviation);
+  std::string report = printable_line(path) + "\n";
+  if (stats.nodata_cells > 0) {
+    report +=
+        formatted("  nodata in %lld of %lld cells\n", static_cast<long long>(stats.nodata_cells),
+                  static_cast<long long>(stats.nodata_cells + stats.data_cells));
+  }
+  if (stats.data_cells == 0) return report;
+  report += formatted("  minimum %d, maximum %d, mean %.2f, standard deviation %.2f\n",
+                      stats.minimum, stats.maximum, stats.mean, stats.standard_deviation);
   std::int64_t fullest = 1;
   for (const HistogramBin& bin : stats.histogram) fullest = std::max(fullest, bin.count);
   for (const HistogramBin& bin : stats.histogram) {
@@ -38,11 +43,17 @@ nlohmann::ordered_json json_report(const std::string& path, const GridStats& sta
   for (const HistogramBin& bin : stats.histogram) {
     histogram.push_back({{"low", bin.low}, {"high", bin.high}, {"count", bin.count}});
   }
+  // Without a cell of data there is no minimum, maximum, mean or spread.
+  const auto of_data = [&](auto value) {
+    return stats.data_cells > 0 ? nlohmann::ordered_json(value) : nlohmann::ordered_json();
+  };
   return {{"file", path},
-          {"minimum", stats.minimum},
-          {"maximum", stats.maximum},
-          {"mean", stats.mean},
-          {"standard_deviation", stats.standard_deviation},
+          {"minimum", of_data(stats.minimum)},
+          {"maximum", of_data(stats.maximum)},
+          {"mean", of_data(stats.mean)},
+          {"standard_deviation", of_data(stats.standard_deviation)},
+          {"data_cells", stats.data_cells},
+          {"nodata_cells", stats.nodata_cells},
           {"histogram", histogram}};
 }
 
@@ -52,7 +63,8 @@ nlohmann::ordered_json json_report(const std::string& path, const GridStats& sta
 int run_command(const StatsOptions& options) {
   std::vector<GridStats> all;
   for (const std::string& input : options.inputs) {
-    all.push_back(grid_stats(*load_grid(input, options.formats.of_input()), options.bins));
+    const GridFile file = load_grid(input, options.formats.of_input(), options.formats.raw);
+    all.push_back(grid_stats(file.grid, options.bins, nodata_of(file, options.nodata)));
   }
   std::string report;
   nlohmann::ordered_json files = nlohmann::ordered_json::array();

@@ -20,26 +20,27 @@ using Clock = std::chrono::steady_clock;
 // while the threads start once a chunk rather than once a pass.
 constexpr auto CHUNK_TIME = std::chrono::milliseconds(100);
 constexpr std::uint64_t FIRST_CHUNK = 16;
-// A thread is worth starting for about four passes over a 1024 x 1024 grid of its own: fewer
-// than that, and starting it costs more than it saves.
+// A thread is worth starting for about four passes over a 1024 x 1024 grid of its own (four
+// million cell passes): fewer than that, and starting it costs more than it saves.
 constexpr std::uint64_t CELL_PASSES_PER_THREAD = std::uint64_t{4} << 20;
 
 // What one call of the pass loop takes: passes beyond that take more than one.
 constexpr std::uint64_t MOST_IN_ONE_CALL = INT64_MAX;
 
-gridsmooth::GridView view_of(const Grid& grid) {
-  return {grid.cells, gridsmooth::GRID_SIDE, gridsmooth::GRID_SIDE, gridsmooth::SampleType::int16};
+gridsmooth::GridView view_of(const SizedGrid& grid) {
+  return {grid.words().data(), grid.width(), grid.height(), grid.type()};
 }
 
 // The three grids of a run: the passes go from `source` into `result` through `spare`.
 struct PassBuffers {
-  std::unique_ptr<Grid> source;
-  std::unique_ptr<Grid> result = std::make_unique_for_overwrite<Grid>();
-  std::unique_ptr<Grid> spare = std::make_unique_for_overwrite<Grid>();
+  SizedGrid source;
+  const gridsmooth::PassOptions& how;
+  SizedGrid result{source.size(), source.type()};
+  SizedGrid spare{source.size(), source.type()};
 
   void run(std::uint64_t passes, std::int32_t threads) {
-    gridsmooth::smooth_passes(view_of(*source), result->cells, spare->cells,
-                              static_cast<std::int64_t>(passes), threads);
+    gridsmooth::smooth_passes(view_of(source), result.words().data(), spare.words().data(),
+                              static_cast<std::int64_t>(passes), threads, how);
     std::swap(source, result);
   }
 };
@@ -66,8 +67,8 @@ void run_in_chunks(PassBuffers& buffers, std::uint64_t passes, std::int32_t thre
   }
 }
 
-std::int32_t threads_worth_starting(std::uint64_t passes, std::int32_t threads) {
-  const std::uint64_t cells = gridsmooth::GRID_CELLS;
+std::int32_t threads_worth_starting(std::uint64_t cells, std::uint64_t passes,
+                                    std::int32_t threads) {
   const std::uint64_t work = passes > UINT64_MAX / cells ? UINT64_MAX : passes * cells;
   return static_cast<std::int32_t>(std::clamp<std::uint64_t>(
       work / CELL_PASSES_PER_THREAD, 1, static_cast<std::uint64_t>(std::max(threads, 1))));
@@ -81,12 +82,13 @@ std::int32_t cores_available() {
   return std::max(1, CPU_COUNT(&cores));
 }
 
-std::unique_ptr<Grid> smoothed(std::unique_ptr<Grid> grid, std::uint64_t passes,
-                               std::int32_t threads, Progress progress) {
+SizedGrid smoothed(SizedGrid grid, std::uint64_t passes, const gridsmooth::PassOptions& how,
+                   std::int32_t threads, Progress progress) {
   if (passes == 0) return grid;
-  PassBuffers buffers{std::move(grid)};
+  const std::uint64_t cells = grid.size().cells();
+  PassBuffers buffers{std::move(grid), how};
   PassProgress line(progress == Progress::hidden ? 0 : passes);
-  run_in_chunks(buffers, passes, threads_worth_starting(passes, threads), line);
+  run_in_chunks(buffers, passes, threads_worth_starting(cells, passes, threads), line);
   line.finish();
   return std::move(buffers.source);
 }

@@ -2,20 +2,20 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-
-#include "tools/gridkit/formats/grid_formats.h"
+#include "grid/smooth_pass.h"
+#include "tools/gridkit/grid/sized_grid.h"
 
 namespace gridkit {
 
 // The cores this process may run on: the default number of threads.
 std::int32_t cores_available();
 
-// `passes` passes of gridsmooth's pass over `grid` on up to `threads` threads (fewer for a few
-// passes, where starting a thread costs more than it saves). With `progress`, a
-// line on a terminal says how far the run is (see PassProgress).
+// `passes` passes of gridsmooth's pass, in the grid's own sample type with the edges and nodata
+// of `how`, over `grid` on up to `threads` threads (fewer for a few passes, where starting a
+// thread costs more than it saves). With `progress`, a line on a terminal says how far the run
+// is (see PassProgress).
 enum class Progress { shown_on_a_terminal, hidden };
-std::unique_ptr<Grid> smoothed(std::unique_ptr<Grid> grid, std::uint64_t passes,
-                               std::int32_t threads, Progress progress);
+SizedGrid smoothed(SizedGrid grid, std::uint64_t passes, const gridsmooth::PassOptions& how,
+                   std::int32_t threads, Progress progress);
 
 }  // namespace gridkit

@@ -112,7 +112,8 @@ class Batch {
   void run_job(const Job& job) {
     try {
       refuse_replacing_another_input(job, jobs_);
-      smooth_grid_file({job.input, job.output, options_.passes, threads_each_, options_.formats},
+      smooth_grid_file({job.input, job.output, options_.passes, threads_each_, options_.formats,
+                        options_.edges, options_.nodata},
                        Progress::hidden);
     } catch (const std::exception& failure) {
       failed_.store(true);

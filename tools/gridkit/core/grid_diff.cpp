@@ -1,29 +1,37 @@
 #include "tools/gridkit/core/grid_diff.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "tools/gridkit/core/colormap.h"
 
 namespace gridkit {
 
-using gridsmooth::GRID_CELLS;
-using gridsmooth::GRID_SIDE;
-
 namespace {
 
-std::int32_t distance(const Grid& first, const Grid& second, std::int32_t cell) {
-  return std::abs(std::int32_t{first.cells[cell]} - second.cells[cell]);
+std::int32_t distance(const SizedGrid& first, const SizedGrid& second, std::size_t cell) {
+  return std::abs(first.value(cell) - second.value(cell));
+}
+
+std::string size_text(const SizedGrid& grid) {
+  return std::to_string(grid.width()) + " x " + std::to_string(grid.height());
 }
 
 }  // namespace
 
-GridDifference compare_grids(const Grid& first, const Grid& second, std::size_t keep) {
+GridDifference compare_grids(const SizedGrid& first, const SizedGrid& second, std::size_t keep) {
+  if (first.size() != second.size()) {
+    throw Failure("the grids differ in size: " + size_text(first) + " and " + size_text(second));
+  }
   GridDifference difference;
-  for (std::int32_t cell = 0; cell < GRID_CELLS; ++cell) {
+  const std::size_t cells = first.size().cells();
+  const auto width = static_cast<std::size_t>(first.width());
+  for (std::size_t cell = 0; cell < cells; ++cell) {
     const std::int32_t apart = distance(first, second, cell);
     if (apart == 0) continue;
-    const DifferingCell here{cell % GRID_SIDE, cell / GRID_SIDE, first.cells[cell],
-                             second.cells[cell]};
+    const DifferingCell here{static_cast<std::int32_t>(cell % width),
+                             static_cast<std::int32_t>(cell / width), first.value(cell),
+                             second.value(cell)};
     ++difference.differing_cells;
     if (difference.first_cells.size() < keep) difference.first_cells.push_back(here);
     if (apart > difference.largest) {
@@ -34,9 +42,15 @@ GridDifference compare_grids(const Grid& first, const Grid& second, std::size_t 
   return difference;
 }
 
-PngImage difference_picture(const Grid& first, const Grid& second, std::int32_t largest) {
-  PngImage image{GRID_SIDE, GRID_SIDE, 8, PngColour::grey, Bytes(GRID_CELLS)};
-  for (std::int32_t cell = 0; cell < GRID_CELLS; ++cell) {
+PngImage difference_picture(const SizedGrid& first, const SizedGrid& second, std::int32_t largest) {
+  const std::size_t cells = first.size().cells();
+  PngImage image{static_cast<std::uint32_t>(first.width()),
+                 static_cast<std::uint32_t>(first.height()),
+                 8,
+                 PngColour::grey,
+                 Bytes(cells),
+                 {}};
+  for (std::size_t cell = 0; cell < cells; ++cell) {
     // Equal grids give a black picture, not the mid-grey of a one-value stretch.
     image.pixels[cell] =
         largest == 0 ? 0 : stretched_level(distance(first, second, cell), 0, largest);

@@ -1,19 +1,19 @@
-// Where and how much two grids differ.
+// Where and how much two grids of one size differ, compared by the values their samples hold.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "grid/grid.h"
 #include "tools/gridkit/formats/png_codec.h"
+#include "tools/gridkit/grid/sized_grid.h"
 
 namespace gridkit {
 
 struct DifferingCell {
   std::int32_t column;
   std::int32_t row;
-  std::int16_t first;
-  std::int16_t second;
+  std::int32_t first;
+  std::int32_t second;
 };
 
 struct GridDifference {
@@ -23,9 +23,10 @@ struct GridDifference {
   std::vector<DifferingCell> first_cells;  // up to `keep` differing cells, in row order
 };
 
-GridDifference compare_grids(const Grid& first, const Grid& second, std::size_t keep);
+// Throws Failure when the grids differ in size.
+GridDifference compare_grids(const SizedGrid& first, const SizedGrid& second, std::size_t keep);
 
-// 1024 x 1024 greyscale: black where the grids agree, white at the largest difference.
-PngImage difference_picture(const Grid& first, const Grid& second, std::int32_t largest);
+// Greyscale of the grids' size: black where the grids agree, white at the largest difference.
+PngImage difference_picture(const SizedGrid& first, const SizedGrid& second, std::int32_t largest);
 
 }  // namespace gridkit

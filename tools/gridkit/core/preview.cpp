@@ -2,39 +2,119 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
+#include "tools/gridkit/core/hillshade.h"
 #include "tools/gridkit/failure.h"
 
 namespace gridkit {
 
-using gridsmooth::cell_index;
-using gridsmooth::GRID_SIDE;
-
 namespace {
 
 constexpr std::uint8_t GAP_LEVEL = 255;
+constexpr double NO_DATA = std::numeric_limits<double>::quiet_NaN();
 
-SampleRange common_range(std::span<const Grid* const> grids) {
-  SampleRange range{32767, -32768};
-  for (const Grid* grid : grids) {
-    const auto [low, high] = std::minmax_element(std::begin(grid->cells), std::end(grid->cells));
-    range = {std::min<std::int32_t>(range.low, *low), std::max<std::int32_t>(range.high, *high)};
+// The 0.5th and 99.5th percentiles of the cells with data, from a count of every value.
+SampleRange percentile_range(std::span<const ShownGrid> grids) {
+  constexpr std::int32_t LOWEST = -32768;
+  std::vector<std::int64_t> counts(65536 + 32768, 0);
+  std::int64_t total = 0;
+  for (const ShownGrid& shown : grids) {
+    for (std::size_t cell = 0; cell < shown.grid->words().size(); ++cell) {
+      const std::int32_t value = shown.grid->value(cell);
+      if (value == shown.nodata) continue;
+      ++counts[static_cast<std::size_t>(value - LOWEST)];
+      ++total;
+    }
   }
-  return range;
+  if (total == 0) return {0, 0};
+  const auto value_at = [&](std::int64_t rank) {
+    std::int64_t seen = 0;
+    for (std::size_t value = 0; value < counts.size(); ++value) {
+      seen += counts[value];
+      if (seen > rank) return static_cast<std::int32_t>(value) + LOWEST;
+    }
+    return static_cast<std::int32_t>(counts.size() - 1) + LOWEST;
+  };
+  return {value_at(total * 5 / 1000), value_at((total - 1) - total * 5 / 1000)};
+}
+
+struct TileSize {
+  std::int32_t width;
+  std::int32_t height;
+};
+
+// Each grid's picture, all scaled by the same factor.
+std::vector<TileSize> tile_sizes(std::span<const ShownGrid> grids, const PreviewOptions& options) {
+  std::int32_t widest = 1;
+  for (const ShownGrid& shown : grids) widest = std::max(widest, shown.grid->width());
+  const auto columns = static_cast<std::int32_t>(
+      std::min<std::size_t>(grids.size(), static_cast<std::size_t>(TILES_PER_ROW)));
+  const std::int64_t room = std::int64_t{options.width} - (columns - 1) * TILE_GAP;
+  if (!options.shrink && room < columns) {
+    throw Failure("--width " + std::to_string(options.width) + " leaves no room for " +
+                  std::to_string(columns) + " grids side by side");
+  }
+  const double factor = options.shrink
+                            ? 1.0 / *options.shrink
+                            : std::min(1.0, static_cast<double>(room) / (double(columns) * widest));
+  std::vector<TileSize> sizes;
+  for (const ShownGrid& shown : grids) {
+    const auto scaled = [&](std::int32_t cells) {
+      if (options.shrink) return (cells + *options.shrink - 1) / *options.shrink;
+      return std::max(1, static_cast<std::int32_t>(std::floor(cells * factor)));
+    };
+    sizes.push_back({scaled(shown.grid->width()), scaled(shown.grid->height())});
+  }
+  return sizes;
+}
+
+// The first cell of a grid's `cells` that falls in pixel `pixel` of `pixels`.
+std::int64_t first_cell(std::int64_t pixel, std::int32_t cells, std::int32_t pixels) {
+  return pixel * cells / pixels;
+}
+
+// Each pixel the mean of the cells with data it covers, as any downscaling does; NaN where it
+// covers none. Picking one cell of each block instead would alias the checkerboard, which
+// smoothing never removes (it only flips its sign every pass), into a flat panel of one of its
+// two values.
+std::vector<double> pixel_means(const ShownGrid& shown, TileSize tile) {
+  const SizedGrid& grid = *shown.grid;
+  std::vector<double> means(std::size_t(tile.width) * std::size_t(tile.height));
+  for (std::int32_t y = 0; y < tile.height; ++y) {
+    const std::int64_t top = first_cell(y, grid.height(), tile.height);
+    const std::int64_t bottom = std::max(first_cell(y + 1, grid.height(), tile.height), top + 1);
+    for (std::int32_t x = 0; x < tile.width; ++x) {
+      const std::int64_t left = first_cell(x, grid.width(), tile.width);
+      const std::int64_t right = std::max(first_cell(x + 1, grid.width(), tile.width), left + 1);
+      std::int64_t sum = 0;
+      std::int64_t count = 0;
+      for (std::int64_t row = top; row < bottom; ++row) {
+        for (std::int64_t column = left; column < right; ++column) {
+          const std::int32_t value = grid.value(std::size_t(row * grid.width() + column));
+          if (value == shown.nodata) continue;
+          sum += value;
+          ++count;
+        }
+      }
+      means[std::size_t(y) * std::size_t(tile.width) + std::size_t(x)] =
+          count == 0 ? NO_DATA : static_cast<double>(sum) / static_cast<double>(count);
+    }
+  }
+  return means;
 }
 
 class Canvas {
  public:
-  Canvas(std::uint32_t width, std::uint32_t height, Colormap colormap)
-      : image_{width, height, 8, colormap == Colormap::grey ? PngColour::grey : PngColour::rgb, {}},
-        colormap_(colormap),
-        channels_(colormap == Colormap::grey ? 1 : 3) {
+  Canvas(std::uint32_t width, std::uint32_t height, bool colour)
+      : image_{width, height, 8, colour ? PngColour::rgb : PngColour::grey, {}, {}},
+        channels_(colour ? 3 : 1) {
     image_.pixels.assign(std::size_t{width} * height * channels_, GAP_LEVEL);
   }
 
-  void paint(std::uint32_t x, std::uint32_t y, std::uint8_t level) {
-    const Rgb colour = colour_of_level(colormap_, level);
+  void paint(std::uint32_t x, std::uint32_t y, Rgb colour) {
     std::uint8_t* pixel = &image_.pixels[(std::size_t{y} * image_.width + x) * channels_];
     const std::uint8_t channels[] = {colour.red, colour.green, colour.blue};
     std::copy_n(channels, channels_, pixel);
@@ -44,57 +124,71 @@ class Canvas {
 
  private:
   PngImage image_;
-  Colormap colormap_;
   int channels_;
 };
 
-struct Tile {
-  std::int32_t left;
-  std::int32_t top;
-  std::int32_t side;
-};
-
-// The mean of each shrink x shrink block, as any downscaling does. Picking one cell of each
-// block instead would alias the checkerboard, which smoothing never removes (it only flips its
-// sign every pass), into a flat panel of one of its two values.
-std::int64_t block_mean(const Grid& grid, std::int32_t left, std::int32_t top,
-                        std::int32_t shrink) {
-  std::int64_t sum = 0;
-  for (std::int32_t row = top; row < top + shrink; ++row) {
-    for (std::int32_t column = left; column < left + shrink; ++column) {
-      sum += grid.cells[cell_index(column, row)];
-    }
-  }
-  return std::lround(static_cast<double>(sum) / (shrink * shrink));
+Rgb lit(Rgb colour, double light) {
+  const auto channel = [&](std::uint8_t value) {
+    return static_cast<std::uint8_t>(std::lround(value * light));
+  };
+  return {channel(colour.red), channel(colour.green), channel(colour.blue)};
 }
 
-void paint_tile(Canvas& canvas, const Grid& grid, const Tile& tile, std::int32_t shrink,
-                const SampleRange& range) {
-  for (std::int32_t y = 0; y < tile.side; ++y) {
-    for (std::int32_t x = 0; x < tile.side; ++x) {
-      const std::int64_t mean = block_mean(grid, x * shrink, y * shrink, shrink);
-      canvas.paint(static_cast<std::uint32_t>(tile.left + x),
-                   static_cast<std::uint32_t>(tile.top + y),
-                   stretched_level(mean, range.low, range.high));
+struct Placed {
+  std::int32_t left;
+  std::int32_t top;
+  TileSize size;
+};
+
+void paint_tile(Canvas& canvas, const std::vector<double>& means, const Placed& place,
+                const SampleRange& range, const PreviewOptions& options) {
+  const std::vector<double> light =
+      options.shade ? hillshade(means, place.size.width, place.size.height, range.high - range.low)
+                    : std::vector<double>();
+  for (std::int32_t y = 0; y < place.size.height; ++y) {
+    for (std::int32_t x = 0; x < place.size.width; ++x) {
+      const std::size_t at = std::size_t(y) * std::size_t(place.size.width) + std::size_t(x);
+      Rgb colour = NODATA_COLOUR;
+      if (!std::isnan(means[at])) {
+        colour = colour_of_level(options.colormap,
+                                 stretched_level(std::llround(means[at]), range.low, range.high));
+        if (options.shade) colour = lit(colour, light[at]);
+      }
+      canvas.paint(static_cast<std::uint32_t>(place.left + x),
+                   static_cast<std::uint32_t>(place.top + y), colour);
     }
   }
 }
 
 }  // namespace
 
-PngImage preview_picture(std::span<const Grid* const> grids, const PreviewOptions& options) {
+PngImage preview_picture(std::span<const ShownGrid> grids, const PreviewOptions& options) {
   if (grids.empty()) throw Failure("a preview needs at least one grid");
-  const SampleRange range = options.range.value_or(common_range(grids));
+  const SampleRange range = options.range.value_or(percentile_range(grids));
+  const std::vector<TileSize> sizes = tile_sizes(grids, options);
+  std::vector<std::vector<double>> means;
+  bool any_nodata = false;
+  for (std::size_t index = 0; index < grids.size(); ++index) {
+    means.push_back(pixel_means(grids[index], sizes[index]));
+    any_nodata = any_nodata || std::any_of(means.back().begin(), means.back().end(),
+                                           [](double mean) { return std::isnan(mean); });
+  }
+  // Every grid gets a place the size of the largest picture; a smaller one sits at its top left.
+  TileSize place{1, 1};
+  for (const TileSize& size : sizes) {
+    place = {std::max(place.width, size.width), std::max(place.height, size.height)};
+  }
   const auto count = static_cast<std::int32_t>(grids.size());
-  const std::int32_t tile = GRID_SIDE / options.shrink;
   const std::int32_t columns = std::min(count, TILES_PER_ROW);
   const std::int32_t rows = (count + TILES_PER_ROW - 1) / TILES_PER_ROW;
-  Canvas canvas(static_cast<std::uint32_t>(columns * tile + (columns - 1) * TILE_GAP),
-                static_cast<std::uint32_t>(rows * tile + (rows - 1) * TILE_GAP), options.colormap);
+  Canvas canvas(static_cast<std::uint32_t>(columns * place.width + (columns - 1) * TILE_GAP),
+                static_cast<std::uint32_t>(rows * place.height + (rows - 1) * TILE_GAP),
+                options.colormap != Colormap::grey || any_nodata);
   for (std::int32_t index = 0; index < count; ++index) {
-    const Tile place{index % TILES_PER_ROW * (tile + TILE_GAP),
-                     index / TILES_PER_ROW * (tile + TILE_GAP), tile};
-    paint_tile(canvas, *grids[index], place, options.shrink, range);
+    const Placed placed{index % TILES_PER_ROW * (place.width + TILE_GAP),
+                        index / TILES_PER_ROW * (place.height + TILE_GAP),
+                        sizes[std::size_t(index)]};
+    paint_tile(canvas, means[std::size_t(index)], placed, range, options);
   }
   return canvas.take();
 }

@@ -1,14 +1,14 @@
 // A picture of several grids for people: side by side, up to four in a row, with a white gap,
-// on one common contrast stretch.
+// on one common contrast stretch, scaled down to fit a width, optionally hillshaded.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <span>
 
-#include "grid/grid.h"
 #include "tools/gridkit/core/colormap.h"
 #include "tools/gridkit/formats/png_codec.h"
+#include "tools/gridkit/grid/sized_grid.h"
 
 namespace gridkit {
 
@@ -17,15 +17,33 @@ struct SampleRange {
   std::int32_t high;
 };
 
-struct PreviewOptions {
-  std::int32_t shrink = 1;             // 1, 2 or 4: a pixel is the mean of shrink x shrink cells
-  std::optional<SampleRange> range;    // default: from the lowest to the highest sample shown
-  Colormap colormap = Colormap::grey;  // grey gives a greyscale PNG, viridis an RGB one
-};
-
 inline constexpr std::int32_t TILES_PER_ROW = 4;
 inline constexpr std::int32_t TILE_GAP = 8;
+// Four of gridsmooth's grids side by side, at one pixel a cell.
+inline constexpr std::int32_t DEFAULT_PICTURE_WIDTH = 4 * 1024 + 3 * TILE_GAP;
 
-PngImage preview_picture(std::span<const Grid* const> grids, const PreviewOptions& options);
+struct PreviewOptions {
+  // 1, 2 or 4: a pixel is the mean of shrink x shrink cells. Without it, the grids are shown a
+  // pixel a cell, or scaled down by one factor until the picture is at most `width` wide.
+  std::optional<std::int32_t> shrink;
+  std::int32_t width = DEFAULT_PICTURE_WIDTH;
+  // Default: the 0.5th to the 99.5th percentile of the cells with data shown, so that a few
+  // outliers do not wash out the rest.
+  std::optional<SampleRange> range;
+  Colormap colormap = Colormap::grey;  // grey gives a greyscale PNG, viridis an RGB one
+  bool shade = false;                  // light the surface from the north-west
+};
+
+// Pixels without a cell of data are drawn in this colour, which neither colormap has; a picture
+// with such a pixel is RGB.
+inline constexpr Rgb NODATA_COLOUR{255, 0, 255};
+
+struct ShownGrid {
+  const SizedGrid* grid;
+  std::optional<std::int32_t> nodata;
+};
+
+// Throws Failure when the width leaves no pixel for a grid.
+PngImage preview_picture(std::span<const ShownGrid> grids, const PreviewOptions& options);
 
 }  // namespace gridkit

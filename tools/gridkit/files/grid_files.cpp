@@ -6,22 +6,24 @@
 
 namespace gridkit {
 
-std::unique_ptr<Grid> load_grid(const std::string& path, std::optional<GridFormat> named) {
+GridFile load_grid(const std::string& path, std::optional<GridFormat> named, const RawShape& raw) {
   const InputFile input = read_input(path);
   try {
-    return read_grid_file(input.name, input.bytes, named);
+    return read_grid_file(input.name, input.bytes, named, raw);
   } catch (const FormatRefusal& refusal) {
     throw Failure(input.shown + ": " + refusal.what());
   }
 }
 
-void save_grid(const std::string& path, GridFormat format, const Grid& grid) {
-  write_output(path, write_grid(format, grid), OverAnInput::allowed);
+void save_grid(const std::string& path, GridFormat format, const GridFile& file,
+               RawLayout raw_layout) {
+  write_output(path, write_grid(format, file, raw_layout), OverAnInput::allowed);
 }
 
 void convert_grid_file(const std::string& input, std::optional<GridFormat> input_format,
-                       const std::string& output, GridFormat output_format) {
-  save_grid(output, output_format, *load_grid(input, input_format));
+                       const std::string& output, GridFormat output_format, const RawShape& raw,
+                       RawLayout output_layout) {
+  save_grid(output, output_format, load_grid(input, input_format, raw), output_layout);
 }
 
 void save_picture(const std::string& path, const PngImage& picture) {

@@ -2,7 +2,6 @@
 // name in every message.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,14 +10,18 @@
 
 namespace gridkit {
 
-// `named`: the format named on the command line; without it the name and the bytes tell.
-std::unique_ptr<Grid> load_grid(const std::string& path, std::optional<GridFormat> named);
-void save_grid(const std::string& path, GridFormat format, const Grid& grid);
+// `named`: the format named on the command line; without it the name and the bytes tell. A raw
+// file has the shape `raw` gives it.
+GridFile load_grid(const std::string& path, std::optional<GridFormat> named, const RawShape& raw);
+// `raw_layout`: the layout of a raw output.
+void save_grid(const std::string& path, GridFormat format, const GridFile& file,
+               RawLayout raw_layout);
 
 // The grid of one file written to another: an input that is not a grid leaves the output as it
 // was, or absent.
 void convert_grid_file(const std::string& input, std::optional<GridFormat> input_format,
-                       const std::string& output, GridFormat output_format);
+                       const std::string& output, GridFormat output_format, const RawShape& raw,
+                       RawLayout output_layout);
 void save_picture(const std::string& path, const PngImage& picture);
 
 }  // namespace gridkit

@@ -11,8 +11,9 @@
 
 namespace gridkit {
 
-// Refuses inputs larger than any grid file could be (a device such as /dev/zero never ends).
-inline constexpr std::size_t LARGEST_INPUT = 64u << 20;
+// Refuses inputs larger than any grid file could be (a device such as /dev/zero never ends):
+// the largest grid's samples, and room for a header or a format's overhead.
+inline constexpr std::size_t LARGEST_INPUT = GRID_BYTE_LIMIT + GRID_BYTE_LIMIT / 64;
 
 struct InputFile {
   std::string name;   // as the user gave it, for telling a format by its extension

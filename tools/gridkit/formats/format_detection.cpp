@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/gridkit/formats/quoted_text.h"
+#include "tools/gridkit/formats/tiff_format.h"
 
 namespace gridkit {
 
@@ -20,10 +21,11 @@ struct KnownFormat {
 constexpr KnownFormat PNG{"PNG", GridFormat::png, "png"};
 constexpr KnownFormat PGM{"PGM", GridFormat::pgm, "pgm"};
 constexpr KnownFormat NPY{"NPY", GridFormat::npy, "npy"};
+constexpr KnownFormat TIFF{"TIFF", GridFormat::tiff, "tiff"};
 // The image and array formats a grid might be asked to be in; a name with any other extension
 // is raw.
-constexpr KnownFormat TIFF{"TIFF", std::nullopt, ""}, JPEG{"JPEG", std::nullopt, ""},
-    GIF{"GIF", std::nullopt, ""}, BMP{"BMP", std::nullopt, ""}, WEBP{"WebP", std::nullopt, ""},
+constexpr KnownFormat JPEG{"JPEG", std::nullopt, ""}, GIF{"GIF", std::nullopt, ""},
+    BMP{"BMP", std::nullopt, ""}, WEBP{"WebP", std::nullopt, ""},
     JPEG_2000{"JPEG 2000", std::nullopt, ""}, PPM{"PPM", std::nullopt, ""},
     PBM{"PBM", std::nullopt, ""}, PNM{"PNM", std::nullopt, ""}, PAM{"PAM", std::nullopt, ""},
     EXR{"OpenEXR", std::nullopt, ""}, NPZ{"NPZ", std::nullopt, ""};
@@ -39,7 +41,7 @@ constexpr Extension EXTENSIONS[] = {
     {"pbm", PBM},   {"pnm", PNM},       {"pam", PAM}, {"exr", EXR},  {"npz", NPZ},
 };
 
-constexpr std::string_view FORMATS_READ = "gridkit reads raw, PNG, PGM and NPY files";
+constexpr std::string_view FORMATS_READ = "gridkit reads raw, PNG, PGM, NPY and TIFF files";
 
 const KnownFormat* format_of_name(std::string_view name) {
   const std::size_t slash = name.rfind('/');
@@ -52,23 +54,16 @@ const KnownFormat* format_of_name(std::string_view name) {
   return nullptr;
 }
 
-// TIFF in either byte order, classic or BigTIFF.
-bool starts_like_tiff(ByteView bytes) {
-  const std::string_view start(reinterpret_cast<const char*>(bytes.data()),
-                               std::min<std::size_t>(bytes.size(), 4));
-  return start == "II*\0"s || start == "MM\0*"s || start == "II+\0"s || start == "MM\0+"s;
-}
-
 const KnownFormat* format_of_bytes(ByteView bytes) {
   if (starts_like_png(bytes)) return &PNG;
   if (starts_like_pgm(bytes)) return &PGM;
   if (starts_like_npy(bytes)) return &NPY;
-  if (starts_like_tiff(bytes)) return &TIFF;
+  if (has_tiff_signature(bytes)) return &TIFF;
   return nullptr;
 }
 
-std::unique_ptr<Grid> read_by_name(const KnownFormat& by_name, const KnownFormat* by_bytes,
-                                   ByteView bytes) {
+GridFile read_by_name(const KnownFormat& by_name, const KnownFormat* by_bytes, ByteView bytes,
+                      const RawShape& raw) {
   const std::string says_name = "its name says "s + std::string(by_name.name);
   if (by_bytes != nullptr && by_bytes != &by_name) {
     const std::string reads = by_bytes->format
@@ -82,14 +77,14 @@ std::unique_ptr<Grid> read_by_name(const KnownFormat& by_name, const KnownFormat
     throw FormatRefusal(says_name + "; " + std::string(FORMATS_READ) +
                         " (--format names the format whatever the name)");
   }
-  return read_grid(*by_name.format, bytes);
+  return read_grid(*by_name.format, bytes, raw);
 }
 
-std::unique_ptr<Grid> read_by_bytes(const KnownFormat& by_bytes, ByteView bytes) {
+GridFile read_by_bytes(const KnownFormat& by_bytes, ByteView bytes, const RawShape& raw) {
   const std::string says_bytes = "its first bytes say "s + std::string(by_bytes.name);
   if (!by_bytes.format) throw FormatRefusal(says_bytes + "; " + std::string(FORMATS_READ));
   try {
-    return read_grid(*by_bytes.format, bytes);
+    return read_grid(*by_bytes.format, bytes, raw);
   } catch (const FormatRefusal& refusal) {
     throw FormatRefusal(says_bytes + ", and it " + refusal.what() +
                         " (--format raw reads it as raw)");
@@ -98,15 +93,15 @@ std::unique_ptr<Grid> read_by_bytes(const KnownFormat& by_bytes, ByteView bytes)
 
 }  // namespace
 
-std::unique_ptr<Grid> read_grid_file(std::string_view name, ByteView bytes,
-                                     std::optional<GridFormat> named) {
-  if (named) return read_grid(*named, bytes);
+GridFile read_grid_file(std::string_view name, ByteView bytes, std::optional<GridFormat> named,
+                        const RawShape& raw) {
+  if (named) return read_grid(*named, bytes, raw);
   const KnownFormat* by_bytes = format_of_bytes(bytes);
   if (const KnownFormat* by_name = format_of_name(name)) {
-    return read_by_name(*by_name, by_bytes, bytes);
+    return read_by_name(*by_name, by_bytes, bytes, raw);
   }
-  if (by_bytes != nullptr) return read_by_bytes(*by_bytes, bytes);
-  return read_grid(GridFormat::raw, bytes);
+  if (by_bytes != nullptr) return read_by_bytes(*by_bytes, bytes, raw);
+  return read_grid(GridFormat::raw, bytes, raw);
 }
 
 GridFormat output_format(std::string_view name, std::optional<GridFormat> named) {
@@ -114,8 +109,9 @@ GridFormat output_format(std::string_view name, std::optional<GridFormat> named)
   const KnownFormat* known = format_of_name(name);
   if (known == nullptr) return GridFormat::raw;
   if (known->format) return *known->format;
-  throw Failure(std::string(name) + ": gridkit does not write " + std::string(known->name) +
-                " files; it writes raw, png, pgm and npy, named by the extension or by --format");
+  throw Failure(
+      std::string(name) + ": gridkit does not write " + std::string(known->name) +
+      " files; it writes raw, png, pgm, npy and tiff, named by the extension or by --format");
 }
 
 void check_picture_name(std::string_view name) {

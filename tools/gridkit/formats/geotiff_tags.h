@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/gridkit/grid/sample_type.h"
+#include "grid/smooth_pass.h"
 
 namespace gridkit {
 

@@ -1,47 +1,49 @@
 // Grid files in every format gridkit reads and writes. Each reader takes a file's bytes and
 // gives the grid, or throws FormatRefusal with a message saying what it found and what a grid
-// needs; arbitrary bytes never do anything worse.
+// needs; arbitrary bytes never do anything worse. Every format holds a grid of any size; a grid
+// keeps the type of its samples, and a format that stores the other type shifts them by 32768.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <span>
 #include <string_view>
-#include <vector>
 
-#include "grid/grid.h"
 #include "tools/gridkit/failure.h"
+#include "tools/gridkit/formats/grid_file.h"
 
 namespace gridkit {
 
-using gridsmooth::Grid;
-using Bytes = std::vector<std::uint8_t>;
-using ByteView = std::span<const std::uint8_t>;
+enum class GridFormat { raw, png, pgm, npy, tiff };
 
-enum class GridFormat { raw, png, pgm, npy };
+// Raw files carry neither their size nor their layout: the command line gives them.
+struct RawShape {
+  GridSize size{1024, 1024};
+  RawLayout layout = RawLayout::i16le;
+};
 
-// The raw file layout of gridsmooth: little-endian samples, row by row, no header.
-std::unique_ptr<Grid> read_raw(ByteView bytes);
-Bytes write_raw(const Grid& grid);
-
-// 16-bit greyscale PNG, pixel = sample + 32768; 8-bit greyscale is read scaled to 16 bits.
-std::unique_ptr<Grid> read_png(ByteView bytes);
+// 16-bit greyscale PNG; 8-bit greyscale is read scaled to 16 bits. Its pixels are unsigned
+// samples, except in gridkit's own PNG of a signed grid, which says so in a text chunk and holds
+// pixel = sample + 32768.
+SizedGrid read_png(ByteView bytes);
 bool starts_like_png(ByteView bytes);  // the 8-byte signature
-Bytes write_png(const Grid& grid);
+Bytes write_png(const SizedGrid& grid);
 
 // netpbm's greyscale format, read binary (P5) or plain (P2) with any maxval, the pixels scaled
-// to 16 bits; written binary with maxval 65535: big-endian pixels, pixel = sample + 32768.
-std::unique_ptr<Grid> read_pgm(ByteView bytes);
+// to 16 bits; written binary with maxval 65535 (big-endian pixels). Unsigned as PNG is, and
+// gridkit's PGM of a signed grid says so in a comment.
+SizedGrid read_pgm(ByteView bytes);
 bool starts_like_pgm(ByteView bytes);  // P5 or P2, then whitespace or a comment
-Bytes write_pgm(const Grid& grid);
+Bytes write_pgm(const SizedGrid& grid);
 
-// numpy's .npy of a 1024 x 1024 int16 array: written as '<i2' in C order; read as '<i2' or
-// '>i2', C or Fortran order.
-std::unique_ptr<Grid> read_npy(ByteView bytes);
+// numpy's .npy of a 2-D array (rows, columns) of int16 or uint16 in either byte order, C or
+// Fortran order; written in C order, little-endian ('<i2' or '<u2').
+SizedGrid read_npy(ByteView bytes);
 bool starts_like_npy(ByteView bytes);  // \x93NUMPY
-Bytes write_npy(const Grid& grid);
+Bytes write_npy(const SizedGrid& grid);
 
-std::unique_ptr<Grid> read_grid(GridFormat format, ByteView bytes);
-Bytes write_grid(GridFormat format, const Grid& grid);
+// TIFF and GeoTIFF: see tiff_format.h.
+
+GridFile read_grid(GridFormat format, ByteView bytes, const RawShape& raw);
+// `raw_layout` is the layout of a raw output; the other formats store the grid as they do, and
+// only TIFF keeps the GeoTIFF tags.
+Bytes write_grid(GridFormat format, const GridFile& file, RawLayout raw_layout);
 
 }  // namespace gridkit

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "tools/gridkit/formats/grid_formats.h"
@@ -7,11 +9,6 @@
 #include "tools/gridkit/formats/sample_codes.h"
 
 namespace gridkit {
-
-using gridsmooth::cell_index;
-using gridsmooth::GRID_BYTES;
-using gridsmooth::GRID_CELLS;
-using gridsmooth::GRID_SIDE;
 
 namespace {
 
@@ -51,15 +48,19 @@ std::string shape_text(const std::vector<std::uint64_t>& shape) {
   return text + (shape.size() == 1 ? ",)" : ")");
 }
 
-void check_grid_array(const NpyHeader& header) {
-  if (header.descr != "<i2" && header.descr != ">i2") {
+constexpr std::string_view GRID_DTYPES[] = {"<i2", ">i2", "<u2", ">u2"};
+
+GridSize checked_grid_array(const NpyHeader& header) {
+  if (std::find(std::begin(GRID_DTYPES), std::end(GRID_DTYPES), header.descr) ==
+      std::end(GRID_DTYPES)) {
     throw FormatRefusal("holds an array of dtype " + quoted_excerpt(header.descr) +
-                        "; a grid needs int16 ('<i2' or '>i2')");
+                        "; a grid needs int16 or uint16 ('<i2', '>i2', '<u2' or '>u2')");
   }
-  if (header.shape != std::vector<std::uint64_t>{GRID_SIDE, GRID_SIDE}) {
+  if (header.shape.size() != 2) {
     throw FormatRefusal("holds an array of shape " + shape_text(header.shape) +
-                        "; a grid needs (1024, 1024)");
+                        "; a grid needs two axes (rows, columns)");
   }
+  return checked_grid_size(header.shape[1], header.shape[0]);
 }
 
 }  // namespace
@@ -68,7 +69,7 @@ bool starts_like_npy(ByteView bytes) {
   return bytes.size() >= MAGIC.size() && std::memcmp(bytes.data(), MAGIC.data(), MAGIC.size()) == 0;
 }
 
-std::unique_ptr<Grid> read_npy(ByteView bytes) {
+SizedGrid read_npy(ByteView bytes) {
   const HeaderSpan span = header_span(bytes);
   if (bytes.size() - span.text_start < span.text_length) {
     throw FormatRefusal("has a .npy header longer than the file");
@@ -79,28 +80,33 @@ std::unique_ptr<Grid> read_npy(ByteView bytes) {
   }
   const auto* text = reinterpret_cast<const char*>(bytes.data() + span.text_start);
   const NpyHeader header = parse_npy_header(std::string_view(text, span.text_length));
-  check_grid_array(header);
+  const GridSize size = checked_grid_array(header);
   const ByteView data = bytes.subspan(span.text_start + span.text_length);
-  if (data.size() != static_cast<std::size_t>(GRID_BYTES)) {
-    throw FormatRefusal("has " + std::to_string(data.size()) +
-                        " bytes of array data; a 1024 x 1024 int16 array has " +
-                        std::to_string(GRID_BYTES));
+  if (data.size() != size.cells() * 2) {
+    throw FormatRefusal("has " + std::to_string(data.size()) + " bytes of array data; a " +
+                        shape_text(header.shape) + " array of 16-bit samples has " +
+                        std::to_string(size.cells() * 2));
   }
   const auto load = header.descr[0] == '<' ? load_little_endian : load_big_endian;
-  auto grid = std::make_unique<Grid>();
-  for (std::int32_t element = 0; element < GRID_CELLS; ++element) {
+  SizedGrid grid(size, header.descr[1] == 'i' ? SampleType::int16 : SampleType::uint16);
+  const std::span<std::uint16_t> words = grid.words();
+  const auto width = static_cast<std::size_t>(size.width);
+  const auto height = static_cast<std::size_t>(size.height);
+  for (std::size_t element = 0; element < words.size(); ++element) {
     // In Fortran order the first index, the row, varies fastest.
-    const std::int32_t major = element / GRID_SIDE;
-    const std::int32_t minor = element % GRID_SIDE;
-    const std::int32_t cell = header.fortran_order ? cell_index(major, minor) : element;
-    grid->cells[cell] = static_cast<std::int16_t>(load(&data[2 * element]));
+    const std::size_t cell =
+        header.fortran_order ? element % height * width + element / height : element;
+    words[cell] = load(&data[2 * element]);
   }
   return grid;
 }
 
-Bytes write_npy(const Grid& grid) {
-  std::string header = "{'descr': '<i2', 'fortran_order': False, 'shape': (1024, 1024), }";
-  header.append(GROWTH_DIGITS - std::to_string(GRID_SIDE).size(), ' ');
+Bytes write_npy(const SizedGrid& grid) {
+  const std::string rows = std::to_string(grid.height());
+  std::string header =
+      "{'descr': '" + std::string(grid.type() == SampleType::int16 ? "<i2" : "<u2") +
+      "', 'fortran_order': False, 'shape': (" + rows + ", " + std::to_string(grid.width()) + "), }";
+  header.append(GROWTH_DIGITS - rows.size(), ' ');
   const std::size_t unpadded = MAGIC.size() + 4 + header.size() + 1;
   header.append((ALIGNMENT - unpadded % ALIGNMENT) % ALIGNMENT, ' ');
   header += '\n';
@@ -112,10 +118,9 @@ Bytes write_npy(const Grid& grid) {
 
   Bytes bytes(prefix.begin(), prefix.end());
   const std::size_t data_start = bytes.size();
-  bytes.resize(data_start + GRID_BYTES);
-  for (std::int32_t cell = 0; cell < GRID_CELLS; ++cell) {
-    store_little_endian(static_cast<std::uint16_t>(grid.cells[cell]),
-                        &bytes[data_start + 2 * cell]);
+  bytes.resize(data_start + grid.words().size_bytes());
+  for (std::size_t cell = 0; cell < grid.words().size(); ++cell) {
+    store_little_endian(grid.words()[cell], &bytes[data_start + 2 * cell]);
   }
   return bytes;
 }

@@ -6,14 +6,12 @@
 
 namespace gridkit {
 
-using gridsmooth::GRID_BYTES;
-using gridsmooth::GRID_CELLS;
-using gridsmooth::GRID_SIDE;
-
 namespace {
 
-constexpr std::string_view GRID_HEADER = "P5\n1024 1024\n65535\n";
 constexpr std::uint32_t LARGEST_MAXVAL = 65535;
+// The comment line, '#' and all, that gridkit writes into the PGM of a signed grid.
+const std::string SIGNED_MARK_COMMENT =
+    "# " + std::string(SIGNED_MARK_KEYWORD) + ": " + std::string(SIGNED_MARK_TEXT);
 constexpr std::uint32_t NUMBER_CLAMP = 99999999;  // far above any size or sample a grid has
 
 // netpbm's whitespace: blanks, tabs, carriage returns and line feeds.
@@ -61,9 +59,15 @@ class NetpbmText {
     return at_ == bytes_.size();
   }
 
+  // Whether a comment so far is gridkit's mark of a signed grid.
+  bool marked_signed() const { return marked_signed_; }
+
  private:
   void skip_comment() {
+    const std::size_t start = at_;
     while (at_ < bytes_.size() && bytes_[at_] != '\n') ++at_;
+    const std::string_view comment(reinterpret_cast<const char*>(&bytes_[start]), at_ - start);
+    if (comment == SIGNED_MARK_COMMENT) marked_signed_ = true;
   }
 
   void skip_separators() {
@@ -80,38 +84,45 @@ class NetpbmText {
 
   ByteView bytes_;
   std::size_t at_ = 2;  // after the magic number
+  bool marked_signed_ = false;
 };
 
-void check_grid_header(std::uint32_t width, std::uint32_t height, std::uint32_t maxval) {
+GridSize checked_grid_header(std::uint32_t width, std::uint32_t height, std::uint32_t maxval) {
   if (maxval == 0 || maxval > LARGEST_MAXVAL) {
     throw FormatRefusal("has maxval " + std::to_string(maxval) +
                         "; the PGM format allows 1 to 65535");
   }
-  if (width != GRID_SIDE || height != GRID_SIDE) {
-    throw FormatRefusal("is a " + std::to_string(width) + " x " + std::to_string(height) +
-                        " PGM; a grid needs 1024 x 1024");
-  }
+  return checked_grid_size(width, height);
 }
 
-std::vector<std::uint32_t> plain_pixels(NetpbmText& text) {
-  std::vector<std::uint32_t> pixels(GRID_CELLS);
+std::vector<std::uint32_t> plain_pixels(NetpbmText& text, GridSize size, ByteView bytes) {
+  // Each pixel takes a digit at least: a header cannot claim more memory than its file backs.
+  if (bytes.size() < size.cells()) {
+    throw FormatRefusal("has plain PGM pixels cut short or not numbers");
+  }
+  std::vector<std::uint32_t> pixels(size.cells());
   for (std::uint32_t& pixel : pixels) {
     if (!text.number(pixel)) throw FormatRefusal("has plain PGM pixels cut short or not numbers");
   }
-  if (!text.at_end()) throw FormatRefusal("has more than 1024 x 1024 plain PGM pixels");
+  if (!text.at_end()) {
+    throw FormatRefusal("has more than " + std::to_string(size.width) + " x " +
+                        std::to_string(size.height) + " plain PGM pixels");
+  }
   return pixels;
 }
 
 // One byte a pixel up to maxval 255, two (big-endian) above.
-std::vector<std::uint32_t> binary_pixels(ByteView raster, std::uint32_t maxval) {
+std::vector<std::uint32_t> binary_pixels(ByteView raster, GridSize size, std::uint32_t maxval) {
   const std::size_t width = maxval < 256 ? 1 : 2;
-  if (raster.size() != width * GRID_CELLS) {
+  const std::uint64_t needed = width * size.cells();
+  if (raster.size() != needed) {
     throw FormatRefusal("has " + std::to_string(raster.size()) +
-                        " bytes of pixels after its header; a grid with maxval " +
-                        std::to_string(maxval) + " needs " + std::to_string(width * GRID_CELLS));
+                        " bytes of pixels after its header; a " + std::to_string(size.width) +
+                        " x " + std::to_string(size.height) + " grid with maxval " +
+                        std::to_string(maxval) + " needs " + std::to_string(needed));
   }
-  std::vector<std::uint32_t> pixels(GRID_CELLS);
-  for (std::int32_t cell = 0; cell < GRID_CELLS; ++cell) {
+  std::vector<std::uint32_t> pixels(size.cells());
+  for (std::size_t cell = 0; cell < pixels.size(); ++cell) {
     pixels[cell] = width == 1 ? raster[cell] : load_big_endian(&raster[2 * cell]);
   }
   return pixels;
@@ -119,17 +130,16 @@ std::vector<std::uint32_t> binary_pixels(ByteView raster, std::uint32_t maxval) 
 
 // Pixels scale from 0 .. maxval to the full 16 bits, rounded: maxval 255 gives pixel * 257,
 // as an 8-bit PNG does.
-std::unique_ptr<Grid> grid_of_pixels(const std::vector<std::uint32_t>& pixels,
-                                     std::uint32_t maxval) {
-  auto grid = std::make_unique<Grid>();
-  for (std::int32_t cell = 0; cell < GRID_CELLS; ++cell) {
+SizedGrid grid_of_pixels(GridSize size, const std::vector<std::uint32_t>& pixels,
+                         std::uint32_t maxval) {
+  SizedGrid grid(size, SampleType::uint16);
+  for (std::size_t cell = 0; cell < pixels.size(); ++cell) {
     const std::uint64_t pixel = pixels[cell];
     if (pixel > maxval) {
       throw FormatRefusal("has a pixel of " + std::to_string(pixel) + ", above its maxval " +
                           std::to_string(maxval));
     }
-    grid->cells[cell] =
-        sample_of_pixel(static_cast<std::uint16_t>((pixel * 65535 + maxval / 2) / maxval));
+    grid.words()[cell] = static_cast<std::uint16_t>((pixel * 65535 + maxval / 2) / maxval);
   }
   return grid;
 }
@@ -141,7 +151,7 @@ bool starts_like_pgm(ByteView bytes) {
          (is_netpbm_space(bytes[2]) || bytes[2] == '#');
 }
 
-std::unique_ptr<Grid> read_pgm(ByteView bytes) {
+SizedGrid read_pgm(ByteView bytes) {
   if (!starts_like_pgm(bytes)) {
     throw FormatRefusal("is not a PGM: it does not begin with P5 or P2 and whitespace");
   }
@@ -149,19 +159,28 @@ std::unique_ptr<Grid> read_pgm(ByteView bytes) {
   const std::uint32_t width = text.header_number();
   const std::uint32_t height = text.header_number();
   const std::uint32_t maxval = text.header_number();
-  check_grid_header(width, height, maxval);
+  const GridSize size = checked_grid_header(width, height, maxval);
   const bool plain = bytes[1] == '2';
-  return grid_of_pixels(
-      plain ? plain_pixels(text) : binary_pixels(bytes.subspan(text.raster_start()), maxval),
-      maxval);
+  SizedGrid grid =
+      grid_of_pixels(size,
+                     plain ? plain_pixels(text, size, bytes)
+                           : binary_pixels(bytes.subspan(text.raster_start()), size, maxval),
+                     maxval);
+  if (text.marked_signed()) grid.convert_to(SampleType::int16);
+  return grid;
 }
 
-Bytes write_pgm(const Grid& grid) {
-  Bytes bytes(GRID_HEADER.begin(), GRID_HEADER.end());
-  bytes.resize(GRID_HEADER.size() + GRID_BYTES);
-  std::uint8_t* pixels = bytes.data() + GRID_HEADER.size();
-  for (std::int32_t cell = 0; cell < GRID_CELLS; ++cell) {
-    store_big_endian(pixel_of_sample(grid.cells[cell]), &pixels[2 * cell]);
+Bytes write_pgm(const SizedGrid& grid) {
+  SizedGrid pixels = grid;
+  pixels.convert_to(SampleType::uint16);
+  const std::string mark = grid.type() == SampleType::int16 ? SIGNED_MARK_COMMENT + "\n" : "";
+  const std::string header = "P5\n" + mark + std::to_string(grid.width()) + " " +
+                             std::to_string(grid.height()) + "\n65535\n";
+  Bytes bytes(header.begin(), header.end());
+  bytes.resize(header.size() + pixels.words().size_bytes());
+  std::uint8_t* raster = bytes.data() + header.size();
+  for (std::size_t cell = 0; cell < pixels.words().size(); ++cell) {
+    store_big_endian(pixels.words()[cell], &raster[2 * cell]);
   }
   return bytes;
 }

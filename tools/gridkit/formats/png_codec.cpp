@@ -15,6 +15,16 @@ void check(int error, const char* step) {
   if (error != 0) throw Failure(std::string("PNG encoder, ") + step + ": " + spng_strerror(error));
 }
 
+void set_text(spng_ctx* context, const PngText& text) {
+  spng_text chunk{};
+  text.keyword.copy(chunk.keyword, sizeof chunk.keyword - 1);
+  chunk.type = SPNG_TEXT;
+  chunk.length = text.text.size();
+  // libspng copies the text; it only reads through this pointer.
+  chunk.text = const_cast<char*>(text.text.c_str());
+  check(spng_set_text(context, &chunk, 1), "text");
+}
+
 }  // namespace
 
 SpngContext new_spng_context(int flags) {
@@ -33,6 +43,7 @@ Bytes encode_png(const PngImage& image) {
   header.color_type =
       image.colour == PngColour::grey ? SPNG_COLOR_TYPE_GRAYSCALE : SPNG_COLOR_TYPE_TRUECOLOR;
   check(spng_set_ihdr(context.get(), &header), "header");
+  if (image.text) set_text(context.get(), *image.text);
   check(spng_encode_image(context.get(), image.pixels.data(), image.pixels.size(), SPNG_FMT_RAW,
                           SPNG_ENCODE_FINALIZE),
         "image");

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "tools/gridkit/formats/grid_formats.h"
 
@@ -12,12 +14,19 @@ namespace gridkit {
 
 enum class PngColour { grey, rgb };
 
+// A tEXt chunk: a keyword of 1 to 79 Latin-1 characters, and its text.
+struct PngText {
+  std::string keyword;
+  std::string text;
+};
+
 struct PngImage {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   int bit_depth = 8;  // 8 or 16
   PngColour colour = PngColour::grey;
   Bytes pixels;  // rows top to bottom; 16-bit samples big-endian, as PNG stores them
+  std::optional<PngText> text;
 };
 
 Bytes encode_png(const PngImage& image);

@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "tools/gridkit/formats/grid_formats.h"
 #include "tools/gridkit/formats/png_codec.h"
@@ -8,14 +10,12 @@
 
 namespace gridkit {
 
-using gridsmooth::GRID_CELLS;
-using gridsmooth::GRID_SIDE;
-
 namespace {
 
 // Larger chunks than a grid's compressed worst case are not a grid: refuse them before
 // libspng allocates for them.
 constexpr std::size_t CHUNK_LIMIT = 8u << 20;
+constexpr std::size_t DEFLATE_MOST_RATIO = 1032;
 
 void refuse_on(int error) {
   if (error != 0)
@@ -33,26 +33,58 @@ const char* colour_type_name(std::uint8_t colour_type) {
   return "an unknown colour type";
 }
 
-void check_grid_shape(const spng_ihdr& header) {
-  const bool grid_sized = header.width == GRID_SIDE && header.height == GRID_SIDE;
+GridSize checked_grid_shape(const spng_ihdr& header) {
   const bool grey = header.color_type == SPNG_COLOR_TYPE_GRAYSCALE;
   const bool depth = header.bit_depth == 8 || header.bit_depth == 16;
-  if (grid_sized && grey && depth) return;
-  throw FormatRefusal(
-      "is a " + std::to_string(header.width) + " x " + std::to_string(header.height) + " PNG, " +
-      colour_type_name(header.color_type) + ", " + std::to_string(header.bit_depth) +
-      "-bit; a grid needs 1024 x 1024 " + "greyscale, 16-bit (or 8-bit, scaled)");
+  if (!grey || !depth) {
+    throw FormatRefusal(
+        "is a " + std::to_string(header.width) + " x " + std::to_string(header.height) + " PNG, " +
+        colour_type_name(header.color_type) + ", " + std::to_string(header.bit_depth) +
+        "-bit; a grid needs greyscale, 16-bit (or 8-bit, scaled)");
+  }
+  return checked_grid_size(header.width, header.height);
 }
 
-std::unique_ptr<Grid> grid_of_pixels(const Bytes& pixels, int bit_depth) {
-  auto grid = std::make_unique<Grid>();
-  for (std::int32_t cell = 0; cell < GRID_CELLS; ++cell) {
+void store_row(const std::uint8_t* pixels, int bit_depth, std::span<std::uint16_t> words) {
+  for (std::size_t column = 0; column < words.size(); ++column) {
     // 8-bit pixels scale to the full 16 bits: 0 stays 0 and 255 becomes 65535.
-    const std::uint16_t pixel = bit_depth == 16 ? load_big_endian(&pixels[2 * cell])
-                                                : static_cast<std::uint16_t>(pixels[cell] * 257);
-    grid->cells[cell] = sample_of_pixel(pixel);
+    words[column] = bit_depth == 16 ? load_big_endian(&pixels[2 * column])
+                                    : static_cast<std::uint16_t>(pixels[column] * 257);
+  }
+}
+
+// Row by row into the grid, so that a large image is held once; an interlaced one, whose rows
+// come in seven passes, is decoded whole first.
+SizedGrid decoded_grid(spng_ctx* context, const spng_ihdr& header, GridSize size,
+                       std::size_t length) {
+  SizedGrid grid(size, SampleType::uint16);
+  const auto width = static_cast<std::size_t>(size.width);
+  const std::size_t row_bytes = width * static_cast<std::size_t>(header.bit_depth / 8);
+  const bool interlaced = header.interlace_method != SPNG_INTERLACE_NONE;
+  Bytes pixels(interlaced ? length : row_bytes);
+  refuse_on(spng_decode_image(context, interlaced ? pixels.data() : nullptr,
+                              interlaced ? pixels.size() : 0, SPNG_FMT_RAW,
+                              interlaced ? 0 : SPNG_DECODE_PROGRESSIVE));
+  for (std::size_t row = 0; row < static_cast<std::size_t>(size.height); ++row) {
+    if (!interlaced) {
+      const int error = spng_decode_row(context, pixels.data(), pixels.size());
+      if (error != SPNG_EOI) refuse_on(error);
+    }
+    store_row(pixels.data() + (interlaced ? row * row_bytes : 0), header.bit_depth,
+              grid.words().subspan(row * width, width));
   }
   return grid;
+}
+
+bool marked_signed(spng_ctx* context) {
+  std::uint32_t count = 0;
+  if (spng_get_text(context, nullptr, &count) != 0 || count == 0) return false;
+  std::vector<spng_text> texts(count);
+  if (spng_get_text(context, texts.data(), &count) != 0) return false;
+  return std::any_of(texts.begin(), texts.end(), [](const spng_text& text) {
+    return text.keyword == SIGNED_MARK_KEYWORD &&
+           std::string_view(text.text, text.length) == SIGNED_MARK_TEXT;
+  });
 }
 
 }  // namespace
@@ -63,27 +95,42 @@ bool starts_like_png(ByteView bytes) {
          std::equal(SIGNATURE, std::end(SIGNATURE), bytes.begin());
 }
 
-std::unique_ptr<Grid> read_png(ByteView bytes) {
+SizedGrid read_png(ByteView bytes) {
   const SpngContext context = new_spng_context(0);
   refuse_on(spng_set_chunk_limits(context.get(), CHUNK_LIMIT, CHUNK_LIMIT));
   refuse_on(spng_set_png_buffer(context.get(), bytes.data(), bytes.size()));
   spng_ihdr header{};
   refuse_on(spng_get_ihdr(context.get(), &header));
-  check_grid_shape(header);
-  std::size_t size = 0;
-  refuse_on(spng_decoded_image_size(context.get(), SPNG_FMT_RAW, &size));
-  Bytes pixels(size);
-  refuse_on(spng_decode_image(context.get(), pixels.data(), pixels.size(), SPNG_FMT_RAW, 0));
+  const GridSize size = checked_grid_shape(header);
+  std::size_t length = 0;
+  refuse_on(spng_decoded_image_size(context.get(), SPNG_FMT_RAW, &length));
+  // Deflate packs at most 1032 bytes into one: a header cannot claim more memory than its file
+  // could hold.
+  if (length / DEFLATE_MOST_RATIO > bytes.size()) {
+    throw FormatRefusal("is not a readable PNG: its image data is cut short");
+  }
+  SizedGrid grid = decoded_grid(context.get(), header, size, length);
   // The image ends before the last IDAT's CRC and IEND are read; reading the chunks after it
-  // checks those too.
+  // checks those too, and finds a text chunk that comes after the image.
   refuse_on(spng_decode_chunks(context.get()));
-  return grid_of_pixels(pixels, header.bit_depth);
+  if (marked_signed(context.get())) grid.convert_to(SampleType::int16);
+  return grid;
 }
 
-Bytes write_png(const Grid& grid) {
-  PngImage image{GRID_SIDE, GRID_SIDE, 16, PngColour::grey, Bytes(2 * GRID_CELLS)};
-  for (std::int32_t cell = 0; cell < GRID_CELLS; ++cell) {
-    store_big_endian(pixel_of_sample(grid.cells[cell]), &image.pixels[2 * cell]);
+Bytes write_png(const SizedGrid& grid) {
+  SizedGrid pixels = grid;
+  pixels.convert_to(SampleType::uint16);
+  PngImage image{static_cast<std::uint32_t>(grid.width()),
+                 static_cast<std::uint32_t>(grid.height()),
+                 16,
+                 PngColour::grey,
+                 Bytes(pixels.words().size_bytes()),
+                 {}};
+  for (std::size_t cell = 0; cell < pixels.words().size(); ++cell) {
+    store_big_endian(pixels.words()[cell], &image.pixels[2 * cell]);
+  }
+  if (grid.type() == SampleType::int16) {
+    image.text = {std::string(SIGNED_MARK_KEYWORD), std::string(SIGNED_MARK_TEXT)};
   }
   return encode_png(image);
 }

@@ -1,18 +1,16 @@
-// How samples are spelled in image formats: as unsigned pixels offset by 32768, and as 16-bit
-// words in a stated byte order whatever the host's.
+// How samples are spelled in image formats: unsigned pixels, marked when they hold a signed grid
+// offset by 32768, and 16-bit words in a stated byte order whatever the host's.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace gridkit {
 
-constexpr std::uint16_t pixel_of_sample(std::int16_t sample) {
-  return static_cast<std::uint16_t>(static_cast<std::uint16_t>(sample) ^ 0x8000U);
-}
-
-constexpr std::int16_t sample_of_pixel(std::uint16_t pixel) {
-  return static_cast<std::int16_t>(pixel ^ 0x8000U);
-}
+// gridkit's PNG and PGM files of a signed grid say so: in a PNG text chunk of this keyword, in
+// a PGM comment of this text after the keyword and ": ". Any other PNG or PGM is unsigned.
+inline constexpr std::string_view SIGNED_MARK_KEYWORD = "gridkit samples";
+inline constexpr std::string_view SIGNED_MARK_TEXT = "int16, stored as sample + 32768";
 
 inline std::uint16_t load_big_endian(const std::uint8_t* word) {
   return static_cast<std::uint16_t>((word[0] << 8) | word[1]);

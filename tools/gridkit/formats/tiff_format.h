@@ -5,16 +5,9 @@
 #pragma once
 
 #include "tools/gridkit/failure.h"
-#include "tools/gridkit/formats/geotiff_tags.h"
-#include "tools/gridkit/grid/raw_layout.h"
-#include "tools/gridkit/grid/sized_grid.h"
+#include "tools/gridkit/formats/grid_file.h"
 
 namespace gridkit {
-
-struct TiffGrid {
-  SizedGrid grid;
-  GeoTiffTags geo;
-};
 
 // Whether the bytes begin as a TIFF does: "II" or "MM" for the byte order, then 42 (classic)
 // or 43 (BigTIFF) in that order.
@@ -22,7 +15,7 @@ bool has_tiff_signature(ByteView bytes);
 
 // The first image of the file; throws FormatRefusal saying what the file holds when that is not
 // a grid, or when libtiff cannot decode it.
-TiffGrid read_tiff(ByteView bytes);
+GridFile read_tiff(ByteView bytes);
 
 enum class TiffCompression { none, deflate };
 

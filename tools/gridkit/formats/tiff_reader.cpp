@@ -226,12 +226,12 @@ bool has_tiff_signature(ByteView bytes) {
   return (little || big) && (version == 42 || version == 43);
 }
 
-TiffGrid read_tiff(ByteView bytes) {
+GridFile read_tiff(ByteView bytes) {
   const TiffMemory memory = TiffMemory::reading(bytes);
   const PixelLayout layout = pixel_layout_of(memory.tiff());
   const SampleType type = check_grid_pixels(layout);
   check_readable(memory.tiff());
-  TiffGrid read{read_grid_pixels(memory, layout.bits, type), geotiff_tags_of(memory.tiff())};
+  GridFile read{read_grid_pixels(memory, layout.bits, type), geotiff_tags_of(memory.tiff())};
   if (layout.bits == 8) scale_eight_bit_nodata(read.geo);
   return read;
 }

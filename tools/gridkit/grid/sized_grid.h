@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "grid/grid.h"
+#include "grid/smooth_pass.h"
 #include "tools/gridkit/grid/grid_size.h"
-#include "tools/gridkit/grid/sample_type.h"
 
 namespace gridkit {
 
