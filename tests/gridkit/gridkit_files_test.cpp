@@ -217,7 +217,7 @@ TEST_F(GridkitFiles, ASignalInABatchLeavesNoTemporaryOfAnyThread) {
   std::string inputs;
   for (int grid = 0; grid < 8; ++grid) {
     const std::string name = "in" + std::to_string(grid) + ".dat";
-    write(name, write_raw(*noise_grid(static_cast<std::uint64_t>(grid))));
+    write(name, tool_raw(noise_grid(TOOL_SIZE, static_cast<std::uint64_t>(grid))));
     write("out/" + name, {7});
     ASSERT_EQ(gridsmooth(name, "once-" + name).exit_code, 0);
     inputs += " " + name;

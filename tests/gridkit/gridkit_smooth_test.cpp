@@ -43,7 +43,7 @@ class GridkitThreads : public GridkitFolder {
 // Enough passes that every thread asked for is started; a band of one row, bands of unequal
 // height and an odd count of passes (the last landing in the other buffer) among them.
 TEST_F(GridkitThreads, AnyThreadCountGivesTheBytesOfGridsmoothRunAgainAndAgain) {
-  write("in.dat", write_raw(*terrain_grid(11, 9000)));
+  write("in.dat", tool_raw(terrain_grid(TOOL_SIZE, 11, 9000)));
   const std::map<int, Bytes> gridsmooth = gridsmooth_runs(64);
   struct Case {
     int passes;
@@ -66,7 +66,7 @@ TEST_F(GridkitThreads, AnyThreadCountGivesTheBytesOfGridsmoothRunAgainAndAgain) 
 }
 
 TEST_F(GridkitThreads, ThreadCountsOutsideOneTo1024AreRefused) {
-  write("in.dat", write_raw(*constant_grid(3)));
+  write("in.dat", tool_raw(constant_grid(TOOL_SIZE, 3)));
   for (const std::string threads : {"0", "1025", "-1", "two"}) {
     const ProgramRun run = gridkit({"smooth", "in.dat", "out.dat", "--threads", threads});
     EXPECT_EQ(run.exit_code, 2) << threads;
@@ -92,14 +92,14 @@ class GridkitBatch : public GridkitFolder {
 TEST_F(GridkitBatch, EveryInputIsSmoothedIntoTheFolderUnderItsOwnNameInItsOwnFormat) {
   make_folder("sub dir");
   make_folder("out");
-  const auto first = terrain_grid(4, 2000);
-  const auto second = noise_grid(9);
-  write("a.dat", write_raw(*first));
-  write("sub dir/b.png", write_png(*second));
-  write("sub dir/c.npy", write_npy(*first));
+  const auto first = terrain_grid(TOOL_SIZE, 4, 2000);
+  const auto second = noise_grid(TOOL_SIZE, 9);
+  write("a.dat", tool_raw(first));
+  write("sub dir/b.png", write_png(second));
+  write("sub dir/c.npy", write_npy(first));
   ASSERT_EQ(gridsmooth("a.dat", "once.dat").exit_code, 0);
   ASSERT_EQ(gridsmooth("once.dat", "twice.dat").exit_code, 0);
-  write("second.dat", write_raw(*second));
+  write("second.dat", tool_raw(second));
   ASSERT_EQ(gridsmooth("second.dat", "second1.dat").exit_code, 0);
   ASSERT_EQ(gridsmooth("second1.dat", "second2.dat").exit_code, 0);
 
@@ -110,15 +110,15 @@ TEST_F(GridkitBatch, EveryInputIsSmoothedIntoTheFolderUnderItsOwnNameInItsOwnFor
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(entries_of("out"), (std::set<std::string>{"a.dat", "b.png", "c.npy"}));
     EXPECT_EQ(read("out/a.dat"), read("twice.dat")) << threads;
-    EXPECT_EQ(write_raw(*read_png(read("out/b.png"))), read("second2.dat")) << threads;
-    EXPECT_EQ(write_raw(*read_npy(read("out/c.npy"))), read("twice.dat")) << threads;
+    EXPECT_EQ(tool_raw(read_png(read("out/b.png"))), read("second2.dat")) << threads;
+    EXPECT_EQ(tool_raw(read_npy(read("out/c.npy"))), read("twice.dat")) << threads;
   }
 }
 
 TEST_F(GridkitBatch, EachFailureIsNamedAndTheOtherGridsAreWrittenAllTheSame) {
   make_folder("out");
-  write("good1.dat", write_raw(*noise_grid(1)));
-  write("good2.dat", write_raw(*noise_grid(2)));
+  write("good1.dat", tool_raw(noise_grid(TOOL_SIZE, 1)));
+  write("good2.dat", tool_raw(noise_grid(TOOL_SIZE, 2)));
   write("short.dat", Bytes(1000, 7));
   write("out/short.dat", Bytes(5, 1));  // a failed grid leaves the old output as it was
   ASSERT_EQ(gridsmooth("good1.dat", "good1.once").exit_code, 0);
@@ -142,8 +142,8 @@ TEST_F(GridkitBatch, EachFailureIsNamedAndTheOtherGridsAreWrittenAllTheSame) {
 // An output may replace its own input (the folder is the input's), never another input.
 TEST_F(GridkitBatch, AnOutputReplacesOnlyItsOwnInput) {
   make_folder("other");
-  write("a.dat", write_raw(*noise_grid(5)));
-  write("other/b.dat", write_raw(*noise_grid(6)));
+  write("a.dat", tool_raw(noise_grid(TOOL_SIZE, 5)));
+  write("other/b.dat", tool_raw(noise_grid(TOOL_SIZE, 6)));
   ASSERT_EQ(gridsmooth("a.dat", "a.once").exit_code, 0);
   const Bytes a_before = read("a.dat");
   ASSERT_EQ(::link((folder_.path() / "a.dat").c_str(), (folder_.path() / "b.dat").c_str()), 0);
@@ -160,8 +160,8 @@ TEST_F(GridkitBatch, AnOutputReplacesOnlyItsOwnInput) {
 TEST_F(GridkitBatch, MistakesInTheBatchAreRefusedBeforeAnyGridIsWritten) {
   make_folder("out");
   make_folder("sub");
-  write("a.dat", write_raw(*constant_grid(1)));
-  write("sub/a.dat", write_raw(*constant_grid(2)));
+  write("a.dat", tool_raw(constant_grid(TOOL_SIZE, 1)));
+  write("sub/a.dat", tool_raw(constant_grid(TOOL_SIZE, 2)));
   write("file", Bytes(3, 0));
   const std::vector<std::pair<std::vector<std::string>, std::string>> mistakes = {
       {{"--out-dir", "out", "a.dat", "sub/a.dat"},
