@@ -1,7 +1,5 @@
 #include "tools/gridkit/formats/tiff_memory.h"
 
-#include <xtiffio.h>
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -83,22 +81,36 @@ int keep_first_error(TIFF*, void* user_data, const char* module, const char* for
 
 int drop_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-// libgeotiff teaches libtiff the GeoTIFF tags; the GDAL nodata tag is taught here, ahead of
-// libgeotiff's own extender.
-TIFFExtendProc geotiff_extender = nullptr;
+// libtiff knows the GeoTIFF tags and GDAL's nodata tag by number only; told their types, it
+// reads and writes them as any other. (libgeotiff would tell it the same, but it links PROJ and
+// through it some forty libraries that every run of gridkit would load: 12 ms of each start.)
+TIFFExtendProc next_extender = nullptr;
 
-void add_gdal_nodata_tag(TIFF* tiff) {
-  static char name[] = "GDALNoDataValue";
-  static const TIFFFieldInfo field{
-      TIFFTAG_GDAL_NODATA, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_ASCII, FIELD_CUSTOM, 1, 0, name};
-  TIFFMergeFieldInfo(tiff, &field, 1);
-  if (geotiff_extender != nullptr) geotiff_extender(tiff);
+void add_geotiff_tags(TIFF* tiff) {
+  static char pixel_scale[] = "ModelPixelScale";
+  static char tie_points[] = "ModelTiepoint";
+  static char transformation[] = "ModelTransformation";
+  static char key_directory[] = "GeoKeyDirectory";
+  static char double_params[] = "GeoDoubleParams";
+  static char ascii_params[] = "GeoAsciiParams";
+  static char nodata[] = "GDALNoDataValue";
+  constexpr short ANY = TIFF_VARIABLE;
+  static const TIFFFieldInfo fields[] = {
+      {GEOTIFF_PIXEL_SCALE, ANY, ANY, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, pixel_scale},
+      {GEOTIFF_TIE_POINTS, ANY, ANY, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, tie_points},
+      {GEOTIFF_TRANSFORMATION, ANY, ANY, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, transformation},
+      {GEOTIFF_KEY_DIRECTORY, ANY, ANY, TIFF_SHORT, FIELD_CUSTOM, 1, 1, key_directory},
+      {GEOTIFF_DOUBLE_PARAMS, ANY, ANY, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, double_params},
+      {GEOTIFF_ASCII_PARAMS, ANY, ANY, TIFF_ASCII, FIELD_CUSTOM, 1, 0, ascii_params},
+      {TIFFTAG_GDAL_NODATA, ANY, ANY, TIFF_ASCII, FIELD_CUSTOM, 1, 0, nodata},
+  };
+  TIFFMergeFieldInfo(tiff, fields, sizeof fields / sizeof fields[0]);
+  if (next_extender != nullptr) next_extender(tiff);
 }
 
 void know_geotiff_tags() {
   static const bool known = [] {
-    XTIFFInitialize();
-    geotiff_extender = TIFFSetTagExtender(add_gdal_nodata_tag);
+    next_extender = TIFFSetTagExtender(add_geotiff_tags);
     return true;
   }();
   (void)known;

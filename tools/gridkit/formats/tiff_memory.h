@@ -4,12 +4,22 @@
 
 #include <tiffio.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "tools/gridkit/grid/raw_layout.h"
 
 namespace gridkit {
+
+// The tags of a GeoTIFF's georeferencing, which libtiff reads and writes once TiffMemory has
+// told it their types; GDAL's nodata tag is libtiff's TIFFTAG_GDAL_NODATA.
+inline constexpr std::uint32_t GEOTIFF_PIXEL_SCALE = 33550;
+inline constexpr std::uint32_t GEOTIFF_TIE_POINTS = 33922;
+inline constexpr std::uint32_t GEOTIFF_TRANSFORMATION = 34264;
+inline constexpr std::uint32_t GEOTIFF_KEY_DIRECTORY = 34735;
+inline constexpr std::uint32_t GEOTIFF_DOUBLE_PARAMS = 34736;
+inline constexpr std::uint32_t GEOTIFF_ASCII_PARAMS = 34737;
 
 class TiffMemory {
  public:

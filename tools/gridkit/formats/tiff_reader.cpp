@@ -1,4 +1,3 @@
-#include <xtiffio.h>
 
 #include <algorithm>
 #include <cstring>
@@ -200,12 +199,12 @@ std::optional<std::string> text_tag(TIFF* tiff, ttag_t tag) {
 
 GeoTiffTags geotiff_tags_of(TIFF* tiff) {
   GeoTiffTags tags;
-  tags.tie_points = array_tag<double>(tiff, TIFFTAG_GEOTIEPOINTS);
-  tags.pixel_scale = array_tag<double>(tiff, TIFFTAG_GEOPIXELSCALE);
-  tags.transformation = array_tag<double>(tiff, TIFFTAG_GEOTRANSMATRIX);
-  tags.geo_keys = array_tag<std::uint16_t>(tiff, TIFFTAG_GEOKEYDIRECTORY);
-  tags.geo_doubles = array_tag<double>(tiff, TIFFTAG_GEODOUBLEPARAMS);
-  tags.geo_ascii = text_tag(tiff, TIFFTAG_GEOASCIIPARAMS).value_or("");
+  tags.tie_points = array_tag<double>(tiff, GEOTIFF_TIE_POINTS);
+  tags.pixel_scale = array_tag<double>(tiff, GEOTIFF_PIXEL_SCALE);
+  tags.transformation = array_tag<double>(tiff, GEOTIFF_TRANSFORMATION);
+  tags.geo_keys = array_tag<std::uint16_t>(tiff, GEOTIFF_KEY_DIRECTORY);
+  tags.geo_doubles = array_tag<double>(tiff, GEOTIFF_DOUBLE_PARAMS);
+  tags.geo_ascii = text_tag(tiff, GEOTIFF_ASCII_PARAMS).value_or("");
   tags.nodata = text_tag(tiff, TIFFTAG_GDAL_NODATA);
   return tags;
 }

@@ -1,4 +1,3 @@
-#include <xtiffio.h>
 
 #include <algorithm>
 #include <cstring>
@@ -51,12 +50,12 @@ void set_text_tag(TIFF* tiff, ttag_t tag, const std::string& text) {
 }
 
 void set_geotiff_fields(TIFF* tiff, const GeoTiffTags& geo) {
-  set_array_tag(tiff, TIFFTAG_GEOTIEPOINTS, geo.tie_points);
-  set_array_tag(tiff, TIFFTAG_GEOPIXELSCALE, geo.pixel_scale);
-  set_array_tag(tiff, TIFFTAG_GEOTRANSMATRIX, geo.transformation);
-  set_array_tag(tiff, TIFFTAG_GEOKEYDIRECTORY, geo.geo_keys);
-  set_array_tag(tiff, TIFFTAG_GEODOUBLEPARAMS, geo.geo_doubles);
-  set_text_tag(tiff, TIFFTAG_GEOASCIIPARAMS, geo.geo_ascii);
+  set_array_tag(tiff, GEOTIFF_TIE_POINTS, geo.tie_points);
+  set_array_tag(tiff, GEOTIFF_PIXEL_SCALE, geo.pixel_scale);
+  set_array_tag(tiff, GEOTIFF_TRANSFORMATION, geo.transformation);
+  set_array_tag(tiff, GEOTIFF_KEY_DIRECTORY, geo.geo_keys);
+  set_array_tag(tiff, GEOTIFF_DOUBLE_PARAMS, geo.geo_doubles);
+  set_text_tag(tiff, GEOTIFF_ASCII_PARAMS, geo.geo_ascii);
   if (geo.nodata) set_text_tag(tiff, TIFFTAG_GDAL_NODATA, *geo.nodata);
 }
 
