@@ -11,7 +11,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "tests/e2e/tool_folder.h"
 #include "tests/sweep/fault_kinds.h"
