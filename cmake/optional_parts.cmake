@@ -7,7 +7,9 @@ if(PROJECT_IS_TOP_LEVEL AND NOT WIN32)
 else()
   set(gridkit_default OFF)
 endif()
-option(GRIDSMOOTH_GRIDKIT "Build gridkit, the companion program (CLI11, libspng)" ${gridkit_default})
+option(GRIDSMOOTH_GRIDKIT
+       "Build gridkit, the companion program (CLI11, libspng, nlohmann-json, libtiff, libgeotiff)"
+       ${gridkit_default})
 option(GRIDSMOOTH_BENCHMARKS "Build the benchmarks in bench/ (Google Benchmark)" OFF)
 # The option include(CTest) would define, with the default of a top-level build.
 option(BUILD_TESTING "Build the tests (GoogleTest)" ${PROJECT_IS_TOP_LEVEL})
@@ -34,6 +36,16 @@ if(GRIDSMOOTH_GRIDKIT)
                      pkg-config)
   pkg_check_modules(GRIDSMOOTH_SPNG QUIET spng)
   gridsmooth_require(GRIDSMOOTH_GRIDKIT "${GRIDSMOOTH_SPNG_FOUND}" "libspng" libspng-dev)
+  find_package(nlohmann_json CONFIG QUIET)
+  gridsmooth_require(GRIDSMOOTH_GRIDKIT "${nlohmann_json_FOUND}" "nlohmann-json"
+                     nlohmann-json3-dev)
+  find_package(TIFF QUIET)
+  gridsmooth_require(GRIDSMOOTH_GRIDKIT "${TIFF_FOUND}" "libtiff" libtiff-dev)
+  find_path(GEOTIFF_INCLUDE_DIR xtiffio.h PATH_SUFFIXES geotiff)
+  gridsmooth_require(GRIDSMOOTH_GRIDKIT "${GEOTIFF_INCLUDE_DIR}" "libgeotiff's headers"
+                     libgeotiff-dev)
+  find_library(GEOTIFF_LIBRARY geotiff)
+  gridsmooth_require(GRIDSMOOTH_GRIDKIT "${GEOTIFF_LIBRARY}" "libgeotiff" libgeotiff-dev)
   if(BUILD_TESTING)
     # libpng is the second PNG codec that gridkit's tests hold it to.
     find_package(PNG QUIET)
