@@ -9,7 +9,6 @@
 
 #include "runtime/block_file.h"
 #include "runtime/io_status.h"
-#include "runtime/os_handle.h"
 #include "tests/block_file/block_file_in_folder.h"
 #include "tests/support/pending_status.h"
 #include "tests/support/system_call_faults.h"
