@@ -27,7 +27,7 @@ endfunction()
 
 if(GRIDSMOOTH_GRIDKIT)
   if(WIN32)
-    message(FATAL_ERROR "gridkit is built for POSIX hosts only: configure with -DGRIDSMOOTH_GRIDKIT=OFF")
+    message(FATAL_ERROR "gridkit is built for Linux only: configure with -DGRIDSMOOTH_GRIDKIT=OFF")
   endif()
   find_package(CLI11 CONFIG QUIET)
   gridsmooth_require(GRIDSMOOTH_GRIDKIT "${CLI11_FOUND}" "CLI11" libcli11-dev)
