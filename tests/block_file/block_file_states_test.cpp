@@ -16,9 +16,6 @@
 namespace gridsmooth::testing {
 namespace {
 
-using testing::SystemCall;
-using testing::SystemCallFaults;
-
 constexpr std::string_view DATA = "0123456789abcdef";
 
 // Opens the record again with only the access `flags` gives (0 read, 1 write).
