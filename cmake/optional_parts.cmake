@@ -7,7 +7,8 @@ if(PROJECT_IS_TOP_LEVEL AND NOT WIN32)
 else()
   set(gridkit_default OFF)
 endif()
-option(GRIDSMOOTH_GRIDKIT "Build gridkit, the companion program (CLI11, libspng, libtiff, nlohmann-json)"
+option(GRIDSMOOTH_GRIDKIT
+       "Build gridkit, the companion program (CLI11, libspng, nlohmann-json, libtiff)"
        ${gridkit_default})
 option(GRIDSMOOTH_BENCHMARKS "Build the benchmarks in bench/ (Google Benchmark)" OFF)
 # The option include(CTest) would define, with the default of a top-level build.
@@ -26,7 +27,7 @@ endfunction()
 
 if(GRIDSMOOTH_GRIDKIT)
   if(WIN32)
-    message(FATAL_ERROR "gridkit is built for POSIX hosts only: configure with -DGRIDSMOOTH_GRIDKIT=OFF")
+    message(FATAL_ERROR "gridkit is built for Linux only: configure with -DGRIDSMOOTH_GRIDKIT=OFF")
   endif()
   find_package(CLI11 CONFIG QUIET)
   gridsmooth_require(GRIDSMOOTH_GRIDKIT "${CLI11_FOUND}" "CLI11" libcli11-dev)

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   secure_standard_descriptors();
   set_command_line(command_line_from_argv(argc, argv));
   ignore_write_signals();
-  install_fault_handler(EXCEPTION_FILTER_HOOKS);
+  install_fault_handler(FAULT_DECISION_HOOKS);
   record_load_bias();
   reset_fpu();
   gridsmooth_enter_main_body(set_up_main_stack());

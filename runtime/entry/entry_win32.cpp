@@ -29,7 +29,7 @@ void run_static_constructors() {
 // The loader enters with the stack aligned to 4 bytes only.
 extern "C" [[noreturn, gnu::force_align_arg_pointer]] void gridsmooth_entry() {
   using namespace gridsmooth;
-  install_fault_handler(EXCEPTION_FILTER_HOOKS);
+  install_fault_handler(FAULT_DECISION_HOOKS);
   __builtin_cpu_init();
   run_static_constructors();
   reset_fpu();

@@ -1,6 +1,6 @@
 // Linux, glibc, x86-64 (gregs[REG_RIP], fxrstor64): fault handling.
 //
-// Processor faults processor faults arrive as signals and are translated into the Windows
+// Processor faults arrive as signals and are translated into the Windows
 // exception codes of the same faults, for the same decisions as on win32. An accepted
 // fault is reported from the handler, on the alternate stack, which stands in for resuming on a
 // faulting stack that a stack overflow would not survive.

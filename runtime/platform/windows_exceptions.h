@@ -1,6 +1,6 @@
 // The Windows exception codes of the processor faults the run-time layer knows, named as
 // Windows names them less the EXCEPTION_ prefix (which <windows.h> takes for its macros). The
-// exception filter decides on them on every build; the Linux layer translates signals into them.
+// fault decisions are made on them on every build; the Linux layer translates signals into them.
 #pragma once
 
 #include <cstdint>

@@ -13,9 +13,6 @@
 namespace gridsmooth::testing {
 namespace {
 
-using testing::command_line_for;
-using testing::GivenProcess;
-
 // Splits the line made from `argv` and expects every argument after the program's back.
 void expect_round_trip(const std::vector<std::string>& argv) {
   GivenProcess process(command_line_for(argv), "tool");

@@ -19,8 +19,6 @@ namespace gridsmooth::testing {
 namespace {
 
 using ::testing::ExitedWithCode;
-using testing::GivenProcess;
-using testing::why_memory_limits_fail;
 
 constexpr std::size_t LARGE_ARGUMENT = 32u << 20;
 constexpr std::size_t HEADROOM = 8u << 20;

@@ -11,8 +11,6 @@
 namespace gridsmooth::testing {
 namespace {
 
-using testing::GivenProcess;
-
 const std::string MODULE_NAME = "C:\\Tools\\tool.exe";
 
 struct SplitCase {

@@ -19,9 +19,6 @@
 namespace gridsmooth::testing {
 namespace {
 
-using testing::SystemCall;
-using testing::SystemCallFaults;
-
 std::string pattern(std::size_t size) {
   std::string bytes(size, '\0');
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + 3);

@@ -9,16 +9,12 @@
 
 #include "runtime/block_file.h"
 #include "runtime/io_status.h"
-#include "runtime/os_handle.h"
 #include "tests/block_file/block_file_in_folder.h"
 #include "tests/support/pending_status.h"
 #include "tests/support/system_call_faults.h"
 
 namespace gridsmooth::testing {
 namespace {
-
-using testing::SystemCall;
-using testing::SystemCallFaults;
 
 constexpr std::string_view DATA = "0123456789abcdef";
 

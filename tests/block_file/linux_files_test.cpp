@@ -24,8 +24,6 @@
 namespace gridsmooth::testing {
 namespace {
 
-using testing::TempFolder;
-
 constexpr int CHILD_CANNOT_DROP_PRIVILEGES = 254;
 
 // Runs `body` in a child process and returns its exit code (the child's `_exit` value).

@@ -13,9 +13,6 @@
 namespace gridsmooth::testing {
 namespace {
 
-using testing::SystemCall;
-using testing::SystemCallFaults;
-
 // The run of errors 19 to 31 moves up by 131, to 150 to 162; its neighbours, and errors whose
 // low bits alone fall in the run, keep their low 16 bits; 32 is folded into 5.
 using OsHandleMapOsError = NoStatusPending;

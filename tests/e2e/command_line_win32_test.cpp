@@ -3,7 +3,6 @@
 
 #include <filesystem>
 
-#include "grid/grid.h"
 #include "runtime/io_status.h"
 #include "tests/e2e/tool_folder.h"
 #include "tests/support/wine_user.h"

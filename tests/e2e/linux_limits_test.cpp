@@ -12,8 +12,6 @@
 namespace gridsmooth::testing {
 namespace {
 
-using testing::why_memory_limits_fail;
-
 struct LimitedRun {
   ProgramRun run;
   std::string standard_error;

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 
-#include "grid/grid.h"
 #include "tests/e2e/tool_folder.h"
 
 namespace gridsmooth::testing {

@@ -1,7 +1,7 @@
 // A stand-in for the tool whose main body fails its one check with the status given as
 // argument 1: it shows how a run-time error number reaches the exit code.
 #include <charconv>
-#include <cstdint>
+#include <string_view>
 
 #include "runtime/arguments.h"
 #include "runtime/io_status.h"

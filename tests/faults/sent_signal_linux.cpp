@@ -2,8 +2,8 @@
 
 #include "tests/faults/sent_signal.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 
 void send_segmentation_signal() { std::raise(SIGSEGV); }
 
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

@@ -1,7 +1,7 @@
 #include "tests/faults/sent_signal.h"
 
-namespace gridsmooth {
+namespace gridsmooth::testing {
 
 void send_segmentation_signal() {}
 
-}  // namespace gridsmooth
+}  // namespace gridsmooth::testing

@@ -22,9 +22,6 @@
 namespace gridsmooth::testing {
 namespace {
 
-using testing::SystemCall;
-using testing::SystemCallFaults;
-
 constexpr std::size_t BUFFER_BYTES = 4096;
 constexpr std::uint8_t BUFFER_FILL = 0xEE;
 constexpr int MOST_OPERATIONS = 64;

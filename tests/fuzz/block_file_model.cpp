@@ -5,8 +5,6 @@
 namespace gridsmooth::testing {
 namespace {
 
-using testing::SystemCall;
-
 constexpr std::uint32_t CLOSED = 0xD7B0;
 constexpr std::uint32_t INPUT = 0xD7B1;
 constexpr std::uint32_t OUTPUT = 0xD7B2;

@@ -1,6 +1,6 @@
-// Splits arbitrary bytes as a command line, and an argv made of them through its POSIX encoding.
-// Checks the argument table's shape and sizes, that every argument comes from the line with
-// only quote characters left out, and that encoding and splitting round-trip exactly.
+// Splits arbitrary bytes as a command line, and an argv made of them through the Linux entry's
+// encoding. Checks the argument table's shape and sizes, that every argument comes from the
+// line with only quote characters left out, and that encoding and splitting round-trip exactly.
 //
 // The input: the command line, a zero byte, the module name; read again as zero-separated
 // strings, it is also an argv.

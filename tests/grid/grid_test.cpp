@@ -1,7 +1,6 @@
 // The definition: periodic addressing, the division toward zero, and whole-grid patterns whose
 // results are known, held for the per-cell definition and for every fast pass.
 #include <cstdint>
-#include <cstring>
 
 #include "tests/grid/grid_test_support.h"
 

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "grid/grid.h"
 #include "tests/e2e/tool_folder.h"
 
 namespace gridsmooth::testing {

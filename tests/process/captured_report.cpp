@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "runtime/io_status.h"
 #include "runtime/platform/process.h"
 #include "runtime/report_output.h"
 

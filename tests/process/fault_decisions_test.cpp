@@ -49,7 +49,7 @@ void clear_fault_stack() {
   std::memset(fault_stack, 0, sizeof fault_stack);
 }
 
-class ExceptionFilterTest : public ::testing::Test {
+class FaultDecisionsTest : public ::testing::Test {
  protected:
   void SetUp() override { clear_fault_stack(); }
   void TearDown() override {
@@ -59,7 +59,7 @@ class ExceptionFilterTest : public ::testing::Test {
   FrameRecord frame_{nullptr, 0x00401000};
 };
 
-TEST_F(ExceptionFilterTest, RaisesEachFaultAsItsRunTimeError) {
+TEST_F(FaultDecisionsTest, RaisesEachFaultAsItsRunTimeError) {
   for (const ErrorOfFaults& error : ERRORS_OF_FAULTS) {
     for (const std::uint32_t code : error.exception_codes) {
       SCOPED_TRACE(::testing::Message() << "exception 0x" << std::hex << code);
@@ -76,7 +76,7 @@ TEST_F(ExceptionFilterTest, RaisesEachFaultAsItsRunTimeError) {
 // The neighbours of the codes taken, and codes that share their low bits, stay with the
 // system: floating-point inexact result in the middle of the floating-point run, breakpoint
 // beside single step.
-TEST_F(ExceptionFilterTest, DeclinesEveryOtherCode) {
+TEST_F(FaultDecisionsTest, DeclinesEveryOtherCode) {
   const std::uint32_t declined[] = {
       0x80000003, 0x80000005, 0xC0000004, 0xC0000007, 0xC000001C, 0xC000001E,
       0xC000008B, 0xC000008F, 0xC0000097, 0xC00000FC, 0xC00000FE, 0x00000000,
@@ -89,12 +89,12 @@ TEST_F(ExceptionFilterTest, DeclinesEveryOtherCode) {
   }
 }
 
-TEST_F(ExceptionFilterTest, DeclinesAFaultWithoutFrameRecord) {
+TEST_F(FaultDecisionsTest, DeclinesAFaultWithoutFrameRecord) {
   EXPECT_EQ(record_fault(ACCESS_VIOLATION, 0x00402345, nullptr), FaultDecision::decline);
   EXPECT_EQ(fault_depth, 0);
 }
 
-TEST_F(ExceptionFilterTest, KeepsSixteenFaultsAndDeclinesTheNext) {
+TEST_F(FaultDecisionsTest, KeepsSixteenFaultsAndDeclinesTheNext) {
   for (std::uintptr_t i = 0; i < FAULT_STACK_SIZE; ++i) {
     EXPECT_EQ(record_fault(ACCESS_VIOLATION, 0x1000 + i, &frame_), FaultDecision::raise);
   }
@@ -108,7 +108,7 @@ TEST_F(ExceptionFilterTest, KeepsSixteenFaultsAndDeclinesTheNext) {
 
 // Reporting again would fault again: the process ends with the error it is reporting. Codes
 // outside the table stay with the system.
-TEST_F(ExceptionFilterTest, WhileAnErrorIsReportedEndsInsteadOfRaising) {
+TEST_F(FaultDecisionsTest, WhileAnErrorIsReportedEndsInsteadOfRaising) {
   error_recorded = true;
   EXPECT_EQ(record_fault(ACCESS_VIOLATION, 0x00402345, &frame_), FaultDecision::end_reported_error);
   EXPECT_EQ(record_fault(ACCESS_VIOLATION, 0x00402345, nullptr), FaultDecision::end_reported_error);

@@ -2,7 +2,6 @@
 // rule per entry that names the call to fail or shorten, and an observer told of every call.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -11,7 +11,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "tests/e2e/tool_folder.h"
 #include "tests/sweep/fault_kinds.h"
@@ -44,7 +43,7 @@ class FaultSweep : public ToolFolder {
   // number of calls of the layer in an unfaulted run.
   int sweep(std::string_view layer, bool with_input, const KindsOf& kinds_of, const Check& check);
 
-  // The report of the run without arguments' fault: error 2 for the missing in.dat.
+  // The report of a run with no fault and no input: error 2 for the missing in.dat.
   std::string unfaulted_report();
 };
 
