@@ -78,16 +78,6 @@ TEST(SampleTypes, ChangeByShifting32768BothWays) {
   EXPECT_EQ(grid.value(0), -32768);
 }
 
-TEST(ToolGrid, CrossesOverUnchangedAndOnlyAt1024By1024) {
-  const SizedGrid sized = random_grid({1024, 1024}, SampleType::int16);
-  const auto tool_grid = to_tool_grid(sized);
-  EXPECT_EQ(from_tool_grid(*tool_grid), sized);
-  SizedGrid unsigned_grid = sized;
-  unsigned_grid.convert_to(SampleType::uint16);
-  EXPECT_EQ(from_tool_grid(*to_tool_grid(unsigned_grid)), sized);
-  EXPECT_THROW(to_tool_grid(SizedGrid({1024, 1023}, SampleType::int16)), Failure);
-}
-
 struct KnownLayout {
   RawLayout layout;
   std::int32_t first;

@@ -4,11 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
-#include "grid/grid.h"
 #include "grid/smooth_pass.h"
 #include "tools/gridkit/grid/grid_size.h"
 
@@ -44,10 +42,5 @@ class SizedGrid {
   SampleType type_;
   std::vector<std::uint16_t> words_;
 };
-
-// The tool's own 1024 x 1024 signed grid, and back; `to_tool_grid` takes a grid of that size
-// and converts an unsigned one to signed.
-SizedGrid from_tool_grid(const gridsmooth::Grid& grid);
-std::unique_ptr<gridsmooth::Grid> to_tool_grid(SizedGrid grid);
 
 }  // namespace gridkit
