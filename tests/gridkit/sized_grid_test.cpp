@@ -2,23 +2,14 @@
 // and the four raw layouts byte for byte.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
+#include "tests/gridkit/random_sized_grid.h"
 #include "tools/gridkit/grid/raw_layout.h"
 #include "tools/gridkit/grid/sized_grid.h"
 
 namespace gridkit::testing {
 namespace {
-
-SizedGrid random_grid(GridSize size, SampleType type) {
-  SizedGrid grid(size, type);
-  std::mt19937 random(static_cast<unsigned>(size.width * 31 + size.height));
-  for (std::uint16_t& word : grid.words()) word = static_cast<std::uint16_t>(random());
-  grid.words().front() = 0x8000;
-  grid.words().back() = 0x7FFF;
-  return grid;
-}
 
 std::string message_of_failure(const auto& action) {
   try {

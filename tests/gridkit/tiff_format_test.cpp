@@ -6,23 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 #include <string>
 
+#include "tests/gridkit/random_sized_grid.h"
 #include "tools/gridkit/formats/tiff_format.h"
 #include "tools/gridkit/formats/tiff_memory.h"
 
 namespace gridkit::testing {
 namespace {
-
-SizedGrid random_grid(GridSize size, SampleType type) {
-  SizedGrid grid(size, type);
-  std::mt19937 random(static_cast<unsigned>(size.width * 131 + size.height));
-  for (std::uint16_t& word : grid.words()) word = static_cast<std::uint16_t>(random());
-  grid.words().front() = 0x8000;
-  grid.words().back() = 0x7FFF;
-  return grid;
-}
 
 GeoTiffTags telling_tags() {
   GeoTiffTags tags;
