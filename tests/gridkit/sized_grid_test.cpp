@@ -75,6 +75,9 @@ struct KnownLayout {
   std::int32_t second;
 };
 
+// GoogleTest would print a case's bytes, padding and all; its layout's name says which it is.
+void PrintTo(const KnownLayout& known, std::ostream* out) { *out << raw_layout_name(known.layout); }
+
 // The bytes 01 80 FF 7F as two samples in each layout.
 class RawLayoutBytes : public ::testing::TestWithParam<KnownLayout> {};
 

@@ -170,6 +170,9 @@ struct RefusedTiff {
   const char* message;
 };
 
+// GoogleTest would print a case's bytes, padding and all; its name says which it is.
+void PrintTo(const RefusedTiff& refused, std::ostream* out) { *out << refused.name; }
+
 class TiffRefusal : public ::testing::TestWithParam<RefusedTiff> {};
 
 TEST_P(TiffRefusal, SaysWhatTheFileHolds) {
