@@ -76,6 +76,14 @@ TEST_F(GridkitThreads, ThreadCountsOutsideOneTo1024AreRefused) {
   }
 }
 
+// The name under which `bytes` are among `contents`, for messages shorter than the bytes.
+std::string which_of(const std::map<std::string, Bytes>& contents, const Bytes& bytes) {
+  for (const auto& [name, content] : contents) {
+    if (content == bytes) return name;
+  }
+  return "none of them";
+}
+
 class GridkitBatch : public GridkitFolder {
  protected:
   void make_folder(const std::string& name) const { fs::create_directories(folder_.path() / name); }
@@ -155,6 +163,87 @@ TEST_F(GridkitBatch, AnOutputReplacesOnlyItsOwnInput) {
             "own input\n");
   EXPECT_EQ(read("a.dat"), read("a.once"));  // smoothed in place
   EXPECT_EQ(read("b.dat"), a_before);        // the other name of the input as it was read
+}
+
+// Symbolic links in the output folder are followed before any grid is written: an output that
+// leads to another output, or to another grid's input, is refused and the other grids written,
+// whatever order the threads take them in.
+TEST_F(GridkitBatch, LinksInTheOutputFolderNeverLetTwoGridsMeetInOneFile) {
+  const Bytes grid_a = tool_raw(noise_grid(TOOL_SIZE, 21));
+  const Bytes grid_b = tool_raw(terrain_grid(TOOL_SIZE, 22, 3000));
+  write("a.dat", grid_a);
+  write("b.dat", grid_b);
+  ASSERT_EQ(gridsmooth("a.dat", "a.once").exit_code, 0);
+  ASSERT_EQ(gridsmooth("b.dat", "b.once").exit_code, 0);
+  const std::map<std::string, Bytes> contents = {
+      {"A", grid_a}, {"B", grid_b}, {"A1", read("a.once")}, {"B1", read("b.once")}, {"old", {7}}};
+  struct Case {
+    std::string what;
+    std::map<std::string, std::string> files;  // name: its contents
+    std::pair<std::string, std::string> link;  // name: its target
+    std::vector<std::string> inputs;
+    std::string errors;
+    std::map<std::string, std::string> after;
+  };
+  const std::string two_outputs =
+      "gridkit: out/b.dat: leads to the same file as out/a.dat, the output of a.dat; each output "
+      "is written once\n";
+  const std::vector<Case> cases = {
+      {"to another output, not there yet",
+       {{"a.dat", "A"}, {"b.dat", "B"}},
+       {"out/b.dat", "a.dat"},
+       {"a.dat", "b.dat"},
+       two_outputs,
+       {{"out/a.dat", "A1"}, {"a.dat", "A"}, {"b.dat", "B"}}},
+      {"to another output, there already",
+       {{"a.dat", "A"}, {"b.dat", "B"}, {"out/a.dat", "old"}},
+       {"out/b.dat", "a.dat"},
+       {"a.dat", "b.dat"},
+       two_outputs,
+       {{"out/a.dat", "A1"}, {"a.dat", "A"}, {"b.dat", "B"}}},
+      {"to its own input",
+       {{"a.dat", "A"}, {"b.dat", "B"}},
+       {"out/a.dat", "../a.dat"},
+       {"a.dat", "b.dat"},
+       "",
+       {{"a.dat", "A1"}, {"out/a.dat", "A1"}, {"out/b.dat", "B1"}, {"b.dat", "B"}}},
+      {"to another input, replaced by its own output first",
+       {{"a.dat", "A"}, {"out/b.dat", "B"}},
+       {"out/a.dat", "b.dat"},
+       {"out/b.dat", "a.dat"},
+       "gridkit: out/a.dat: is the input out/b.dat of this batch; an output may replace only its "
+       "own input\n",
+       {{"out/b.dat", "B1"}, {"a.dat", "A"}}},
+      {"to another input outside the folder",
+       {{"a.dat", "A"}, {"b.dat", "B"}},
+       {"out/a.dat", "../b.dat"},
+       {"a.dat", "b.dat"},
+       "gridkit: out/a.dat: is the input b.dat of this batch; an output may replace only its own "
+       "input\n",
+       {{"b.dat", "B"}, {"out/b.dat", "B1"}, {"a.dat", "A"}}},
+  };
+  int round = 0;
+  for (const Case& row : cases) {
+    for (const std::string threads : {"1", "4"}) {
+      const fs::path here = folder_.path() / ("round" + std::to_string(++round));
+      fs::create_directories(here / "out");
+      for (const auto& [name, content] : row.files) {
+        write((here / name).string(), contents.at(content));
+      }
+      fs::create_symlink(row.link.second, here / row.link.first);
+      std::vector<std::string> arguments = {"smooth", "--out-dir", "out", "--threads", threads};
+      arguments.insert(arguments.end(), row.inputs.begin(), row.inputs.end());
+      const ProgramRun run = run_program(GRIDKIT_EXE, arguments, here.string());
+      const std::string what = row.what + ", " + threads + " threads";
+      EXPECT_EQ(run.exit_code, row.errors.empty() ? 0 : 2) << what;
+      EXPECT_EQ(run.errors, row.errors) << what;
+      for (const auto& [name, content] : row.after) {
+        EXPECT_EQ(which_of(contents, read((here / name).string())), content)
+            << what << ": " << name;
+      }
+      EXPECT_TRUE(fs::is_symlink(here / row.link.first)) << what;
+    }
+  }
 }
 
 TEST_F(GridkitBatch, MistakesInTheBatchAreRefusedBeforeAnyGridIsWritten) {

@@ -13,6 +13,7 @@
 #include "tools/gridkit/files/input_file.h"
 #include "tools/gridkit/files/named_descriptor.h"
 #include "tools/gridkit/files/new_file.h"
+#include "tools/gridkit/files/symbolic_links.h"
 
 namespace gridkit {
 
@@ -58,12 +59,6 @@ void write_device(const std::string& name, ByteView bytes) {
   if (file.close() != 0) fail(name, "cannot write", errno);
 }
 
-// A link whose target is missing is left alone: renaming over it would replace the link itself.
-bool is_link(const std::string& name) {
-  struct stat link {};
-  return ::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
-}
-
 // The folder and name to replace: the final target of any symbolic links, so that a link keeps
 // pointing where it did.
 void replace(const fs::path& path, ByteView bytes, mode_t mode, const std::string& shown) {
@@ -84,7 +79,8 @@ void write_output(const std::string& name, ByteView bytes, OverAnInput over_an_i
   }
   struct stat existing {};
   if (::stat(name.c_str(), &existing) != 0) {
-    if (errno != ENOENT || is_link(name)) fail(shown, "cannot write", errno);
+    // A link whose target is missing is left alone: renaming over it would replace the link.
+    if (errno != ENOENT || is_symbolic_link(name)) fail(shown, "cannot write", errno);
     return replace(name, bytes, new_file_mode(), shown);
   }
   if (S_ISDIR(existing.st_mode)) fail(shown, "cannot write", EISDIR);
