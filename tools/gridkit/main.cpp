@@ -6,6 +6,7 @@
 
 #include "tools/gridkit/commands/command_line.h"
 #include "tools/gridkit/commands/commands.h"
+#include "tools/gridkit/files/standard_descriptors.h"
 #include "tools/gridkit/formats/quoted_text.h"
 
 namespace {
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   // Past `ulimit -f` a write should fail and be cleaned up after, not kill the process and
   // leave its temporary file behind; a reader that goes away is a failed write too, reported
   // like any other instead of killing the process without a word.
+  gridkit::fill_closed_standard_descriptors();
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
   try {

@@ -13,6 +13,7 @@
 #include "tools/gridkit/files/input_file.h"
 #include "tools/gridkit/files/named_descriptor.h"
 #include "tools/gridkit/files/new_file.h"
+#include "tools/gridkit/files/standard_descriptors.h"
 #include "tools/gridkit/files/symbolic_links.h"
 
 namespace gridkit {
@@ -45,6 +46,7 @@ void refuse_replacing_an_input(const struct stat& file, OverAnInput over_an_inpu
 }
 
 void write_through(int fd, ByteView bytes, OverAnInput over_an_input, const std::string& shown) {
+  if (was_closed_at_start(fd)) fail(shown, "cannot write", EBADF);
   struct stat file {};
   if (::fstat(fd, &file) != 0) fail(shown, "cannot write", errno);
   refuse_replacing_an_input(file, over_an_input, shown);
