@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "tools/gridkit/commands/commands.h"
-#include "tools/gridkit/files/grid_files.h"
+#include "tools/gridkit/commands/grid_files.h"
 #include "tools/gridkit/formats/format_detection.h"
 
 namespace gridkit {

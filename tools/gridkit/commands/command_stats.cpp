@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "tools/gridkit/commands/commands.h"
+#include "tools/gridkit/commands/grid_files.h"
 #include "tools/gridkit/commands/standard_output.h"
 #include "tools/gridkit/core/grid_stats.h"
-#include "tools/gridkit/files/grid_files.h"
 #include "tools/gridkit/formats/quoted_text.h"
 
 namespace gridkit {
