@@ -1,7 +1,10 @@
 // gridkit: make, convert, smooth, look at and compare the grid files of gridsmooth.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <new>
 #include <variant>
 
 #include "tools/gridkit/commands/command_line.h"
@@ -29,6 +32,10 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   try {
     return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Where no file is at hand: the system's words, as in every other message.
+    std::fprintf(stderr, "gridkit: %s\n", std::strerror(ENOMEM));
+    return EXIT_TROUBLE;
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "gridkit: %s\n", gridkit::printable_line(failure.what()).c_str());
     return EXIT_TROUBLE;
