@@ -10,9 +10,11 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/gridkit/gridkit_folder.h"
+#include "tests/support/memory_limits.h"
 #include "tools/gridkit/core/generators.h"
 
 namespace gridkit::testing {
@@ -273,6 +275,77 @@ TEST_F(GridkitBatch, MistakesInTheBatchAreRefusedBeforeAnyGridIsWritten) {
     EXPECT_EQ(run.errors, message);
     EXPECT_TRUE(entries_of("out").empty()) << message;
   }
+}
+
+// gridkit run under limits set by `ulimit`, which apply to it alone.
+class GridkitLimits : public GridkitBatch {
+ protected:
+  // `limits`: one option of `ulimit` each, such as "-v 12000".
+  ProgramRun limited(const std::vector<std::string>& limits,
+                     const std::vector<std::string>& arguments) const {
+    std::string script;
+    for (const std::string& limit : limits) script += "ulimit " + limit + " && ";
+    std::vector<std::string> line = {"-c", script + "exec \"$0\" \"$@\"", GRIDKIT_EXE};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    return run_program("/bin/sh", line, folder_.path().string());
+  }
+};
+
+// Memory that runs out is a failure of the grid at hand, named with what was being done; a
+// batch carries on with the grids that fit. A grid of 128 MiB takes twice that to read (its
+// bytes and its samples) or to write, and three times to smooth (two more grids for the passes).
+TEST_F(GridkitLimits, MemoryThatRunsOutIsAFailureOfTheGridAtHand) {
+  if (const char* reason = gridsmooth::testing::why_memory_limits_fail()) GTEST_SKIP() << reason;
+  make_folder("out");
+  write("big.dat", tool_raw(constant_grid({8192, 8192}, 5)));
+  write("small.dat", tool_raw(noise_grid(TOOL_SIZE, 4)));
+  write("small.npy", write_npy(noise_grid(TOOL_SIZE, 4)));  // its size its own
+  ASSERT_EQ(gridsmooth("small.dat", "small.once").exit_code, 0);
+  const std::string cannot_read = "gridkit: big.dat: cannot read: Cannot allocate memory\n";
+  const std::string cannot_smooth = "gridkit: big.dat: cannot smooth: Cannot allocate memory\n";
+  const std::vector<std::string> single = {"smooth", "--size", "8192x8192", "big.dat",
+                                           "out/big.dat"};
+  const std::vector<std::string> batch = {"smooth", "--out-dir", "out",     "--threads", "1",
+                                          "--size", "8192x8192", "big.dat", "small.npy"};
+  const std::vector<std::string> make = {"make", "zeros", "--size", "8192x8192", "out/big.dat"};
+  const std::vector<std::tuple<std::string, std::vector<std::string>, std::string>> cases = {
+      {"-v 204800", single, cannot_read},
+      {"-v 337920", single, cannot_smooth},
+      {"-v 337920", batch, cannot_smooth},
+      {"-v 204800", make, "gridkit: out/big.dat: cannot write: Cannot allocate memory\n"},
+      {"-v 102400", make, "gridkit: Cannot allocate memory\n"},  // no file at hand yet
+  };
+  for (const auto& [limits, arguments, message] : cases) {
+    const ProgramRun run = limited({limits}, arguments);
+    EXPECT_EQ(run.exit_code, 2) << limits;
+    EXPECT_EQ(run.errors, message) << limits;
+    EXPECT_FALSE(exists("out/big.dat")) << limits;
+  }
+  EXPECT_EQ(tool_raw(read_npy(read("out/small.npy"))), read("small.once"));
+}
+
+// A thread that cannot start (here no room is left for its stack) leaves its work to the
+// threads that did, for one grid and for a batch alike.
+TEST_F(GridkitLimits, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
+  if (const char* reason = gridsmooth::testing::why_memory_limits_fail()) GTEST_SKIP() << reason;
+  make_folder("out");
+  write("a.dat", tool_raw(terrain_grid(TOOL_SIZE, 8, 4000)));
+  write("b.dat", tool_raw(noise_grid(TOOL_SIZE, 5)));
+  for (const std::string name : {"a", "b"}) {
+    ASSERT_EQ(gridkit({"smooth", name + ".dat", name + ".64", "--passes", "64", "--threads", "1"})
+                  .exit_code,
+              0);
+  }
+  const std::vector<std::string> stacks_too_large = {"-s 1000000", "-v 900000"};
+  const ProgramRun single =
+      limited(stacks_too_large, {"smooth", "a.dat", "a.out", "--passes", "64", "--threads", "4"});
+  ASSERT_EQ(single.exit_code, 0) << single.errors;
+  EXPECT_EQ(read("a.out"), read("a.64"));
+  const ProgramRun batch = limited(stacks_too_large, {"smooth", "--out-dir", "out", "a.dat",
+                                                      "b.dat", "--passes", "64", "--threads", "8"});
+  ASSERT_EQ(batch.exit_code, 0) << batch.errors;
+  EXPECT_EQ(read("out/a.dat"), read("a.64"));
+  EXPECT_EQ(read("out/b.dat"), read("b.64"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <system_error>
 #include <utility>
 
 #include "grid/smooth_passes.h"
@@ -39,9 +40,20 @@ struct PassBuffers {
   SizedGrid spare{source.size(), source.type()};
 
   void run(std::uint64_t passes, std::int32_t threads) {
+    try {
+      pass(passes, threads);
+    } catch (const std::system_error&) {
+      // A thread that cannot start (a process limit, no room for its stack) ends the call before
+      // any pass, the grids as they were: the passes are made on this thread alone.
+      if (threads == 1) throw;
+      pass(passes, 1);
+    }
+    std::swap(source, result);
+  }
+
+  void pass(std::uint64_t passes, std::int32_t threads) {
     gridsmooth::smooth_passes(view_of(source), result.words().data(), spare.words().data(),
                               static_cast<std::int64_t>(passes), threads, how);
-    std::swap(source, result);
   }
 };
 

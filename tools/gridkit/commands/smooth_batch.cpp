@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -16,18 +15,16 @@
 
 #include "tools/gridkit/commands/command_smooth.h"
 #include "tools/gridkit/commands/commands.h"
+#include "tools/gridkit/commands/failure_report.h"
 #include "tools/gridkit/files/descriptor.h"
 #include "tools/gridkit/files/file_location.h"
 #include "tools/gridkit/files/signal_cleanup.h"
-#include "tools/gridkit/formats/quoted_text.h"
 
 namespace gridkit {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int EXIT_TROUBLE = 2;
 
 struct Job {
   std::string input;
@@ -151,7 +148,7 @@ class Batch {
                        Progress::hidden);
     } catch (const std::exception& failure) {
       failed_.store(true);
-      std::fprintf(stderr, "gridkit: %s\n", printable_line(failure.what()).c_str());
+      report_failure(failure.what());
     }
   }
 
