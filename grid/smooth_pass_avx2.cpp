@@ -63,17 +63,20 @@ template <typename Sample>
       _mm256_packs_epi32(quarter<Sample>(low_sums), quarter<Sample>(high_sums)));
 }
 
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i load_lanes(const std::uint16_t* words) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words));
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i load_lanes(const void* row,
+                                                                      std::int32_t column) {
+  return _mm256_loadu_si256(
+      reinterpret_cast<const __m256i*>(samples_of<std::uint16_t>(row) + column));
 }
 
 template <typename Sample>
 [[gnu::always_inline, gnu::target("avx2")]] inline void smooth_lanes(const RowNeighbourhood& rows,
                                                                      std::int32_t column) {
   const __m256i mean = mean_of_four_lanes<Sample>(
-      load_lanes(rows.middle + column - 1), load_lanes(rows.middle + column + 1),
-      load_lanes(rows.above + column), load_lanes(rows.below + column));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows.out + column), mean);
+      load_lanes(rows.middle, column - 1), load_lanes(rows.middle, column + 1),
+      load_lanes(rows.above, column), load_lanes(rows.below, column));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples_of<std::uint16_t>(rows.out) + column),
+                      mean);
 }
 
 // The vectors between the first and the last start on a multiple of 16 columns, so that in a
@@ -94,15 +97,14 @@ static_assert(AVX2_NARROWEST == LANES + 2, "one vector between the border column
 
 }  // namespace
 
-[[gnu::target("avx2")]] void smooth_row_avx2_signed(const RowNeighbourhood& rows) {
-  smooth_interior<std::int16_t>(rows);
-  smooth_border_columns<std::int16_t>(rows);
+template <SampleType type>
+[[gnu::target("avx2")]] void avx2_row(const RowNeighbourhood& rows) {
+  smooth_interior<SampleOf<type>>(rows);
+  smooth_border_columns<SampleOf<type>>(rows);
 }
 
-[[gnu::target("avx2")]] void smooth_row_avx2_unsigned(const RowNeighbourhood& rows) {
-  smooth_interior<std::uint16_t>(rows);
-  smooth_border_columns<std::uint16_t>(rows);
-}
+template void avx2_row<SampleType::int16>(const RowNeighbourhood&);
+template void avx2_row<SampleType::uint16>(const RowNeighbourhood&);
 
 // The C library has asked the processor already, at start; every question asked again is a
 // CPUID instruction, which a virtual machine traps to its host.

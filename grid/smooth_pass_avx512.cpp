@@ -64,6 +64,8 @@ alignas(64) constexpr WordIndices HIGH_WORDS_IN_ORDER = word_indices([](std::int
   return word % 2 == 0 ? word + 1 : LANES + word;
 });
 
+inline const std::uint16_t* words_of(const void* row) { return samples_of<std::uint16_t>(row); }
+
 [[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __m512i indices(
     const WordIndices& words) {
   return _mm512_load_si512(words.data());
@@ -104,21 +106,21 @@ template <typename Sample>
 template <typename Sample>
 [[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline void smooth_vector(
     const RowNeighbourhood& rows, std::int32_t column, __m512i even_pairs, __m512i odd_pairs) {
-  const __m512i above = load<Sample>(rows.above + column);
-  const __m512i below = load<Sample>(rows.below + column);
+  const __m512i above = load<Sample>(words_of(rows.above) + column);
+  const __m512i below = load<Sample>(words_of(rows.below) + column);
   const __m512i even = scaled_sums(even_pairs, above, below, _mm512_set1_epi32(1 << 14));
   const __m512i odd = scaled_sums(odd_pairs, above, below, _mm512_set1_epi32(1 << 30));
   const __m512i means = _mm512_permutex2var_epi16(
       rounded<Sample>(even), indices(HIGH_WORDS_IN_ORDER), rounded<Sample>(odd));
-  _mm512_storeu_si512(rows.out + column, signed_from<Sample>(means));
+  _mm512_storeu_si512(samples_of<std::uint16_t>(rows.out) + column, signed_from<Sample>(means));
 }
 
 // Cells `column` to `column` + 31 from loads of their left and right neighbours.
 template <typename Sample>
 [[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline void smooth_vector_alone(
     const RowNeighbourhood& rows, std::int32_t column) {
-  const __m512i left = load<Sample>(rows.middle + column - 1);
-  const __m512i right = load<Sample>(rows.middle + column + 1);
+  const __m512i left = load<Sample>(words_of(rows.middle) + column - 1);
+  const __m512i right = load<Sample>(words_of(rows.middle) + column + 1);
   smooth_vector<Sample>(rows, column,
                         _mm512_permutex2var_epi16(left, indices(EVEN_CELLS_OF_NEIGHBOURS), right),
                         _mm512_permutex2var_epi16(left, indices(ODD_CELLS_OF_NEIGHBOURS), right));
@@ -139,7 +141,8 @@ template <typename Sample>
 template <typename Sample>
 [[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __m512i spread(
     const RowNeighbourhood& rows, std::int32_t column) {
-  return signed_from<Sample>(_mm512_set1_epi16(static_cast<std::int16_t>(rows.middle[column])));
+  return signed_from<Sample>(
+      _mm512_set1_epi16(static_cast<std::int16_t>(words_of(rows.middle)[column])));
 }
 
 // The first column from which every store of a row is to a whole cache line, 32 to 63.
@@ -157,10 +160,10 @@ std::int32_t first_aligned_column(const std::uint16_t* out) {
 template <typename Sample>
 [[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_row(const RowNeighbourhood& rows) {
   const std::int32_t width = rows.width;
-  const std::uint16_t* middle = rows.middle;
+  const std::uint16_t* middle = words_of(rows.middle);
   smooth_vector_between<Sample>(rows, 0, spread<Sample>(rows, rows.left_of_first),
                                 load<Sample>(middle), load<Sample>(middle + LANES));
-  std::int32_t column = first_aligned_column(rows.out);
+  std::int32_t column = first_aligned_column(words_of(rows.out));
   if (column > LANES) smooth_vector_alone<Sample>(rows, column - LANES);
   if (column + 2 * LANES <= width) {
     __m512i before = load<Sample>(middle + column - LANES);
@@ -205,13 +208,13 @@ bool processor_has_avx512() {
 
 }  // namespace
 
-[[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_row_avx512_signed(const RowNeighbourhood& rows) {
-  smooth_row<std::int16_t>(rows);
+template <SampleType type>
+[[gnu::target(GRIDSMOOTH_AVX512)]] void avx512_row(const RowNeighbourhood& rows) {
+  smooth_row<SampleOf<type>>(rows);
 }
 
-[[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_row_avx512_unsigned(const RowNeighbourhood& rows) {
-  smooth_row<std::uint16_t>(rows);
-}
+template void avx512_row<SampleType::int16>(const RowNeighbourhood&);
+template void avx512_row<SampleType::uint16>(const RowNeighbourhood&);
 
 bool processor_runs_avx512() { return processor_has_avx512() && system_keeps_avx512_state(); }
 
