@@ -9,6 +9,7 @@
 
 #include "tools/gridkit/commands/grid_passes.h"
 #include "tools/gridkit/commands/option_values.h"
+#include "tools/gridkit/commands/pass_words.h"
 
 namespace gridkit {
 
@@ -19,9 +20,6 @@ constexpr Word<GridFormat> FORMAT_WORDS[] = {{"raw", GridFormat::raw},
                                              {"pgm", GridFormat::pgm},
                                              {"npy", GridFormat::npy},
                                              {"tiff", GridFormat::tiff}};
-constexpr Word<gridsmooth::EdgeMode> EDGE_WORDS[] = {{"wrap", gridsmooth::EdgeMode::wrap},
-                                                     {"nearest", gridsmooth::EdgeMode::nearest},
-                                                     {"mirror", gridsmooth::EdgeMode::mirror}};
 constexpr Word<Colormap> COLORMAP_WORDS[] = {{"grey", Colormap::grey},
                                              {"viridis", Colormap::viridis}};
 // The preview's scale, kept as the number of cells on a side of one pixel.
@@ -247,8 +245,6 @@ struct SmoothLine {
   OptionText nodata;
   FormatTexts formats;
 };
-
-constexpr std::int32_t MOST_THREADS = 1024;
 
 // --nodata: a sample value of either type; one the grid's type cannot hold marks no cell.
 void add_nodata(CLI::App& command, OptionText& nodata, const std::string& description) {
