@@ -14,6 +14,7 @@ of their neighbours that hold data.
 import numpy as np
 
 from gridkit import _gridkit
+from gridkit._xarray import is_data_array, smooth_data_array
 
 __all__ = ["smooth"]
 
@@ -25,7 +26,13 @@ def smooth(array, passes=1, edges="wrap", nodata=None, threads=None, out=None):
     A C-contiguous array is read where it lies; any other is copied once. With `out` (an array of
     the same shape and dtype, `array` itself among them) the result is written there and `out`
     returned; otherwise a new array is. Wrong arguments raise TypeError or ValueError before
-    anything is written. The GIL is released while the passes run."""
+    anything is written. The GIL is released while the passes run.
+
+    An xarray DataArray comes back a DataArray with its dims, coords, attrs and (with
+    rioxarray) CRS; its nodata, unless given, is `rio.nodata` or its `_FillValue`, where a
+    sample can hold that value."""
+    if is_data_array(array):
+        return smooth_data_array(smooth, array, passes, edges, nodata, threads, out)
     return _gridkit.smooth(_grid_array(array), passes, edges, nodata, threads, out)
 
 
