@@ -1,6 +1,7 @@
 """DataArrays through gridkit.smooth: the samples smoothed, everything else kept (dims, coords,
-attrs, name, encoding, and with them rioxarray's CRS and transform). xarray is never imported
-here: an array is a DataArray only when the caller has xarray loaded already."""
+attrs, name, encoding, and with them rioxarray's CRS and transform); one of dask chunks through
+gridkit.dask. xarray and dask are never imported here: an array is a DataArray (of dask chunks)
+only when the caller has loaded them already."""
 import sys
 
 import numpy as np
@@ -16,9 +17,19 @@ def smooth_data_array(smooth, array, passes, edges, nodata, threads, out):
     (rioxarray's `rio.nodata` where rioxarray is loaded, else `_FillValue`)."""
     if nodata is None:
         nodata = sample_value(stated_nodata(array), array.dtype)
+    if _is_dask_array(array.data):
+        if out is not None:
+            raise ValueError("out: a DataArray of dask chunks is smoothed into a new one")
+        from gridkit import dask as gridkit_dask
+        return array.copy(data=gridkit_dask.smooth(array.data, passes, edges, nodata))
     into = out.data if is_data_array(out) else out
     smoothed = smooth(array.data, passes, edges, nodata, threads, into)
     return out if out is not None else array.copy(data=smoothed)
+
+
+def _is_dask_array(data):
+    dask_array = sys.modules.get("dask.array")
+    return dask_array is not None and isinstance(data, dask_array.Array)
 
 
 def stated_nodata(array):
