@@ -8,6 +8,7 @@
 #include <string>
 
 #include "grid/smooth_passes.h"
+#include "python/grid_arrays.h"
 #include "python/python_values.h"
 #include "tools/gridkit/commands/grid_passes.h"
 
@@ -18,31 +19,7 @@ namespace gridkit::python {
 namespace {
 
 using gridsmooth::GridView;
-using gridsmooth::SampleType;
 using Samples = std::unique_ptr<std::uint16_t[]>;
-
-std::string dtype_name(const py::array& array) { return py::str(array.attr("dtype")); }
-
-SampleType sample_type_of(const py::array& array) {
-  const py::dtype dtype = array.dtype();
-  if (dtype.itemsize() == 2 && dtype.attr("isnative").cast<bool>()) {
-    if (dtype.kind() == 'i') return SampleType::int16;
-    if (dtype.kind() == 'u') return SampleType::uint16;
-  }
-  throw py::type_error("gridkit smooths arrays of int16 or uint16, not " + dtype_name(array));
-}
-
-GridView grid_view_of(const py::array& array) {
-  if (array.ndim() != 2) {
-    throw py::value_error("a grid is a 2-D array (rows, columns), not one of " +
-                          std::to_string(array.ndim()) + " dimensions");
-  }
-  if (array.shape(0) > INT32_MAX || array.shape(1) > INT32_MAX) {
-    throw py::value_error("a grid has at most 2147483647 rows and as many columns");
-  }
-  return {array.data(), static_cast<std::int32_t>(array.shape(1)),
-          static_cast<std::int32_t>(array.shape(0)), sample_type_of(array)};
-}
 
 bool writes_in_place(const py::array& out) {
   const int needed = int{py::array::c_style} | int{py::detail::npy_api::NPY_ARRAY_ALIGNED_};

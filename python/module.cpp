@@ -1,8 +1,9 @@
-// gridkit's extension module: the command line's passes over numpy arrays. The package's
-// Python layer (gridkit/__init__.py) is what users call.
+// gridkit's extension module: the command line's passes over numpy arrays, and its grid files. The
+// package's Python layer (gridkit/__init__.py) is what users call.
 #include <pybind11/pybind11.h>
 
 #include "python/array_smoothing.h"
+#include "python/grid_file_binding.h"
 #include "tools/gridkit/failure.h"
 
 namespace py = pybind11;
@@ -18,4 +19,5 @@ PYBIND11_MODULE(_gridkit, module) {
     }
   });
   gridkit::python::add_array_smoothing(module);
+  gridkit::python::add_grid_files(module);
 }
