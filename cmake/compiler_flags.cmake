@@ -1,7 +1,9 @@
 # Flags every target of the tree shares. Frame pointers are kept everywhere: the run-time
 # error report walks the chain of frame records. Warnings become errors only where developers
 # build (the presets set CMAKE_COMPILE_WARNING_AS_ERROR), never for someone who builds the tree.
-add_compile_options(-Wall -Wextra -Wpedantic -fno-omit-frame-pointer)
+# The inline functions a program instantiates stay its own: otherwise a program that loads the
+# shared C++ library exports every one the library also defines.
+add_compile_options(-Wall -Wextra -Wpedantic -fno-omit-frame-pointer -fvisibility-inlines-hidden)
 
 # Reproducible: the debug info and __FILE__ name files relative to the tree, not the folders
 # it was built in, so two builds of one commit in two folders give the same bytes (and the
