@@ -36,6 +36,11 @@ else()
   # Hardening, as the base system's own packages have it: canaries in functions with arrays or
   # addresses taken, relocations read-only after start-up, and the control-flow protection
   # (IBT and shadow stacks) where the processor and the system have it.
-  add_compile_options(-fstack-protector-strong -fcf-protection=full)
+  add_compile_options(-fstack-protector-strong -fcf-protection=full -fstack-clash-protection)
   add_link_options(-Wl,-z,relro,-z,now -Wl,--build-id=sha1)
+  # The C library's checked calls where a buffer's size is known. They need optimisation, and
+  # the sanitizers check the same on their own; a builder's own level of it is kept.
+  if(NOT GRIDSMOOTH_SANITIZE AND NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
+    add_compile_options($<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+  endif()
 endif()
