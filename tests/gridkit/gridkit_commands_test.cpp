@@ -463,6 +463,45 @@ TEST_F(GridkitStats, LeavesNodataOutAndCountsIt) {
   EXPECT_EQ(report.at("data_cells"), 0);
 }
 
+// A nodata value the grid's samples cannot hold would mark no cell, yet land in a GeoTIFF's
+// GDAL_NODATA: every command that takes one refuses it for that grid, and takes the edges of
+// the range.
+TEST_F(GridkitStats, ANodataValueTheSamplesCannotHoldIsRefused) {
+  write("signed.dat", tool_raw(constant_grid(TOOL_SIZE, 3)));
+  write("unsigned.dat", tool_raw(constant_grid(TOOL_SIZE, 3)));  // read as u16le
+  std::filesystem::create_directory(folder_.path() / "out");
+  const std::string signed_range = ": its samples run from -32768 to 32767";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"smooth", "--nodata", "40000", "signed.dat", "out/o.tif"},
+       "signed.dat: cannot take --nodata 40000" + signed_range},
+      {{"smooth", "--nodata", "-32769", "signed.dat", "out/o.tif"},
+       "--nodata: '-32769' is not a decimal number from -32768 to 65535"},
+      {{"smooth", "--layout", "u16le", "--nodata", "-1", "unsigned.dat", "out/o.tif"},
+       "unsigned.dat: cannot take --nodata -1: its samples run from 0 to 65535"},
+      {{"smooth", "--out-dir", "out", "--nodata", "32768", "signed.dat"},
+       "signed.dat: cannot take --nodata 32768" + signed_range},
+      {{"stats", "--nodata", "65535", "signed.dat"},
+       "signed.dat: cannot take --nodata 65535" + signed_range},
+      {{"preview", "out/o.png", "--nodata", "32768", "signed.dat"},
+       "signed.dat: cannot take --nodata 32768" + signed_range},
+      {{"smooth", "--nodata", "32767", "signed.dat", "out/o.tif"}, ""},
+      {{"smooth", "--layout", "u16le", "--nodata", "65535", "unsigned.dat", "out/o.tif"}, ""},
+  };
+  for (const auto& [arguments, message] : cases) {
+    const ProgramRun run = gridkit(arguments);
+    const std::string what = ::testing::PrintToString(arguments);
+    EXPECT_EQ(run.exit_code, message.empty() ? 0 : 2) << what;
+    EXPECT_EQ(run.errors, message.empty() ? "" : "gridkit: " + message + "\n") << what;
+    if (message.empty()) {
+      const auto given = std::find(arguments.begin(), arguments.end(), "--nodata") + 1;
+      EXPECT_EQ(read_grid(GridFormat::tiff, read("out/o.tif"), {}).geo.nodata, *given) << what;
+    } else {
+      EXPECT_TRUE(std::filesystem::is_empty(folder_.path() / "out")) << what;
+    }
+    std::filesystem::remove(folder_.path() / "out" / "o.tif");
+  }
+}
+
 class GridkitPreview : public GridkitFolder {};
 
 // 100 x 10: 0 on the left half, 100 on the right, and one outlier of 32767 at the far corner.
