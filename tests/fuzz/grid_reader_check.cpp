@@ -9,7 +9,7 @@
 
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/temp_folder.h"
-#include "tools/gridkit/files/grid_files.h"
+#include "tools/gridkit/commands/grid_files.h"
 #include "tools/gridkit/files/input_file.h"
 #include "tools/gridkit/formats/format_detection.h"
 
@@ -44,9 +44,9 @@ std::optional<gridkit::SizedGrid> read_or_refuse(std::optional<GridFormat> forma
 
 bool converts(GridFormat format) {
   try {
-    gridkit::convert_grid_file(input_folder().file(FILE_NAME), format,
-                               output_folder().file(FILE_NAME), format, {},
-                               gridkit::RawLayout::i16le);
+    gridkit::save_grid(output_folder().file(FILE_NAME), format,
+                       gridkit::load_grid(input_folder().file(FILE_NAME), format, {}),
+                       gridkit::RawLayout::i16le);
     return true;
   } catch (const gridkit::Failure&) {
     return false;

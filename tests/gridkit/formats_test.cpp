@@ -255,12 +255,19 @@ TEST(OutputFormat, ComesFromTheNameUnlessNamedAndRefusesFormatsNotWritten) {
   EXPECT_EQ(output_format("OUT.NPY", std::nullopt), GridFormat::npy);
   EXPECT_EQ(output_format("out.tif", GridFormat::pgm), GridFormat::pgm);
   EXPECT_EQ(output_format("out.TIFF", std::nullopt), GridFormat::tiff);
-  for (const char* name : {"out.jpg", "out.gif", "out.npz"}) {
+  for (const char* name :
+       {"out.raw", "N46E007.HGT", "height.r16", "out.bin", "grid", ".grid", "folder.d/grid"}) {
+    EXPECT_EQ(output_format(name, std::nullopt), GridFormat::raw) << name;
+  }
+  EXPECT_EQ(output_format("out.asc", GridFormat::raw), GridFormat::raw);
+  for (const char* name :
+       {"out.jpg", "out.gif", "out.npz", "out.heic", "out.avif", "out.jxl", "out.svg", "out.tga",
+        "out.ico", "out.hdr", "out.asc", "out.flt", "out.csv", "out.gz", "out.zip", "out.dat.gz"}) {
     try {
       output_format(name, std::nullopt);
       FAIL() << name << " taken";
     } catch (const Failure& refusal) {
-      EXPECT_NE(std::string(refusal.what()).find("it writes raw, png, pgm, npy and tiff"),
+      EXPECT_NE(std::string(refusal.what()).find(", png, pgm, npy and tiff, named by"),
                 std::string::npos)
           << refusal.what();
     }

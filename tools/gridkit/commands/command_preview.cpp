@@ -2,7 +2,7 @@
 
 #include "tools/gridkit/commands/chosen_nodata.h"
 #include "tools/gridkit/commands/commands.h"
-#include "tools/gridkit/files/grid_files.h"
+#include "tools/gridkit/commands/grid_files.h"
 #include "tools/gridkit/files/named_descriptor.h"
 #include "tools/gridkit/formats/format_detection.h"
 

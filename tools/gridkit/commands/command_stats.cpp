@@ -7,9 +7,9 @@
 #include "tools/gridkit/commands/chosen_nodata.h"
 #include "tools/gridkit/commands/commands.h"
 #include "tools/gridkit/commands/failure_report.h"
+#include "tools/gridkit/commands/grid_files.h"
 #include "tools/gridkit/commands/standard_output.h"
 #include "tools/gridkit/core/grid_stats.h"
-#include "tools/gridkit/files/grid_files.h"
 #include "tools/gridkit/files/named_descriptor.h"
 #include "tools/gridkit/formats/quoted_text.h"
 

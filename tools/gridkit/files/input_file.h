@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "tools/gridkit/bytes.h"
 #include "tools/gridkit/files/file_location.h"
-#include "tools/gridkit/formats/grid_formats.h"
 
 namespace gridkit {
 

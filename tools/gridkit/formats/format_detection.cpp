@@ -43,16 +43,37 @@ constexpr Extension EXTENSIONS[] = {
 
 constexpr std::string_view FORMATS_READ = "gridkit reads raw, PNG, PGM, NPY and TIFF files";
 
-const KnownFormat* format_of_name(std::string_view name) {
+// Raw files have no extension of their own; these are the ones raw grids go by.
+constexpr std::string_view RAW_EXTENSIONS[] = {"raw", "dat", "bin", "r16", "hgt"};
+
+// The text after the last dot of the file name; empty for a name without one (a leading dot
+// only hides a file).
+std::string_view extension_of(std::string_view name) {
   const std::size_t slash = name.rfind('/');
   const std::string_view base = name.substr(slash == std::string_view::npos ? 0 : slash + 1);
   const std::size_t dot = base.rfind('.');
-  if (dot == std::string_view::npos) return nullptr;
+  if (dot == std::string_view::npos || dot == 0) return {};
+  return base.substr(dot + 1);
+}
+
+const KnownFormat* format_of_name(std::string_view name) {
+  const std::string_view suffix = extension_of(name);
   for (const Extension& extension : EXTENSIONS) {
-    if (equal_ignoring_case(base.substr(dot + 1), extension.suffix)) return &extension.known;
+    if (equal_ignoring_case(suffix, extension.suffix)) return &extension.known;
   }
   return nullptr;
 }
+
+bool names_raw(std::string_view name) {
+  const std::string_view suffix = extension_of(name);
+  return suffix.empty() || std::ranges::any_of(RAW_EXTENSIONS, [&](std::string_view raw) {
+           return equal_ignoring_case(suffix, raw);
+         });
+}
+
+constexpr std::string_view FORMATS_WRITTEN =
+    "it writes raw (named .raw, .dat, .bin, .r16, .hgt or without an extension), png, pgm, npy "
+    "and tiff, named by the extension or by --format";
 
 const KnownFormat* format_of_bytes(ByteView bytes) {
   if (starts_like_png(bytes)) return &PNG;
@@ -107,11 +128,12 @@ GridFile read_grid_file(std::string_view name, ByteView bytes, std::optional<Gri
 GridFormat output_format(std::string_view name, std::optional<GridFormat> named) {
   if (named) return *named;
   const KnownFormat* known = format_of_name(name);
-  if (known == nullptr) return GridFormat::raw;
-  if (known->format) return *known->format;
-  throw Failure(
-      std::string(name) + ": gridkit does not write " + std::string(known->name) +
-      " files; it writes raw, png, pgm, npy and tiff, named by the extension or by --format");
+  if (known != nullptr && known->format) return *known->format;
+  if (known == nullptr && names_raw(name)) return GridFormat::raw;
+  const std::string what = known != nullptr ? std::string(known->name) + " files"
+                                            : "." + std::string(extension_of(name)) + " files";
+  throw Failure(std::string(name) + ": gridkit does not write " + what + "; " +
+                std::string(FORMATS_WRITTEN));
 }
 
 void check_picture_name(std::string_view name) {

@@ -1,4 +1,4 @@
-#include "tools/gridkit/files/grid_files.h"
+#include "tools/gridkit/commands/grid_files.h"
 
 #include "tools/gridkit/files/input_file.h"
 #include "tools/gridkit/files/named_descriptor.h"
@@ -23,12 +23,6 @@ void save_grid(const std::string& path, GridFormat format, const GridFile& file,
                RawLayout raw_layout) {
   on_file(shown_name(path, STANDARD_OUTPUT), "cannot write",
           [&] { write_output(path, write_grid(format, file, raw_layout), OverAnInput::allowed); });
-}
-
-void convert_grid_file(const std::string& input, std::optional<GridFormat> input_format,
-                       const std::string& output, GridFormat output_format, const RawShape& raw,
-                       RawLayout output_layout) {
-  save_grid(output, output_format, load_grid(input, input_format, raw), output_layout);
 }
 
 void save_picture(const std::string& path, const PngImage& picture) {

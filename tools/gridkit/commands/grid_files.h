@@ -17,11 +17,6 @@ GridFile load_grid(const std::string& path, std::optional<GridFormat> named, con
 void save_grid(const std::string& path, GridFormat format, const GridFile& file,
                RawLayout raw_layout);
 
-// The grid of one file written to another: an input that is not a grid leaves the output as it
-// was, or absent.
-void convert_grid_file(const std::string& input, std::optional<GridFormat> input_format,
-                       const std::string& output, GridFormat output_format, const RawShape& raw,
-                       RawLayout output_layout);
 void save_picture(const std::string& path, const PngImage& picture);
 
 }  // namespace gridkit
