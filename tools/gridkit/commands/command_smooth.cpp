@@ -11,7 +11,8 @@
 
 namespace gridkit {
 
-void smooth_grid_file(const SmoothOptions& options, Progress progress) {
+void smooth_grid_file(const SmoothOptions& options, Progress progress,
+                      OutputsNamedTogether* together) {
   const GridFormat format = output_format(options.output, options.formats.of_output());
   GridFile file = load_grid(options.input, options.formats.of_input(), options.formats.raw);
   const std::string input = shown_name(options.input, STANDARD_INPUT);
@@ -21,7 +22,7 @@ void smooth_grid_file(const SmoothOptions& options, Progress progress) {
   });
   // A nodata value given for the input marks the same cells in a GeoTIFF output.
   if (options.nodata) file.geo.nodata = std::to_string(*options.nodata);
-  save_grid(options.output, format, file, options.formats.layout_of_output());
+  save_grid(options.output, format, file, options.formats.layout_of_output(), together);
 }
 
 int run_command(const SmoothOptions& options) {
