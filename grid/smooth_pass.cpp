@@ -3,7 +3,6 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -134,7 +133,9 @@ PassPlan plan_pass(const PassKernel& kernel, const GridView& source, void* resul
                    const PassOptions& options) {
   const std::optional<std::uint32_t> nodata = nodata_bits(source.type, options.nodata);
   const TypeRows* rows = serving_rows(kernel, source.type, nodata.has_value(), source.width);
-  if (rows == nullptr) std::abort();
+  // A type that no kernel of this build smooths (floats in the Windows tool): a caller's fault,
+  // stopped without the C library, which the Windows tool does not link.
+  if (rows == nullptr) __builtin_trap();
   return {static_cast<const std::byte*>(source.samples),
           static_cast<std::byte*>(result),
           source.width,
@@ -166,10 +167,6 @@ void smooth_pass_with(const PassKernel& kernel, const GridView& source, void* re
 
 void smooth_pass(const GridView& source, void* result, const PassOptions& options) {
   smooth_pass_with(KERNELS[0], source, result, options);
-}
-
-void smooth_pass(const Grid& source, Grid& result) {
-  smooth_pass(GridView{source.cells, GRID_SIDE, GRID_SIDE, SampleType::int16}, result.cells);
 }
 
 }  // namespace gridsmooth

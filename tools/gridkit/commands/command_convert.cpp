@@ -1,6 +1,5 @@
 #include "tools/gridkit/commands/commands.h"
 #include "tools/gridkit/commands/grid_files.h"
-#include "tools/gridkit/formats/format_detection.h"
 
 namespace gridkit {
 

@@ -2,7 +2,6 @@
 #include "tools/gridkit/commands/grid_files.h"
 #include "tools/gridkit/commands/standard_output.h"
 #include "tools/gridkit/core/grid_diff.h"
-#include "tools/gridkit/formats/format_detection.h"
 
 namespace gridkit {
 

@@ -7,7 +7,6 @@
 #include "tools/gridkit/commands/grid_files.h"
 #include "tools/gridkit/files/named_descriptor.h"
 #include "tools/gridkit/files/resource_failure.h"
-#include "tools/gridkit/formats/format_detection.h"
 
 namespace gridkit {
 
