@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "tools/gridkit/commands/chosen_nodata.h"
 #include "tools/gridkit/commands/commands.h"
 #include "tools/gridkit/commands/failure_report.h"
 #include "tools/gridkit/commands/grid_files.h"
 #include "tools/gridkit/commands/standard_output.h"
 #include "tools/gridkit/core/grid_stats.h"
+#include "tools/gridkit/files/named_descriptor.h"
 #include "tools/gridkit/formats/quoted_text.h"
 
 namespace gridkit {
@@ -72,7 +74,8 @@ int run_command(const StatsOptions& options) {
   for (const std::string& input : options.inputs) {
     try {
       const GridFile file = load_grid(input, options.formats.of_input(), options.formats.raw);
-      all.push_back({&input, grid_stats(file.grid, options.bins, nodata_of(file, options.nodata))});
+      const auto nodata = chosen_nodata(file, options.nodata, shown_name(input, STANDARD_INPUT));
+      all.push_back({&input, grid_stats(file.grid, options.bins, nodata)});
     } catch (const Failure& failure) {
       failed = true;
       report_failure(failure.what());

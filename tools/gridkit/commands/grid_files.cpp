@@ -39,9 +39,10 @@ GridFile load_grid(const std::string& path, std::optional<GridFormat> named, con
 }
 
 void save_grid(const std::string& path, GridFormat format, const GridFile& file,
-               RawLayout raw_layout) {
-  on_file(shown_name(path, STANDARD_OUTPUT), "cannot write",
-          [&] { write_output(path, write_grid(format, file, raw_layout), OverAnInput::allowed); });
+               RawLayout raw_layout, OutputsNamedTogether* together) {
+  on_file(shown_name(path, STANDARD_OUTPUT), "cannot write", [&] {
+    write_output(path, write_grid(format, file, raw_layout), OverAnInput::allowed, together);
+  });
 }
 
 void save_picture(const std::string& path, const PngImage& picture) {
