@@ -95,6 +95,8 @@ bool processor_runs_avx512();
 // (their sums in double, four at a time).
 template <SampleType type>
 void avx2_row(const RowNeighbourhood& rows);
+template <SampleType type>
+void avx2_nodata_row(const RowNeighbourhood& rows);
 // One vector between the two border columns.
 constexpr std::int32_t avx2_narrowest(std::size_t bytes_per_sample) {
   return static_cast<std::int32_t>(32 / bytes_per_sample) + 2;
