@@ -171,8 +171,4 @@ void smooth_pass(const GridView& source, void* result, const PassOptions& option
   smooth_pass_with(KERNELS[0], source, result, options);
 }
 
-void smooth_pass(const Grid& source, Grid& result) {
-  smooth_pass(GridView{source.cells, GRID_SIDE, GRID_SIDE, SampleType::int16}, result.cells);
-}
-
 }  // namespace gridsmooth
