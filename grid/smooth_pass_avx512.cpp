@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "grid/smooth_pass_nodata.h"
 #include "grid/smooth_pass_rows.h"
 
 #define GRIDSMOOTH_AVX512 "avx512f,avx512bw,avx512vl,avx512vnni"
@@ -183,6 +184,97 @@ template <typename Sample>
       load<Sample>(middle + last_vector_column), spread<Sample>(rows, rows.right_of_last));
 }
 
+// The mean of the neighbours with data, in 16-bit lanes exactly as the portable rows reckon it:
+// each neighbour a word (a signed one biased by 32768) that counts only where it holds data,
+// the quarters and the last two bits summed apart, a negative signed sum raised by count - 1,
+// and the quotient by the count, by 3 a multiply-high.
+template <typename Sample>
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __m512i mean_of_data(
+    __m512i cell, __m512i up, __m512i left, __m512i right, __m512i down, __m512i nodata,
+    __mmask32 lacking_up, __mmask32 lacking_left, __mmask32 lacking_right, __mmask32 lacking_down) {
+  const __m512i bias = _mm512_set1_epi16(std::is_signed_v<Sample> ? INT16_MIN : 0);
+  const __m512i one = _mm512_set1_epi16(1);
+  const __m512i three = _mm512_set1_epi16(3);
+  const __m512i data_up = _mm512_maskz_mov_epi16(~lacking_up, _mm512_xor_si512(up, bias));
+  const __m512i data_left = _mm512_maskz_mov_epi16(~lacking_left, _mm512_xor_si512(left, bias));
+  const __m512i data_right = _mm512_maskz_mov_epi16(~lacking_right, _mm512_xor_si512(right, bias));
+  const __m512i data_down = _mm512_maskz_mov_epi16(~lacking_down, _mm512_xor_si512(down, bias));
+  const __m512i quarters = _mm512_add_epi16(
+      _mm512_add_epi16(_mm512_srli_epi16(data_up, 2), _mm512_srli_epi16(data_left, 2)),
+      _mm512_add_epi16(_mm512_srli_epi16(data_right, 2), _mm512_srli_epi16(data_down, 2)));
+  const __m512i rests = _mm512_add_epi16(
+      _mm512_add_epi16(_mm512_and_si512(data_up, three), _mm512_and_si512(data_left, three)),
+      _mm512_add_epi16(_mm512_and_si512(data_right, three), _mm512_and_si512(data_down, three)));
+  __m512i count = _mm512_set1_epi16(4);
+  count = _mm512_mask_sub_epi16(count, lacking_up, count, one);
+  count = _mm512_mask_sub_epi16(count, lacking_left, count, one);
+  count = _mm512_mask_sub_epi16(count, lacking_right, count, one);
+  count = _mm512_mask_sub_epi16(count, lacking_down, count, one);
+  __m512i quarter = _mm512_add_epi16(quarters, _mm512_srli_epi16(rests, 2));
+  __m512i rest = _mm512_and_si512(rests, three);
+  if constexpr (std::is_signed_v<Sample>) {
+    const __mmask32 negative = _mm512_cmplt_epu16_mask(quarter, _mm512_slli_epi16(count, 13));
+    const __m512i raised =
+        _mm512_mask_add_epi16(rest, negative, rest, _mm512_sub_epi16(count, one));
+    quarter = _mm512_add_epi16(quarter, _mm512_srli_epi16(raised, 2));
+    rest = _mm512_and_si512(raised, three);
+  }
+  const __m512i by_one = _mm512_add_epi16(_mm512_slli_epi16(quarter, 2), rest);
+  const __m512i by_two =
+      _mm512_add_epi16(_mm512_slli_epi16(quarter, 1), _mm512_srli_epi16(rest, 1));
+  const __m512i third = _mm512_srli_epi16(
+      _mm512_mulhi_epu16(_mm512_add_epi16(quarter, rest), _mm512_set1_epi16(-0x5555)), 1);
+  __m512i mean = quarter;
+  mean = _mm512_mask_add_epi16(mean, _mm512_cmpeq_epi16_mask(count, three), quarter, third);
+  mean = _mm512_mask_mov_epi16(mean, _mm512_cmpeq_epi16_mask(count, _mm512_set1_epi16(2)), by_two);
+  mean = _mm512_mask_mov_epi16(mean, _mm512_cmpeq_epi16_mask(count, one), by_one);
+  const __mmask32 keeps = _mm512_cmpeq_epi16_mask(cell, nodata) |
+                          _mm512_cmpeq_epi16_mask(count, _mm512_setzero_si512());
+  return _mm512_mask_mov_epi16(_mm512_xor_si512(mean, bias), keeps, cell);
+}
+
+static_assert(AVX512_NODATA_NARROWEST == LANES + 2, "one vector between the border columns");
+
+// Cells `column` to `column` + 31 of a grid with nodata; a vector without nodata takes the mean
+// of four instead, which is the same and costs less.
+template <typename Sample>
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline void smooth_vector_with_nodata(
+    const RowNeighbourhood& rows, std::int32_t column) {
+  const std::uint16_t* middle = words_of(rows.middle) + column;
+  const __m512i nodata = _mm512_set1_epi16(static_cast<std::int16_t>(rows.nodata));
+  const __m512i cell = _mm512_loadu_si512(middle);
+  const __m512i up = _mm512_loadu_si512(words_of(rows.above) + column);
+  const __m512i left = _mm512_loadu_si512(middle - 1);
+  const __m512i right = _mm512_loadu_si512(middle + 1);
+  const __m512i down = _mm512_loadu_si512(words_of(rows.below) + column);
+  const __mmask32 lacking_up = _mm512_cmpeq_epi16_mask(up, nodata);
+  const __mmask32 lacking_left = _mm512_cmpeq_epi16_mask(left, nodata);
+  const __mmask32 lacking_right = _mm512_cmpeq_epi16_mask(right, nodata);
+  const __mmask32 lacking_down = _mm512_cmpeq_epi16_mask(down, nodata);
+  if ((lacking_up | lacking_left | lacking_right | lacking_down |
+       _mm512_cmpeq_epi16_mask(cell, nodata)) == 0) {
+    smooth_vector_alone<Sample>(rows, column);
+    return;
+  }
+  _mm512_storeu_si512(samples_of<std::uint16_t>(rows.out) + column,
+                      mean_of_data<Sample>(cell, up, left, right, down, nodata, lacking_up,
+                                           lacking_left, lacking_right, lacking_down));
+}
+
+// The vectors between the first and the last start on a multiple of 32 columns; the first and
+// the last overlap their neighbours, which rewrite the same values.
+template <typename Sample>
+[[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_word_row_with_nodata(const RowNeighbourhood& rows) {
+  const std::int32_t last_vector_column = rows.width - 1 - LANES;
+  smooth_vector_with_nodata<Sample>(rows, 1);
+  for (std::int32_t column = LANES; column < last_vector_column; column += LANES) {
+    smooth_vector_with_nodata<Sample>(rows, column);
+  }
+  smooth_vector_with_nodata<Sample>(rows, last_vector_column);
+  nodata_rows::smooth_cell<Sample>(rows, 0);
+  nodata_rows::smooth_cell<Sample>(rows, rows.width - 1);
+}
+
 constexpr std::int32_t FLOAT_LANES = 16;
 static_assert(AVX512_FLOAT_NARROWEST == FLOAT_LANES + 2, "one vector between the border columns");
 
@@ -262,6 +354,23 @@ template <SampleType type>
 
 template void avx512_row<SampleType::int16>(const RowNeighbourhood&);
 template void avx512_row<SampleType::uint16>(const RowNeighbourhood&);
+
+// 16-bit samples in the lanes above; float32 ones as the portable rows have them, which the
+// compiler vectorises here in AVX-512.
+template <SampleType type>
+[[gnu::target(GRIDSMOOTH_AVX512)]] void avx512_nodata_row(const RowNeighbourhood& rows) {
+  if constexpr (sample_bytes(type) == 2) {
+    smooth_word_row_with_nodata<SampleOf<type>>(rows);
+  } else {
+    smooth_row_with_nodata<SampleOf<type>>(rows);
+  }
+}
+
+template void avx512_nodata_row<SampleType::int16>(const RowNeighbourhood&);
+template void avx512_nodata_row<SampleType::uint16>(const RowNeighbourhood&);
+#ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
+template void avx512_nodata_row<SampleType::float32>(const RowNeighbourhood&);
+#endif
 #ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
 template void avx512_row<SampleType::float32>(const RowNeighbourhood&);
 #endif

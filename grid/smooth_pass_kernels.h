@@ -86,7 +86,10 @@ void plain_nodata_row(const RowNeighbourhood& rows);
 // eight at a time).
 template <SampleType type>
 void avx512_row(const RowNeighbourhood& rows);
+template <SampleType type>
+void avx512_nodata_row(const RowNeighbourhood& rows);
 inline constexpr std::int32_t AVX512_NARROWEST = 64;
+inline constexpr std::int32_t AVX512_NODATA_NARROWEST = 34;
 inline constexpr std::int32_t AVX512_FLOAT_NARROWEST = 18;
 bool processor_runs_avx512();
 
