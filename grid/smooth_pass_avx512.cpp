@@ -304,18 +304,93 @@ static_assert(AVX512_FLOAT_NARROWEST == FLOAT_LANES + 2, "one vector between the
   _mm256_storeu_ps(out + 8, mean_of_four_floats(above + 8, middle + 7, middle + 9, below + 8));
 }
 
+// Which of eight float32 samples lack data: those equal to `nodata`, and the NaN ones where NaN
+// is nodata (the mask all ones).
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __mmask8 lacking_data(
+    const float* samples, __m256 nodata, __mmask8 nan_is_nodata) {
+  const __m256 values = _mm256_loadu_ps(samples);
+  return _mm256_cmp_ps_mask(values, nodata, _CMP_EQ_OQ) |
+         (_mm256_cmp_ps_mask(values, values, _CMP_UNORD_Q) & nan_is_nodata);
+}
+
+// Eight float32 cells of a grid with nodata, as the portable rows reckon them: the neighbours
+// with data widened to double (the others to zero) and summed from zero up, left, right, down,
+// divided by their count and rounded once; a vector without nodata takes the mean of four.
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __m256 mean_of_data_floats(
+    const float* cell, const float* up, const float* left, const float* right, const float* down,
+    __m256 nodata, __mmask8 nan_is_nodata) {
+  const __mmask8 lacking_up = lacking_data(up, nodata, nan_is_nodata);
+  const __mmask8 lacking_left = lacking_data(left, nodata, nan_is_nodata);
+  const __mmask8 lacking_right = lacking_data(right, nodata, nan_is_nodata);
+  const __mmask8 lacking_down = lacking_data(down, nodata, nan_is_nodata);
+  const __mmask8 lacking_cell = lacking_data(cell, nodata, nan_is_nodata);
+  if ((lacking_up | lacking_left | lacking_right | lacking_down | lacking_cell) == 0) {
+    return mean_of_four_floats(up, left, right, down);
+  }
+  __m512d sum = _mm512_maskz_cvtps_pd(static_cast<__mmask8>(~lacking_up), _mm256_loadu_ps(up));
+  sum = _mm512_add_pd(_mm512_setzero_pd(), sum);
+  sum = _mm512_add_pd(
+      sum, _mm512_maskz_cvtps_pd(static_cast<__mmask8>(~lacking_left), _mm256_loadu_ps(left)));
+  sum = _mm512_add_pd(
+      sum, _mm512_maskz_cvtps_pd(static_cast<__mmask8>(~lacking_right), _mm256_loadu_ps(right)));
+  sum = _mm512_add_pd(
+      sum, _mm512_maskz_cvtps_pd(static_cast<__mmask8>(~lacking_down), _mm256_loadu_ps(down)));
+  const __m256 one = _mm256_set1_ps(1);
+  __m256 count = _mm256_set1_ps(4);
+  count = _mm256_mask_sub_ps(count, lacking_up, count, one);
+  count = _mm256_mask_sub_ps(count, lacking_left, count, one);
+  count = _mm256_mask_sub_ps(count, lacking_right, count, one);
+  count = _mm256_mask_sub_ps(count, lacking_down, count, one);
+  const __m512d divisor = _mm512_maskz_cvtps_pd(0xFF, _mm256_max_ps(count, one));
+  const __m256 mean = _mm512_maskz_cvtpd_ps(0xFF, _mm512_div_pd(sum, divisor));
+  const __mmask8 keeps = lacking_cell | _mm256_cmp_ps_mask(count, _mm256_setzero_ps(), _CMP_EQ_OQ);
+  return _mm256_mask_mov_ps(mean, keeps, _mm256_loadu_ps(cell));
+}
+
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline void smooth_floats_with_nodata(
+    const RowNeighbourhood& rows, std::int32_t column) {
+  const float nodata = nodata_sample<float>(rows);
+  const __m256 nodata_lanes = _mm256_set1_ps(nodata);
+  const __mmask8 nan_is_nodata = nodata != nodata ? 0xFF : 0;
+  const float* middle = samples_of<float>(rows.middle) + column;
+  const float* above = samples_of<float>(rows.above) + column;
+  const float* below = samples_of<float>(rows.below) + column;
+  float* out = samples_of<float>(rows.out) + column;
+  for (std::int32_t half = 0; half < FLOAT_LANES; half += 8) {
+    _mm256_storeu_ps(out + half, mean_of_data_floats(middle + half, above + half, middle + half - 1,
+                                                     middle + half + 1, below + half, nodata_lanes,
+                                                     nan_is_nodata));
+  }
+}
+
 // The vectors between the first and the last start on a multiple of 16 columns, so that in a
 // grid whose rows are whole vectors their stores and the loads from the rows above and below
 // are aligned; the first and the last vector overlap their neighbours, which rewrite the same
 // values since the source is never written.
-[[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_float_row(const RowNeighbourhood& rows) {
-  const std::int32_t last_vector_column = rows.width - 1 - FLOAT_LANES;
-  smooth_floats(rows, 1);
-  for (std::int32_t column = FLOAT_LANES; column < last_vector_column; column += FLOAT_LANES) {
+template <bool heeds_nodata>
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline void smooth_float_vector(
+    const RowNeighbourhood& rows, std::int32_t column) {
+  if constexpr (heeds_nodata) {
+    smooth_floats_with_nodata(rows, column);
+  } else {
     smooth_floats(rows, column);
   }
-  smooth_floats(rows, last_vector_column);
-  smooth_border_columns<float>(rows);
+}
+
+template <bool heeds_nodata>
+[[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_float_row(const RowNeighbourhood& rows) {
+  const std::int32_t last_vector_column = rows.width - 1 - FLOAT_LANES;
+  smooth_float_vector<heeds_nodata>(rows, 1);
+  for (std::int32_t column = FLOAT_LANES; column < last_vector_column; column += FLOAT_LANES) {
+    smooth_float_vector<heeds_nodata>(rows, column);
+  }
+  smooth_float_vector<heeds_nodata>(rows, last_vector_column);
+  if constexpr (heeds_nodata) {
+    nodata_rows::smooth_cell<float>(rows, 0);
+    nodata_rows::smooth_cell<float>(rows, rows.width - 1);
+  } else {
+    smooth_border_columns<float>(rows);
+  }
 }
 
 // The C library has asked the processor already, at start; every question asked again is a
@@ -346,7 +421,7 @@ bool processor_has_avx512() {
 template <SampleType type>
 [[gnu::target(GRIDSMOOTH_AVX512)]] void avx512_row(const RowNeighbourhood& rows) {
   if constexpr (type == SampleType::float32) {
-    smooth_float_row(rows);
+    smooth_float_row<false>(rows);
   } else {
     smooth_row<SampleOf<type>>(rows);
   }
@@ -355,14 +430,12 @@ template <SampleType type>
 template void avx512_row<SampleType::int16>(const RowNeighbourhood&);
 template void avx512_row<SampleType::uint16>(const RowNeighbourhood&);
 
-// 16-bit samples in the lanes above; float32 ones as the portable rows have them, which the
-// compiler vectorises here in AVX-512.
 template <SampleType type>
 [[gnu::target(GRIDSMOOTH_AVX512)]] void avx512_nodata_row(const RowNeighbourhood& rows) {
-  if constexpr (sample_bytes(type) == 2) {
-    smooth_word_row_with_nodata<SampleOf<type>>(rows);
+  if constexpr (type == SampleType::float32) {
+    smooth_float_row<true>(rows);
   } else {
-    smooth_row_with_nodata<SampleOf<type>>(rows);
+    smooth_word_row_with_nodata<SampleOf<type>>(rows);
   }
 }
 
