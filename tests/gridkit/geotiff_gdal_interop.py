@@ -129,7 +129,7 @@ image = terrain(21, 37, np.uint8)
 write_with_gdal("image_8bit.tif", image, ["TILED=YES", "COMPRESS=DEFLATE"], nodata=255)
 if roundtrip(path("image_8bit.tif"), path("gridkit_image_8bit.tif")):
     gdal_reads_back_what_gridkit_wrote("image_8bit.tif", "gridkit_image_8bit.tif",
-                                       image.astype(np.uint16) * 257, nodata=65535)
+                                       image, nodata=255)
 
 # Raw layouts, both ways: gridkit's bytes equal numpy's, and back through TIFF they read equal.
 RAW_LAYOUTS = {"i16le": "<i2", "i16be": ">i2", "u16le": "<u2", "u16be": ">u2"}

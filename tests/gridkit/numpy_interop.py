@@ -67,10 +67,12 @@ def gridkit_reads_what_numpy_writes(array):
 
 def gridkit_refuses_other_arrays(array):
     for name, other, message in (
-        ("float.npy", array.astype("<f4"), "'<f4'"),
+        ("float64.npy", array.astype("<f8"), "'<f8'"),
         ("shape.npy", array.reshape(2, 512, 1024), "(2, 512, 1024)"),
     ):
         np.save(path(name), other)
+        if os.path.exists(path("refused.dat")):
+            os.remove(path("refused.dat"))
         run = gridkit("convert", name, "refused.dat")
         check(run.returncode == 2 and message in run.stderr, "%s refused: %s" % (name, run.stderr))
         check(not os.path.exists(path("refused.dat")), "%s leaves no output" % name)
@@ -119,14 +121,14 @@ def gridkit_takes_the_headers_numpy_takes():
 
 
 SIZES = ((1, 1), (1, 9), (9, 1), (7, 5), (2, 3), (1201, 1201))  # width, height
-DTYPES = ("<i2", ">i2", "<u2", ">u2")
-LAYOUTS = {"<i2": "i16le", ">i2": "i16be", "<u2": "u16le", ">u2": "u16be"}
+DTYPES = ("<i2", ">i2", "<u2", ">u2", "|u1")
+LAYOUTS = {"<i2": "i16le", ">i2": "i16be", "<u2": "u16le", ">u2": "u16be", "|u1": "u8"}
 EDGES = ("wrap", "nearest", "mirror")
 
 
 def gridkit_smooths_around_nodata_as_scipy_does():
     for width, height in SIZES:
-        for dtype, nodata in (("<i2", -32768), ("<u2", 0), ("<i2", 5)):
+        for dtype, nodata in (("<i2", -32768), ("<u2", 0), ("<i2", 5), ("|u1", 255)):
             array = array_of(width, height, dtype, width + height)
             holes = np.random.default_rng(width).random(size=array.shape) < 0.3
             array[holes] = nodata

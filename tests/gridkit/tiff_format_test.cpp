@@ -151,17 +151,19 @@ TEST(OtherWritersTiffs, EveryCompressionThisLibtiffHasIsRead) {
   }
 }
 
-TEST(OtherWritersTiffs, EightBitGreyIsScaledToSixteenBitUnsignedNodataAndAll) {
+TEST(OtherWritersTiffs, EightBitGreyIsUint8DataWithItsValuesAndNodataAsTheyAre) {
   const Bytes pixels{0, 1, 128, 255};
   const GridFile read = read_tiff(made_tiff(
       {.bits = 8, .sample_format = SAMPLEFORMAT_UINT, .width = 2, .height = 2, .nodata = "255"},
       pixels));
-  EXPECT_EQ(read.geo.nodata, "65535");
-  EXPECT_EQ(read.grid.type(), SampleType::uint16);
-  EXPECT_EQ(read.grid.value(0), 0);
-  EXPECT_EQ(read.grid.value(1), 257);
-  EXPECT_EQ(read.grid.value(2), 128 * 257);
-  EXPECT_EQ(read.grid.value(3), 65535);
+  EXPECT_EQ(read.geo.nodata, "255");
+  EXPECT_EQ(read.grid.type(), SampleType::uint8);
+  EXPECT_EQ(read.grid.bytes()[0], 0);
+  EXPECT_EQ(read.grid.value(1), 1);
+  EXPECT_EQ(read.grid.value(2), 128);
+  EXPECT_EQ(read.grid.value(3), 255);
+  EXPECT_EQ(write_tiff(read.grid, read.geo),
+            write_tiff(read_tiff(write_tiff(read.grid, read.geo)).grid, read.geo));
 }
 
 struct RefusedTiff {
@@ -194,9 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedTiff{
             "rgb", {.samples_per_pixel = 3, .photometric = PHOTOMETRIC_RGB}, "3 samples per pixel"},
-        RefusedTiff{"float",
-                    {.bits = 32, .sample_format = SAMPLEFORMAT_IEEEFP},
-                    "32-bit floating-point samples"},
+        RefusedTiff{"float64",
+                    {.bits = 64, .sample_format = SAMPLEFORMAT_IEEEFP},
+                    "64-bit floating-point samples"},
         RefusedTiff{"int32", {.bits = 32}, "32-bit signed integer samples"},
         RefusedTiff{"int8", {.bits = 8}, "8-bit signed integer samples"},
         RefusedTiff{"white_is_zero", {.photometric = PHOTOMETRIC_MINISWHITE}, "white as zero"},

@@ -44,6 +44,7 @@ struct ConvertOptions {
   std::string input;
   std::string output;
   FormatChoice formats;
+  std::optional<SampleType> type;  // --type: every value kept in this sample type
 };
 
 struct SmoothOptions {

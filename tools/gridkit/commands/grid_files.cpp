@@ -36,7 +36,8 @@ GridFile load_grid(const std::string& path, std::optional<GridFormat> named, con
 
 void save_grid(const std::string& path, GridFormat format, const GridFile& file,
                RawLayout raw_layout) {
-  write_output(path, write_grid(format, file, raw_layout), OverAnInput::allowed);
+  const Bytes bytes = named_in_refusal(path, [&] { return write_grid(format, file, raw_layout); });
+  write_output(path, bytes, OverAnInput::allowed);
 }
 
 void save_picture(const std::string& path, const PngImage& picture) {

@@ -28,7 +28,7 @@ constexpr std::uint64_t CELL_PASSES_PER_THREAD = std::uint64_t{4} << 20;
 constexpr std::uint64_t MOST_IN_ONE_CALL = INT64_MAX;
 
 gridsmooth::GridView view_of(const SizedGrid& grid) {
-  return {grid.words().data(), grid.width(), grid.height(), grid.type()};
+  return {grid.bytes().data(), grid.width(), grid.height(), grid.type()};
 }
 
 // The three grids of a run: the passes go from `source` into `result` through `spare`.
@@ -39,7 +39,7 @@ struct PassBuffers {
   SizedGrid spare{source.size(), source.type()};
 
   void run(std::uint64_t passes, std::int32_t threads) {
-    gridsmooth::smooth_passes(view_of(source), result.words().data(), spare.words().data(),
+    gridsmooth::smooth_passes(view_of(source), result.bytes().data(), spare.bytes().data(),
                               static_cast<std::int64_t>(passes), threads, how);
     std::swap(source, result);
   }

@@ -1,5 +1,7 @@
 #include "tools/gridkit/formats/geotiff_tags.h"
 
+#include "tools/gridkit/grid/sample_types.h"
+
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -24,10 +26,11 @@ std::optional<std::int32_t> nodata_sample(const GeoTiffTags& tags, gridsmooth::S
   if (text.empty() || error != std::errc() || stop != text.data() + text.size()) {
     return std::nullopt;
   }
-  const bool is_signed = type == gridsmooth::SampleType::int16;
-  const double lowest = is_signed ? -32768 : 0;
-  const double highest = is_signed ? 32767 : 65535;
-  if (!(value >= lowest && value <= highest) || std::trunc(value) != value) return std::nullopt;
+  const SampleTypeRow& row = sample_type_row(type);
+  if (!row.is_integer || !(value >= row.lowest && value <= row.highest) ||
+      std::trunc(value) != value) {
+    return std::nullopt;
+  }
   return static_cast<std::int32_t>(value);
 }
 

@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tools/gridkit/formats/tiff_format.h"
 #include "tools/gridkit/formats/tiff_memory.h"
+#include "tools/gridkit/sentence.h"
 
 namespace gridkit {
 
@@ -48,11 +50,18 @@ std::string sample_format_name(std::uint16_t sample_format) {
   return "complex";
 }
 
-constexpr const char* GRID_PIXELS =
-    "a grid needs one grey sample per pixel: 16-bit, signed or unsigned, or 8-bit unsigned";
+std::string grid_pixels() {
+  std::vector<std::string> kinds;
+  for (const SampleTypeRow& row : sample_type_rows()) {
+    kinds.push_back(std::to_string(row.tiff_bits) + "-bit " + sample_format_name(row.tiff_format) +
+                    " (" + std::string(row.name) + ")");
+  }
+  return "a grid needs one grey sample per pixel: " + in_a_sentence(kinds, " or ");
+}
 
 // Returns the sample type of the grid the pixels make.
 SampleType check_grid_pixels(const PixelLayout& layout) {
+  const std::string GRID_PIXELS = grid_pixels();
   if (layout.samples_per_pixel != 1) {
     throw FormatRefusal("is a TIFF of " + std::to_string(layout.samples_per_pixel) +
                         " samples per pixel; " + GRID_PIXELS);
@@ -61,11 +70,9 @@ SampleType check_grid_pixels(const PixelLayout& layout) {
     throw FormatRefusal("is a TIFF in " + photometric_name(layout.photometric) + "; " +
                         GRID_PIXELS);
   }
-  const bool unsigned_samples = layout.sample_format == SAMPLEFORMAT_UINT;
-  if (layout.bits == 16 && (unsigned_samples || layout.sample_format == SAMPLEFORMAT_INT)) {
-    return unsigned_samples ? SampleType::uint16 : SampleType::int16;
+  for (const SampleTypeRow& row : sample_type_rows()) {
+    if (layout.bits == row.tiff_bits && layout.sample_format == row.tiff_format) return row.type;
   }
-  if (layout.bits == 8 && unsigned_samples) return SampleType::uint16;
   throw FormatRefusal("is a TIFF of " + std::to_string(layout.bits) + "-bit " +
                       sample_format_name(layout.sample_format) + " samples; " + GRID_PIXELS);
 }
@@ -85,12 +92,12 @@ void check_readable(TIFF* tiff) {
   }
 }
 
-GridSize grid_size_of(TIFF* tiff) {
+GridSize grid_size_of(TIFF* tiff, SampleType type) {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-  return checked_grid_size(width, height);
+  return checked_grid_size(width, height, sample_bytes(type));
 }
 
 [[noreturn]] void refuse_damaged(const TiffMemory& memory, const char* part, std::uint32_t index) {
@@ -163,17 +170,9 @@ void read_pixels(const TiffMemory& memory, GridSize size, std::size_t sample_byt
   }
 }
 
-SizedGrid read_grid_pixels(const TiffMemory& memory, std::uint16_t bits, SampleType type) {
-  SizedGrid grid(grid_size_of(memory.tiff()), type);
-  if (bits == 16) {
-    read_pixels(memory, grid.size(), 2, reinterpret_cast<std::uint8_t*>(grid.words().data()));
-    return grid;
-  }
-  Bytes pixels(grid.words().size());
-  read_pixels(memory, grid.size(), 1, pixels.data());
-  // 8-bit pixels scale to the full 16 bits: 0 stays 0 and 255 becomes 65535.
-  std::transform(pixels.begin(), pixels.end(), grid.words().begin(),
-                 [](std::uint8_t pixel) { return static_cast<std::uint16_t>(pixel * 257); });
+SizedGrid read_grid_pixels(const TiffMemory& memory, SampleType type) {
+  SizedGrid grid(grid_size_of(memory.tiff(), type), type);
+  read_pixels(memory, grid.size(), sample_bytes(type), grid.bytes().data());
   return grid;
 }
 
@@ -209,12 +208,6 @@ GeoTiffTags geotiff_tags_of(TIFF* tiff) {
   return tags;
 }
 
-// The nodata value of an 8-bit image names a pixel, which the grid holds scaled.
-void scale_eight_bit_nodata(GeoTiffTags& tags) {
-  const std::optional<std::int32_t> pixel = nodata_sample(tags, SampleType::uint16);
-  if (pixel && *pixel <= 255) tags.nodata = std::to_string(*pixel * 257);
-}
-
 }  // namespace
 
 bool has_tiff_signature(ByteView bytes) {
@@ -230,9 +223,7 @@ GridFile read_tiff(ByteView bytes) {
   const PixelLayout layout = pixel_layout_of(memory.tiff());
   const SampleType type = check_grid_pixels(layout);
   check_readable(memory.tiff());
-  GridFile read{read_grid_pixels(memory, layout.bits, type), geotiff_tags_of(memory.tiff())};
-  if (layout.bits == 8) scale_eight_bit_nodata(read.geo);
-  return read;
+  return {read_grid_pixels(memory, type), geotiff_tags_of(memory.tiff())};
 }
 
 }  // namespace gridkit
