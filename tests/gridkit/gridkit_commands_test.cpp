@@ -219,6 +219,7 @@ class GridkitUsage : public GridkitFolder {};
 TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothing) {
   write("g.dat", tool_raw(constant_grid(TOOL_SIZE, 1)));
   write("small.npy", write_npy(constant_grid({5, 3}, 1)));
+  write("floats.npy", write_npy(SizedGrid({2, 2}, SampleType::float32)));
   const std::string commands = "the commands are make, convert, smooth, preview, diff, stats";
   const std::string any_count = "is not a decimal number from 0 to 18446744073709551615";
   const std::vector<std::pair<std::vector<std::string>, std::string>> mistakes = {
@@ -259,6 +260,10 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
       {{"convert", "g.dat", "o.gif"},
        "gridkit: o.gif: gridkit does not write GIF files; it writes raw (named .raw, .dat, .bin, "
        ".r16, .hgt or without an extension), png, pgm, npy and tiff"},
+      {{"convert", "floats.npy", "o.png"},
+       "gridkit: o.png: a grid of float32 samples cannot be written as PNG, which holds int16, "
+       "uint16 and uint8; raw, npy and tiff hold float32"},
+      {{"smooth", "floats.npy", "o.pgm"}, "gridkit: o.pgm: a grid of float32 samples cannot be"},
       {{"convert", "g.dat", "o.asc"}, "gridkit: o.asc: gridkit does not write .asc files; it"},
       {{"smooth", "g.dat", "o.heic"}, "gridkit: o.heic: gridkit does not write .heic files"},
       {{"make", "zeros", "o.csv"}, "gridkit: o.csv: gridkit does not write .csv files"},
@@ -278,9 +283,10 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
        "gridkit: --to-layout: 'le' is not a raw layout"},
       {{"smooth", "--edges", "reflect", "g.dat", "o.dat"},
        "gridkit: --edges: 'reflect' is not one of wrap, nearest, mirror"},
-      {{"smooth", "--nodata", "65536", "g.dat", "o.dat"},
-       "gridkit: --nodata: '65536' is not a decimal number from -32768 to 65535"},
-      {{"stats", "--nodata", "nan", "g.dat"}, "gridkit: --nodata: 'nan' is not a decimal number"},
+      {{"smooth", "--nodata", "1e999", "g.dat", "o.dat"},
+       "gridkit: --nodata: '1e999' is not a number (such as -9999, 0.5, 1e30 or nan)"},
+      {{"stats", "--nodata", "0x10", "g.dat"}, "gridkit: --nodata: '0x10' is not a number"},
+      {{"stats", "--nodata", "", "g.dat"}, "gridkit: --nodata: '' is not a number"},
       {{"preview", "o.png", "g.dat", "--width", "500", "--scale", "0.5"},
        "gridkit: --scale and --width both size the picture; give one of them"},
       {{"preview", "o.png", "g.dat", "g.dat", "g.dat", "--width", "18"},

@@ -284,15 +284,15 @@ struct SmoothLine {
 
 constexpr std::int32_t MOST_THREADS = 1024;
 
-// --nodata: a sample value of either type; one the grid's type cannot hold marks no cell.
+// --nodata: a value in the file's own units; one the grid's type cannot hold marks no cell.
 void add_nodata(CLI::App& command, OptionText& nodata, const std::string& description) {
   add_text(command, "--nodata", nodata, description)
-      ->type_name("V (-32768 to 65535; default: a GeoTIFF's GDAL_NODATA)");
+      ->type_name("V (a number or nan; default: a GeoTIFF's GDAL_NODATA, or nan for float grids)");
 }
 
-std::optional<std::int32_t> nodata_value(const OptionText& nodata) {
+std::optional<double> nodata_value(const OptionText& nodata) {
   if (!nodata.given()) return std::nullopt;
-  return decimal_value<std::int32_t>("--nodata", nodata.text, -32768, 65535);
+  return number_value("--nodata", nodata.text);
 }
 
 void add_smooth(CLI::App& program, SmoothLine& line) {
@@ -333,7 +333,7 @@ CommandLine smooth_options(const SmoothLine& line) {
   const FormatChoice formats = format_choice(line.formats);
   const auto edges = line.edges.given() ? word_value("--edges", line.edges.text, EDGE_WORDS)
                                         : gridsmooth::EdgeMode::wrap;
-  const std::optional<std::int32_t> nodata = nodata_value(line.nodata);
+  const std::optional<double> nodata = nodata_value(line.nodata);
   if (line.folder.given()) {
     std::vector<std::string> inputs{line.input};
     inputs.insert(inputs.end(), line.more.begin(), line.more.end());

@@ -12,8 +12,7 @@ void smooth_grid_file(const SmoothOptions& options, Progress progress) {
   GridFile file = load_grid(options.input, options.formats.of_input(), options.formats.raw);
   const gridsmooth::PassOptions how{options.edges, nodata_of(file, options.nodata)};
   file.grid = smoothed(std::move(file.grid), options.passes, how, options.threads, progress);
-  // A nodata value given for the input marks the same cells in a GeoTIFF output.
-  if (options.nodata) file.geo.nodata = std::to_string(*options.nodata);
+  record_nodata(file, options.nodata);
   save_grid(options.output, format, file, options.formats.layout_of_output());
 }
 

@@ -29,7 +29,7 @@ std::vector<HistogramBin> histogram(const std::vector<std::int32_t>& values, std
 
 }  // namespace
 
-GridStats grid_stats(const SizedGrid& grid, std::int32_t bins, std::optional<std::int32_t> nodata) {
+GridStats grid_stats(const SizedGrid& grid, std::int32_t bins, std::optional<double> nodata) {
   refuse_float_samples(grid, "stats");
   std::vector<std::int32_t> values;
   values.reserve(grid.size().cells());

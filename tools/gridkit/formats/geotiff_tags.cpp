@@ -18,7 +18,7 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::int32_t> nodata_sample(const GeoTiffTags& tags, gridsmooth::SampleType type) {
+std::optional<double> nodata_sample(const GeoTiffTags& tags, gridsmooth::SampleType type) {
   if (!tags.nodata) return std::nullopt;
   const std::string_view text = trimmed(*tags.nodata);
   double value = 0;
@@ -27,11 +27,11 @@ std::optional<std::int32_t> nodata_sample(const GeoTiffTags& tags, gridsmooth::S
     return std::nullopt;
   }
   const SampleTypeRow& row = sample_type_row(type);
-  if (!row.is_integer || !(value >= row.lowest && value <= row.highest) ||
-      std::trunc(value) != value) {
+  if (!row.is_integer) return value;
+  if (!(value >= row.lowest && value <= row.highest) || std::trunc(value) != value) {
     return std::nullopt;
   }
-  return static_cast<std::int32_t>(value);
+  return value;
 }
 
 }  // namespace gridkit
