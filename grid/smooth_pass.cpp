@@ -19,13 +19,19 @@ bool runs_everywhere() { return true; }
 constexpr TypeRows AVX512_ROWS[] = {
     {SampleType::int16, false, AVX512_NARROWEST, avx512_row<SampleType::int16>},
     {SampleType::uint16, false, AVX512_NARROWEST, avx512_row<SampleType::uint16>},
+#ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
+    {SampleType::float32, false, AVX512_FLOAT_NARROWEST, avx512_row<SampleType::float32>},
+#endif
 };
 #endif
 
 #ifdef GRIDSMOOTH_HAS_AVX2_KERNEL
 constexpr TypeRows AVX2_ROWS[] = {
-    {SampleType::int16, false, AVX2_NARROWEST, avx2_row<SampleType::int16>},
-    {SampleType::uint16, false, AVX2_NARROWEST, avx2_row<SampleType::uint16>},
+    {SampleType::int16, false, avx2_narrowest(2), avx2_row<SampleType::int16>},
+    {SampleType::uint16, false, avx2_narrowest(2), avx2_row<SampleType::uint16>},
+#ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
+    {SampleType::float32, false, avx2_narrowest(4), avx2_row<SampleType::float32>},
+#endif
 };
 #endif
 
@@ -160,10 +166,6 @@ void smooth_pass_with(const PassKernel& kernel, const GridView& source, void* re
 
 void smooth_pass(const GridView& source, void* result, const PassOptions& options) {
   smooth_pass_with(KERNELS[0], source, result, options);
-}
-
-void smooth_pass(const Grid& source, Grid& result) {
-  smooth_pass(GridView{source.cells, GRID_SIDE, GRID_SIDE, SampleType::int16}, result.cells);
 }
 
 }  // namespace gridsmooth

@@ -183,6 +183,49 @@ template <typename Sample>
       load<Sample>(middle + last_vector_column), spread<Sample>(rows, rows.right_of_last));
 }
 
+constexpr std::int32_t FLOAT_LANES = 16;
+static_assert(AVX512_FLOAT_NARROWEST == FLOAT_LANES + 2, "one vector between the border columns");
+
+// GCC 12 warns of the undefined vector that the unmasked conversions' intrinsics pass on.
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __m512d widened(const float* cells) {
+  return _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(cells));
+}
+
+// Eight float32 cells, each the float32 nearest to its double sum from zero, up, left, right,
+// down, times 1/4 (exact in double).
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __m256 mean_of_four_floats(
+    const float* up, const float* left, const float* right, const float* down) {
+  __m512d sum = _mm512_add_pd(_mm512_setzero_pd(), widened(up));
+  sum = _mm512_add_pd(sum, widened(left));
+  sum = _mm512_add_pd(sum, widened(right));
+  sum = _mm512_add_pd(sum, widened(down));
+  return _mm512_maskz_cvtpd_ps(0xFF, _mm512_mul_pd(sum, _mm512_set1_pd(0.25)));
+}
+
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline void smooth_floats(
+    const RowNeighbourhood& rows, std::int32_t column) {
+  const float* middle = samples_of<float>(rows.middle) + column;
+  const float* above = samples_of<float>(rows.above) + column;
+  const float* below = samples_of<float>(rows.below) + column;
+  float* out = samples_of<float>(rows.out) + column;
+  _mm256_storeu_ps(out, mean_of_four_floats(above, middle - 1, middle + 1, below));
+  _mm256_storeu_ps(out + 8, mean_of_four_floats(above + 8, middle + 7, middle + 9, below + 8));
+}
+
+// The vectors between the first and the last start on a multiple of 16 columns, so that in a
+// grid whose rows are whole vectors their stores and the loads from the rows above and below
+// are aligned; the first and the last vector overlap their neighbours, which rewrite the same
+// values since the source is never written.
+[[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_float_row(const RowNeighbourhood& rows) {
+  const std::int32_t last_vector_column = rows.width - 1 - FLOAT_LANES;
+  smooth_floats(rows, 1);
+  for (std::int32_t column = FLOAT_LANES; column < last_vector_column; column += FLOAT_LANES) {
+    smooth_floats(rows, column);
+  }
+  smooth_floats(rows, last_vector_column);
+  smooth_border_columns<float>(rows);
+}
+
 // The C library has asked the processor already, at start; every question asked again is a
 // CPUID instruction, which a virtual machine traps to its host.
 #ifdef GRIDSMOOTH_C_LIBRARY_KNOWS_THE_PROCESSOR
@@ -210,11 +253,18 @@ bool processor_has_avx512() {
 
 template <SampleType type>
 [[gnu::target(GRIDSMOOTH_AVX512)]] void avx512_row(const RowNeighbourhood& rows) {
-  smooth_row<SampleOf<type>>(rows);
+  if constexpr (type == SampleType::float32) {
+    smooth_float_row(rows);
+  } else {
+    smooth_row<SampleOf<type>>(rows);
+  }
 }
 
 template void avx512_row<SampleType::int16>(const RowNeighbourhood&);
 template void avx512_row<SampleType::uint16>(const RowNeighbourhood&);
+#ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
+template void avx512_row<SampleType::float32>(const RowNeighbourhood&);
+#endif
 
 bool processor_runs_avx512() { return processor_has_avx512() && system_keeps_avx512_state(); }
 

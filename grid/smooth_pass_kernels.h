@@ -81,18 +81,24 @@ void plain_nodata_row(const RowNeighbourhood& rows);
 
 #if defined(__x86_64__) || defined(__i386__)
 #define GRIDSMOOTH_HAS_AVX512_KERNEL 1
-// 32 cells a vector in AVX-512 (F, BW, VL and VNNI), for processors that have it and systems
-// that keep its registers.
+// AVX-512 (F, BW, VL and VNNI), for processors that have it and systems that keep its
+// registers: 32 cells a vector of 16-bit samples, 16 of float32 ones (their sums in double,
+// eight at a time).
 template <SampleType type>
 void avx512_row(const RowNeighbourhood& rows);
 inline constexpr std::int32_t AVX512_NARROWEST = 64;
+inline constexpr std::int32_t AVX512_FLOAT_NARROWEST = 18;
 bool processor_runs_avx512();
 
 #define GRIDSMOOTH_HAS_AVX2_KERNEL 1
-// 16-bit lanes of AVX2, for processors that have it.
+// AVX2, for processors that have it: 16 cells a vector of 16-bit samples, 8 of float32 ones
+// (their sums in double, four at a time).
 template <SampleType type>
 void avx2_row(const RowNeighbourhood& rows);
-inline constexpr std::int32_t AVX2_NARROWEST = 18;
+// One vector between the two border columns.
+constexpr std::int32_t avx2_narrowest(std::size_t bytes_per_sample) {
+  return static_cast<std::int32_t>(32 / bytes_per_sample) + 2;
+}
 bool processor_runs_avx2();
 #endif
 

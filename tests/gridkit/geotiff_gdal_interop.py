@@ -207,7 +207,7 @@ if gridkit("smooth", "--nodata", "-9999", "--edges", "mirror", "float_marked.tif
                                        scipy_smoothed_float(filled, 1, "mirror", -9999.0))
 
 # 8-bit GeoTIFFs with the horizontal predictor and several codecs, smoothed in uint8; a nodata
-# value the samples cannot hold marks no cell and leaves the file's own as it was.
+# value the samples cannot hold is refused.
 image = terrain(45, 31, np.uint8)
 for codec in ("DEFLATE", "LZW", "PACKBITS"):
     name = "image_%s.tif" % codec.lower()
@@ -216,9 +216,13 @@ for codec in ("DEFLATE", "LZW", "PACKBITS"):
     if gridkit("smooth", "--passes", "2", "--edges", "mirror", name, "smoothed_" + name):
         gdal_reads_back_what_gridkit_wrote(name, "smoothed_" + name,
                                            scipy_smoothed_with_nodata(image, 2, "mirror", 0))
-if gridkit("smooth", "--nodata", "300", "image_lzw.tif", "image_300.tif"):
-    gdal_reads_back_what_gridkit_wrote("image_lzw.tif", "image_300.tif", scipy_smoothed(image, 1),
-                                       nodata=0)
+if os.path.exists(path("image_300.tif")):
+    os.remove(path("image_300.tif"))
+refused = subprocess.run([GRIDKIT, "smooth", "--nodata", "300", "image_lzw.tif", "image_300.tif"],
+                         capture_output=True, text=True, timeout=60, cwd=FOLDER)
+check(refused.returncode == 2 and "cannot take --nodata 300: its samples run from 0 to 255" in
+      refused.stderr and not os.path.exists(path("image_300.tif")),
+      "--nodata 300 of an 8-bit image: exit %d: %s" % (refused.returncode, refused.stderr))
 
 for failure in failures:
     print("FAIL:", failure)

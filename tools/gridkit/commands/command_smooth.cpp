@@ -4,14 +4,19 @@
 
 #include "tools/gridkit/commands/commands.h"
 #include "tools/gridkit/commands/grid_files.h"
+#include "tools/gridkit/files/named_descriptor.h"
+#include "tools/gridkit/files/resource_failure.h"
 
 namespace gridkit {
 
 void smooth_grid_file(const SmoothOptions& options, Progress progress) {
   const GridFormat format = output_format(options.output, options.formats.of_output());
   GridFile file = load_grid(options.input, options.formats.of_input(), options.formats.raw);
-  const gridsmooth::PassOptions how{options.edges, nodata_of(file, options.nodata)};
-  file.grid = smoothed(std::move(file.grid), options.passes, how, options.threads, progress);
+  const gridsmooth::PassOptions how{options.edges,
+                                    chosen_nodata(file, options.nodata, options.input)};
+  file.grid = on_file(shown_name(options.input, STANDARD_INPUT), "cannot smooth", [&] {
+    return smoothed(std::move(file.grid), options.passes, how, options.threads, progress);
+  });
   record_nodata(file, options.nodata);
   save_grid(options.output, format, file, options.formats.layout_of_output());
 }

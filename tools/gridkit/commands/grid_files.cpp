@@ -1,7 +1,9 @@
 #include "tools/gridkit/commands/grid_files.h"
 
 #include "tools/gridkit/files/input_file.h"
+#include "tools/gridkit/files/named_descriptor.h"
 #include "tools/gridkit/files/output_file.h"
+#include "tools/gridkit/files/resource_failure.h"
 #include "tools/gridkit/formats/format_detection.h"
 
 namespace gridkit {
@@ -28,20 +30,36 @@ std::string_view extension_of(std::string_view path) {
 }
 
 GridFile load_grid(const std::string& path, std::optional<GridFormat> named, const RawShape& raw) {
-  const InputFile input = read_input(path);
-  return named_in_refusal(input.shown, [&] {
-    return read_grid_file(extension_of(input.name), input.bytes, named, raw);
+  return on_file(shown_name(path, STANDARD_INPUT), "cannot read", [&] {
+    const InputFile input = read_input(path);
+    return named_in_refusal(input.shown, [&] {
+      return read_grid_file(extension_of(input.name), input.bytes, named, raw);
+    });
   });
 }
 
 void save_grid(const std::string& path, GridFormat format, const GridFile& file,
                RawLayout raw_layout) {
-  const Bytes bytes = named_in_refusal(path, [&] { return write_grid(format, file, raw_layout); });
-  write_output(path, bytes, OverAnInput::allowed);
+  on_file(shown_name(path, STANDARD_OUTPUT), "cannot write", [&] {
+    write_output(path, named_in_refusal(path, [&] { return write_grid(format, file, raw_layout); }),
+                 OverAnInput::allowed);
+  });
 }
 
 void save_picture(const std::string& path, const PngImage& picture) {
-  write_output(path, encode_png(picture), OverAnInput::refused);
+  on_file(shown_name(path, STANDARD_OUTPUT), "cannot write",
+          [&] { write_output(path, encode_png(picture), OverAnInput::refused); });
+}
+
+std::optional<double> chosen_nodata(const GridFile& file, std::optional<double> given,
+                                    const std::string& path) {
+  if (given && !holds_nodata(file.grid.type(), *given)) {
+    const SampleTypeRow& type = sample_type_row(file.grid.type());
+    throw Failure(shown_name(path, STANDARD_INPUT) + ": cannot take --nodata " +
+                  number_text(*given) + ": its samples run from " + number_text(type.lowest) +
+                  " to " + number_text(type.highest));
+  }
+  return nodata_of(file, given);
 }
 
 GridFormat output_format(const std::string& path, std::optional<GridFormat> named) {

@@ -26,11 +26,7 @@ std::optional<double> nodata_sample(const GeoTiffTags& tags, gridsmooth::SampleT
   if (text.empty() || error != std::errc() || stop != text.data() + text.size()) {
     return std::nullopt;
   }
-  const SampleTypeRow& row = sample_type_row(type);
-  if (!row.is_integer) return value;
-  if (!(value >= row.lowest && value <= row.highest) || std::trunc(value) != value) {
-    return std::nullopt;
-  }
+  if (!type_holds(sample_type_row(type), value)) return std::nullopt;
   return value;
 }
 

@@ -7,19 +7,6 @@
 
 namespace gridkit {
 
-namespace {
-
-// As GDAL spells a nodata value: "nan", a whole number without a point, any other in full.
-std::string number_text(double value) {
-  if (std::isnan(value)) return "nan";
-  char text[32];
-  std::snprintf(text, sizeof text,
-                std::trunc(value) == value && std::abs(value) < 1e15 ? "%.0f" : "%.17g", value);
-  return text;
-}
-
-}  // namespace
-
 std::optional<double> nodata_of(const GridFile& file, std::optional<double> given) {
   if (given) return given;
   if (const std::optional<double> tagged = nodata_sample(file.geo, file.grid.type())) return tagged;
@@ -28,11 +15,12 @@ std::optional<double> nodata_of(const GridFile& file, std::optional<double> give
   return std::nullopt;
 }
 
+bool holds_nodata(SampleType type, double value) {
+  return type_holds(sample_type_row(type), value);
+}
+
 void record_nodata(GridFile& file, std::optional<double> given) {
-  if (!given) return;
-  GeoTiffTags written;
-  written.nodata = number_text(*given);
-  if (nodata_sample(written, file.grid.type())) file.geo.nodata = written.nodata;
+  if (given) file.geo.nodata = number_text(*given);
 }
 
 }  // namespace gridkit

@@ -20,9 +20,12 @@ struct GridFile {
 // convention), else none.
 std::optional<double> nodata_of(const GridFile& file, std::optional<double> given);
 
+// Whether `value` marks cells of `type`: NaN or any number float32 holds, a whole number in an
+// integer type's range.
+bool holds_nodata(SampleType type, double value);
+
 // A nodata value given for the input marks the same cells in a GeoTIFF output: it becomes the
-// tags' GDAL_NODATA, when the grid's samples can hold it; one they cannot leaves the tags as
-// they were.
+// tags' GDAL_NODATA.
 void record_nodata(GridFile& file, std::optional<double> given);
 
 }  // namespace gridkit

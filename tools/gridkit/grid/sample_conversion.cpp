@@ -1,7 +1,6 @@
 #include "tools/gridkit/grid/sample_conversion.h"
 
 #include <cmath>
-#include <sstream>
 #include <string>
 
 #include "tools/gridkit/failure.h"
@@ -9,20 +8,6 @@
 namespace gridkit {
 
 namespace {
-
-bool holds(const SampleTypeRow& row, double value) {
-  if (std::isnan(value)) return !row.is_integer;
-  if (std::isinf(value)) return !row.is_integer;
-  return value >= row.lowest && value <= row.highest &&
-         (!row.is_integer || std::trunc(value) == value);
-}
-
-std::string number_text(double value) {
-  std::ostringstream text;
-  text.precision(9);
-  text << value;
-  return text.str();
-}
 
 [[noreturn]] void refuse_misfits(const SizedGrid& grid, const SampleTypeRow& row, std::size_t count,
                                  std::size_t first) {
@@ -48,7 +33,7 @@ SizedGrid converted_to(const SizedGrid& grid, SampleType type) {
   std::size_t first = 0;
   for (std::size_t cell = 0; cell < grid.cells(); ++cell) {
     const double value = grid.value(cell);
-    if (holds(row, value)) {
+    if (type_holds(row, value)) {
       converted.set_value(cell, value);
     } else if (misfits++ == 0) {
       first = cell;

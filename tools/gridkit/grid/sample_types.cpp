@@ -1,5 +1,7 @@
 #include "tools/gridkit/grid/sample_types.h"
 
+#include <charconv>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -32,6 +34,18 @@ const SampleTypeRow& sample_type_row(SampleType type) {
     if (row.type == type) return row;
   }
   throw Failure("unknown sample type");
+}
+
+std::string number_text(double value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return std::string(text, end);
+}
+
+bool type_holds(const SampleTypeRow& row, double value) {
+  if (!std::isfinite(value)) return !row.is_integer;
+  return value >= row.lowest && value <= row.highest &&
+         (!row.is_integer || std::trunc(value) == value);
 }
 
 std::string sample_type_names(bool (*take)(const SampleTypeRow& row), std::string_view last_joint) {

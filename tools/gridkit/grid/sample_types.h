@@ -33,6 +33,14 @@ inline bool is_sixteen_bit_integer(SampleType type) {
 }
 
 std::span<const SampleTypeRow> sample_type_rows();
+
+// A value in messages and in GDAL_NODATA: the shortest text that reads back as it ("-9999",
+// "0.5", "nan", "inf").
+std::string number_text(double value);
+
+// Whether a sample of the row's type holds `value` exactly: a whole number in an integer type's
+// range; for float32 NaN, an infinity or a finite value in its range.
+bool type_holds(const SampleTypeRow& row, double value);
 const SampleTypeRow& sample_type_row(SampleType type);
 
 // "int16, uint16, uint8 and float32"-like: the names of the types `take` says yes to, in a
