@@ -255,6 +255,66 @@ TEST(TiffRefusal, OfAGridLargerThanGridkitHolds) {
   }
 }
 
+// A few bytes claiming a gibibyte: refused before the grid's memory is taken, whatever the codec
+// the header names.
+TEST(TiffRefusal, OfAHeaderClaimingMoreThanItsDataCanHold) {
+  for (const std::uint16_t compression :
+       {COMPRESSION_NONE, COMPRESSION_PACKBITS, COMPRESSION_ADOBE_DEFLATE, COMPRESSION_LZW}) {
+    TiffMemory memory = TiffMemory::writing();
+    TIFF* tiff = memory.tiff();
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 23170u);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 23170u);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 23170u);
+    std::uint16_t samples[2] = {};
+    TIFFWriteRawStrip(tiff, 0, samples, sizeof samples);
+    const Bytes file = memory.finish();
+    try {
+      read_tiff(file);
+      FAIL() << "read";
+    } catch (const FormatRefusal& refusal) {
+      EXPECT_NE(std::string(refusal.what()).find("claims 23170 x 23170 samples (1073697800 bytes)"),
+                std::string::npos)
+          << compression << ": " << refusal.what();
+    }
+  }
+}
+
+// Another image after the first is refused, never left out in silence; an overview is no image
+// of its own.
+TEST(TiffRefusal, OfSeveralImagesButNotOfOverviews) {
+  const SizedGrid grid = random_grid({8, 4}, SampleType::uint16);
+  for (const std::uint32_t second_kind : {0u, std::uint32_t{FILETYPE_REDUCEDIMAGE}}) {
+    TiffMemory memory = TiffMemory::writing();
+    TIFF* tiff = memory.tiff();
+    for (const std::uint32_t kind : {0u, second_kind}) {
+      TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, kind);
+      TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 8u);
+      TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 4u);
+      TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
+      TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+      TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4u);
+      Bytes pixels = pixels_of(grid);
+      TIFFWriteEncodedStrip(tiff, 0, pixels.data(), static_cast<tmsize_t>(pixels.size()));
+      TIFFWriteDirectory(tiff);
+    }
+    const Bytes file = memory.finish();
+    if (second_kind == FILETYPE_REDUCEDIMAGE) {
+      EXPECT_EQ(read_tiff(file).grid, grid);
+      continue;
+    }
+    try {
+      read_tiff(file);
+      FAIL() << "read";
+    } catch (const FormatRefusal& refusal) {
+      EXPECT_NE(std::string(refusal.what()).find("several images (pages)"), std::string::npos)
+          << refusal.what();
+    }
+  }
+}
+
 TEST(TiffSignature, IsEitherByteOrderOfClassicOrBigTiff) {
   EXPECT_TRUE(has_tiff_signature(write_tiff(SizedGrid({1, 1}, SampleType::int16))));
   for (const Bytes& start : {Bytes{'I', 'I', 42, 0}, Bytes{'M', 'M', 0, 42},

@@ -170,8 +170,57 @@ void read_pixels(const TiffMemory& memory, GridSize size, std::size_t sample_byt
   }
 }
 
-SizedGrid read_grid_pixels(const TiffMemory& memory, SampleType type) {
-  SizedGrid grid(grid_size_of(memory.tiff(), type), type);
+// The most one byte of each codec's data can become: none 1, PackBits 128 (a run of 128 in two
+// bytes), LZW some 4096 (a 12-bit code for a string of up to 4094), Deflate 1032; zstd, LZMA and
+// the others far more, bounded here by one 32768-byte run in a few bytes.
+std::uint64_t most_expansion(std::uint16_t compression) {
+  switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 128;
+    case COMPRESSION_LZW: return 4096;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return 1032;
+  }
+  return 32768;
+}
+
+// The image data the file holds: every strip's or tile's stated length, none past the file's
+// end.
+std::uint64_t image_data_bytes(TIFF* tiff, std::uint64_t file_bytes) {
+  const bool tiled = TIFFIsTiled(tiff) != 0;
+  const std::uint32_t count = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+  std::uint64_t* lengths = nullptr;
+  if (TIFFGetField(tiff, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &lengths) != 1 ||
+      lengths == nullptr) {
+    return 0;
+  }
+  std::uint64_t total = 0;
+  for (std::uint32_t index = 0; index < count && total < file_bytes; ++index) {
+    total += std::min(lengths[index], file_bytes);
+  }
+  return std::min(total, file_bytes);
+}
+
+// A header claims what it likes; memory is taken for a grid only when the file's data could
+// hold it, so a few bytes cannot take a gibibyte.
+void check_claimed_size(TIFF* tiff, GridSize size, SampleType type, std::uint64_t file_bytes) {
+  std::uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+  const std::uint64_t grid_bytes = size.cells() * sample_bytes(type);
+  const std::uint64_t data = image_data_bytes(tiff, file_bytes);
+  if (data * most_expansion(compression) < grid_bytes) {
+    throw FormatRefusal("is a TIFF that claims " + std::to_string(size.width) + " x " +
+                        std::to_string(size.height) + " samples (" + std::to_string(grid_bytes) +
+                        " bytes) in " + std::to_string(data) +
+                        " bytes of image data, which cannot hold them: it is cut short or "
+                        "damaged");
+  }
+}
+
+SizedGrid read_grid_pixels(const TiffMemory& memory, SampleType type, std::uint64_t file_bytes) {
+  const GridSize size = grid_size_of(memory.tiff(), type);
+  check_claimed_size(memory.tiff(), size, type, file_bytes);
+  SizedGrid grid(size, type);
   read_pixels(memory, grid.size(), sample_bytes(type), grid.bytes().data());
   return grid;
 }
@@ -208,6 +257,25 @@ GeoTiffTags geotiff_tags_of(TIFF* tiff) {
   return tags;
 }
 
+// A GeoTIFF's overviews and masks are pages of their own beside its image; another full image is
+// refused, never read as if the first one were the whole file.
+void check_one_page(TIFF* tiff) {
+  constexpr std::uint32_t OVERVIEW_OR_MASK = FILETYPE_REDUCEDIMAGE | FILETYPE_MASK;
+  std::uint32_t images = 0;
+  const tdir_t first = TIFFCurrentDirectory(tiff);
+  do {
+    std::uint32_t kind = 0;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SUBFILETYPE, &kind);
+    if ((kind & OVERVIEW_OR_MASK) == 0) ++images;
+  } while (images < 2 && TIFFReadDirectory(tiff) == 1);
+  if (images > 1) {
+    throw FormatRefusal(
+        "is a TIFF of several images (pages); gridkit reads a TIFF of one image, its overviews "
+        "and masks aside");
+  }
+  TIFFSetDirectory(tiff, first);
+}
+
 }  // namespace
 
 bool has_tiff_signature(ByteView bytes) {
@@ -223,7 +291,8 @@ GridFile read_tiff(ByteView bytes) {
   const PixelLayout layout = pixel_layout_of(memory.tiff());
   const SampleType type = check_grid_pixels(layout);
   check_readable(memory.tiff());
-  return {read_grid_pixels(memory, type), geotiff_tags_of(memory.tiff())};
+  check_one_page(memory.tiff());
+  return {read_grid_pixels(memory, type, bytes.size()), geotiff_tags_of(memory.tiff())};
 }
 
 }  // namespace gridkit
