@@ -177,18 +177,33 @@ void PrintTo(const RefusedTiff& refused, std::ostream* out) { *out << refused.na
 
 class TiffRefusal : public ::testing::TestWithParam<RefusedTiff> {};
 
+// The fields of a 16-bit grey image `width` x `height` in strips of `rows`.
+void set_grey_fields(TIFF* tiff, std::uint32_t width, std::uint32_t height, std::uint32_t rows,
+                     std::uint16_t compression = COMPRESSION_NONE) {
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rows);
+}
+
+// The reader's refusal of the file, or "(read)".
+std::string refusal_of(ByteView file) {
+  try {
+    read_tiff(file);
+    return "(read)";
+  } catch (const FormatRefusal& refusal) {
+    return refusal.what();
+  }
+}
+
 TEST_P(TiffRefusal, SaysWhatTheFileHolds) {
   const TiffMaking& making = GetParam().making;
   const Bytes pixels(std::size_t{making.width} * making.height * making.bits / 8 *
                      making.samples_per_pixel);
   const Bytes file = made_tiff(making, pixels);
-  try {
-    read_tiff(file);
-    FAIL() << "read";
-  } catch (const FormatRefusal& refusal) {
-    EXPECT_NE(std::string(refusal.what()).find(GetParam().message), std::string::npos)
-        << refusal.what();
-  }
+  EXPECT_NE(refusal_of(file).find(GetParam().message), std::string::npos) << refusal_of(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -224,35 +239,20 @@ TEST(TiffRefusal, OfBytesThatAreNoTiffOrACutShortOne) {
   // The directory comes after the strips: spoiling the first strip keeps the file a TIFF.
   Bytes spoilt = whole;
   std::fill_n(spoilt.begin() + 100, 1000, std::uint8_t{0xFF});
-  try {
-    read_tiff(spoilt);
-    FAIL() << "read";
-  } catch (const FormatRefusal& refusal) {
-    EXPECT_NE(std::string(refusal.what()).find("strip 0 cannot be decoded"), std::string::npos)
-        << refusal.what();
-  }
+  EXPECT_NE(refusal_of(spoilt).find("strip 0 cannot be decoded"), std::string::npos)
+      << refusal_of(spoilt);
 }
 
 TEST(TiffRefusal, OfAGridLargerThanGridkitHolds) {
   // One strip of two bytes: the size alone is refused, before any sample is read.
   TiffMemory memory = TiffMemory::writing();
   TIFF* tiff = memory.tiff();
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 40000u);
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 40000u);
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 1u);
+  set_grey_fields(tiff, 40000, 40000, 1);
   std::uint16_t sample = 0;
   TIFFWriteEncodedStrip(tiff, 0, &sample, sizeof sample);
   const Bytes file = memory.finish();
-  try {
-    read_tiff(file);
-    FAIL() << "read";
-  } catch (const FormatRefusal& refusal) {
-    EXPECT_NE(std::string(refusal.what()).find("40000 x 40000, more than gridkit holds"),
-              std::string::npos)
-        << refusal.what();
-  }
+  EXPECT_NE(refusal_of(file).find("40000 x 40000, more than gridkit holds"), std::string::npos)
+      << refusal_of(file);
 }
 
 // A few bytes claiming a gibibyte: refused before the grid's memory is taken, whatever the codec
@@ -262,23 +262,13 @@ TEST(TiffRefusal, OfAHeaderClaimingMoreThanItsDataCanHold) {
        {COMPRESSION_NONE, COMPRESSION_PACKBITS, COMPRESSION_ADOBE_DEFLATE, COMPRESSION_LZW}) {
     TiffMemory memory = TiffMemory::writing();
     TIFF* tiff = memory.tiff();
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 23170u);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 23170u);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 23170u);
+    set_grey_fields(tiff, 23170, 23170, 23170, compression);
     std::uint16_t samples[2] = {};
     TIFFWriteRawStrip(tiff, 0, samples, sizeof samples);
     const Bytes file = memory.finish();
-    try {
-      read_tiff(file);
-      FAIL() << "read";
-    } catch (const FormatRefusal& refusal) {
-      EXPECT_NE(std::string(refusal.what()).find("claims 23170 x 23170 samples (1073697800 bytes)"),
-                std::string::npos)
-          << compression << ": " << refusal.what();
-    }
+    EXPECT_NE(refusal_of(file).find("claims 23170 x 23170 samples (1073697800 bytes)"),
+              std::string::npos)
+        << compression << ": " << refusal_of(file);
   }
 }
 
@@ -291,11 +281,7 @@ TEST(TiffRefusal, OfSeveralImagesButNotOfOverviews) {
     TIFF* tiff = memory.tiff();
     for (const std::uint32_t kind : {0u, second_kind}) {
       TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, kind);
-      TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 8u);
-      TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 4u);
-      TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
-      TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-      TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4u);
+      set_grey_fields(tiff, 8, 4, 4);
       Bytes pixels = pixels_of(grid);
       TIFFWriteEncodedStrip(tiff, 0, pixels.data(), static_cast<tmsize_t>(pixels.size()));
       TIFFWriteDirectory(tiff);
@@ -305,13 +291,8 @@ TEST(TiffRefusal, OfSeveralImagesButNotOfOverviews) {
       EXPECT_EQ(read_tiff(file).grid, grid);
       continue;
     }
-    try {
-      read_tiff(file);
-      FAIL() << "read";
-    } catch (const FormatRefusal& refusal) {
-      EXPECT_NE(std::string(refusal.what()).find("several images (pages)"), std::string::npos)
-          << refusal.what();
-    }
+    EXPECT_NE(refusal_of(file).find("several images (pages)"), std::string::npos)
+        << refusal_of(file);
   }
 }
 
