@@ -7,7 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -218,6 +220,7 @@ class GridkitUsage : public GridkitFolder {};
 TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothing) {
   write("g.dat", tool_raw(constant_grid(TOOL_SIZE, 1)));
   write("small.npy", write_npy(constant_grid({5, 3}, 1)));
+  write("floats.npy", write_npy(SizedGrid({2, 2}, SampleType::float32)));
   const std::string commands = "the commands are make, convert, smooth, preview, diff, stats";
   const std::string any_count = "is not a decimal number from 0 to 18446744073709551615";
   const std::vector<std::pair<std::vector<std::string>, std::string>> mistakes = {
@@ -258,6 +261,10 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
       {{"convert", "g.dat", "o.gif"},
        "gridkit: o.gif: gridkit does not write GIF files; it writes raw (named .raw, .dat, .bin, "
        ".r16, .hgt or without an extension), png, pgm, npy and tiff"},
+      {{"convert", "floats.npy", "o.png"},
+       "gridkit: o.png: a grid of float32 samples cannot be written as PNG, which holds int16, "
+       "uint16 and uint8; raw, npy and tiff hold float32"},
+      {{"smooth", "floats.npy", "o.pgm"}, "gridkit: o.pgm: a grid of float32 samples cannot be"},
       {{"convert", "g.dat", "o.asc"}, "gridkit: o.asc: gridkit does not write .asc files; it"},
       {{"smooth", "g.dat", "o.heic"}, "gridkit: o.heic: gridkit does not write .heic files"},
       {{"make", "zeros", "o.csv"}, "gridkit: o.csv: gridkit does not write .csv files"},
@@ -277,9 +284,10 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
        "gridkit: --to-layout: 'le' is not a raw layout"},
       {{"smooth", "--edges", "reflect", "g.dat", "o.dat"},
        "gridkit: --edges: 'reflect' is not one of wrap, nearest, mirror"},
-      {{"smooth", "--nodata", "65536", "g.dat", "o.dat"},
-       "gridkit: --nodata: '65536' is not a decimal number from -32768 to 65535"},
-      {{"stats", "--nodata", "nan", "g.dat"}, "gridkit: --nodata: 'nan' is not a decimal number"},
+      {{"smooth", "--nodata", "1e999", "g.dat", "o.dat"},
+       "gridkit: --nodata: '1e999' is not a number (such as -9999, 0.5, 1e30 or nan)"},
+      {{"stats", "--nodata", "0x10", "g.dat"}, "gridkit: --nodata: '0x10' is not a number"},
+      {{"stats", "--nodata", "", "g.dat"}, "gridkit: --nodata: '' is not a number"},
       {{"preview", "o.png", "g.dat", "--width", "500", "--scale", "0.5"},
        "gridkit: --scale and --width both size the picture; give one of them"},
       {{"preview", "o.png", "g.dat", "g.dat", "g.dat", "--width", "18"},
@@ -538,7 +546,7 @@ TEST_F(GridkitStats, ANodataValueTheSamplesCannotHoldIsRefused) {
       {{"smooth", "--nodata", "40000", "signed.dat", "out/o.tif"},
        "signed.dat: cannot take --nodata 40000" + signed_range},
       {{"smooth", "--nodata", "-32769", "signed.dat", "out/o.tif"},
-       "--nodata: '-32769' is not a decimal number from -32768 to 65535"},
+       "signed.dat: cannot take --nodata -32769" + signed_range},
       {{"smooth", "--layout", "u16le", "--nodata", "-1", "unsigned.dat", "out/o.tif"},
        "unsigned.dat: cannot take --nodata -1: its samples run from 0 to 65535"},
       {{"smooth", "--out-dir", "out", "--nodata", "32768", "signed.dat"},
@@ -679,6 +687,88 @@ TEST_F(GridkitMake, WritesTheKindInTheFormatOfTheName) {
   ASSERT_EQ(gridkit({"make", "--format", "npy", "terrain", "--seed", "4", "t.dat"}).exit_code, 0);
   ASSERT_EQ(gridkit({"make", "terrain", "--seed", "4", "t.pgm"}).exit_code, 0);
   EXPECT_EQ(tool_raw(read_npy(read("t.dat"))), tool_raw(read_pgm(read("t.pgm"))));
+}
+
+class GridkitSampleTypes : public GridkitFolder {};
+
+// 8-bit files hold data: their values as they are (74 to 255 stays 74 to 255, never scaled by
+// 257), smoothed in uint8 and written back as 8-bit, alike in every format.
+TEST_F(GridkitSampleTypes, EightBitFilesAreTheirValuesSmoothedAndWrittenBackAsEightBit) {
+  SizedGrid grid({5, 3}, SampleType::uint8);
+  for (std::size_t cell = 0; cell < grid.cells(); ++cell) grid.set_value(cell, 74 + cell * 12);
+  grid.set_value(grid.cells() - 1, 255);
+  const RawLayout u8{SampleType::uint8, std::endian::little};
+  const std::vector<std::string> raw_shape = {"--size", "5x3", "--layout", "u8"};
+  std::optional<SizedGrid> first_result;
+  for (const auto& [name, format] :
+       std::vector<std::pair<std::string, GridFormat>>{{"e.png", GridFormat::png},
+                                                       {"e.pgm", GridFormat::pgm},
+                                                       {"e.npy", GridFormat::npy},
+                                                       {"e.tif", GridFormat::tiff},
+                                                       {"e.raw", GridFormat::raw}}) {
+    SCOPED_TRACE(name);
+    write(name, write_grid(format, {grid, {}}, u8));
+    std::vector<std::string> stats = {"stats", "--bins", "0", name};
+    std::vector<std::string> smooth = {"smooth", name, "out_" + name};
+    if (format == GridFormat::raw) {
+      stats.insert(stats.end(), raw_shape.begin(), raw_shape.end());
+      smooth.insert(smooth.end(), raw_shape.begin(), raw_shape.end());
+    }
+    const ProgramRun described = gridkit(stats);
+    EXPECT_TRUE(contains(described.output, "minimum 74, maximum 255,")) << described.output;
+    const ProgramRun smoothed = gridkit(smooth);
+    ASSERT_EQ(smoothed.exit_code, 0) << smoothed.errors;
+    const SizedGrid result = read_grid(format, read("out_" + name), {grid.size(), u8}).grid;
+    EXPECT_EQ(result.type(), SampleType::uint8);
+    if (!first_result) first_result = result;
+    EXPECT_EQ(result, *first_result);
+  }
+  EXPECT_NE(*first_result, grid);
+}
+
+// convert --type keeps every value or refuses the grid, saying how many cells do not fit and
+// which is the first; nothing is written then.
+TEST_F(GridkitSampleTypes, ConvertToATypeKeepsEveryValueOrRefusesTheCellsThatDoNotFit) {
+  write("ramp.npy", write_npy(ramp_grid({5, 3})));
+  write("two_hundred.npy", write_npy(constant_grid({5, 3}, 200)));
+  SizedGrid top({2, 1}, SampleType::uint16);
+  top.set_value(1, 65535);
+  write("top.npy", write_npy(top));
+  struct Case {
+    std::string input;
+    std::string type;
+    std::string refusal;  // empty: converted
+  };
+  const std::vector<Case> cases = {
+      {"two_hundred.npy", "uint8", ""},
+      {"ramp.npy", "float32", ""},
+      {"two_hundred.npy", "uint16", ""},
+      {"top.npy", "int16",
+       "gridkit: top.npy: the grid has 1 cell that int16 cannot hold, the first at column 1, row "
+       "0 (65535); int16 holds whole numbers from -32768 to 32767"},
+      {"ramp.npy", "uint8",
+       "gridkit: ramp.npy: the grid has 15 cells that uint8 cannot hold, the first at column 0, "
+       "row 0 (-32768); uint8 holds whole numbers from 0 to 255"},
+      {"ramp.npy", "int8", "gridkit: --type: 'int8' is not one of int16, uint16, uint8, float32"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.input + " to " + each.type);
+    std::filesystem::remove(folder_.file("out.npy"));
+    const ProgramRun run = gridkit({"convert", "--type", each.type, each.input, "out.npy"});
+    if (!each.refusal.empty()) {
+      EXPECT_EQ(run.exit_code, 2);
+      EXPECT_EQ(run.errors, each.refusal + "\n");
+      EXPECT_FALSE(std::filesystem::exists(folder_.file("out.npy")));
+      continue;
+    }
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    const SizedGrid input = read_npy(read(each.input));
+    const SizedGrid output = read_npy(read("out.npy"));
+    EXPECT_EQ(sample_type_row(output.type()).name, each.type);
+    for (std::size_t cell = 0; cell < input.cells(); ++cell) {
+      ASSERT_EQ(output.value(cell), input.value(cell)) << cell;
+    }
+  }
 }
 
 }  // namespace

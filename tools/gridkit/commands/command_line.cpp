@@ -54,15 +54,15 @@ struct FormatTexts {
 
 constexpr std::string_view DEFAULT_SIZE = "1024x1024";
 constexpr std::string_view SIZE_NAME = "WIDTHxHEIGHT (default 1024x1024)";
-constexpr std::string_view LAYOUT_NAME = "i16le|i16be|u16le|u16be (default i16le)";
 constexpr std::string_view LAYOUT_TEXT =
-    "Layout of raw grid files: signed (i16) or unsigned (u16) samples, little- (le) or big-endian "
-    "(be); a grid written in a layout of the other sign is shifted by 32768";
+    "Layout of raw grid files: the sample type (i16 int16, u16 uint16, u8 uint8, f32 float32), "
+    "then little- (le) or big-endian (be) for samples longer than a byte; a grid written in a "
+    "16-bit layout of the other sign is shifted by 32768";
 
 void add_raw_options(CLI::App& command, FormatTexts& formats, const std::string& size_text) {
   add_text(command, "--size", formats.size, size_text)->type_name(std::string(SIZE_NAME));
   add_text(command, "--layout", formats.layout, std::string(LAYOUT_TEXT))
-      ->type_name(std::string(LAYOUT_NAME));
+      ->type_name(raw_layout_names("|") + " (default i16le)");
 }
 
 std::string format_type_name() { return format_words("|"); }
@@ -86,7 +86,7 @@ void add_format_options(CLI::App& command, FormatTexts& formats, bool reads_and_
   add_raw_options(command, formats, "Size of a raw input, which does not say it");
   add_text(command, "--to-layout", formats.output_layout,
            "Layout of a raw output, when not that of --layout")
-      ->type_name("i16le|i16be|u16le|u16be");
+      ->type_name(raw_layout_names("|"));
   add_text(command, "--from", formats.input, "Format of the input, whatever its name")
       ->type_name(format_type_name());
   add_text(command, "--to", formats.output, "Format of the output, whatever its name")
@@ -99,9 +99,9 @@ std::optional<GridFormat> format_of(std::string_view name, const OptionText& giv
 }
 
 // The size and layout parsers say what is wrong; the option's name goes in front.
-template <typename Value>
-Value parsed_option(std::string_view name, const OptionText& given, std::string_view fallback,
-                    Value (*parse)(std::string_view)) {
+template <typename Parse>
+auto parsed_option(std::string_view name, const OptionText& given, std::string_view fallback,
+                   Parse parse) {
   try {
     return parse(given.given() ? std::string_view(given.text) : fallback);
   } catch (const Failure& failure) {
@@ -109,12 +109,19 @@ Value parsed_option(std::string_view name, const OptionText& given, std::string_
   }
 }
 
+// The size is checked against the layout's samples: a raw grid of bytes may have more cells.
+RawShape raw_shape(const FormatTexts& formats) {
+  const RawLayout layout = parsed_option("--layout", formats.layout, "i16le", parse_raw_layout);
+  const GridSize size = parsed_option(
+      "--size", formats.size, DEFAULT_SIZE,
+      [&](std::string_view text) { return parse_grid_size(text, sample_bytes(layout.type)); });
+  return {size, layout};
+}
+
 FormatChoice format_choice(const FormatTexts& formats) {
   return {
       format_of("--format", formats.every), format_of("--from", formats.input),
-      format_of("--to", formats.output),
-      RawShape{parsed_option("--size", formats.size, DEFAULT_SIZE, parse_grid_size),
-               parsed_option("--layout", formats.layout, "i16le", parse_raw_layout)},
+      format_of("--to", formats.output), raw_shape(formats),
       formats.output_layout.given()
           ? std::optional(parsed_option("--to-layout", formats.output_layout, "", parse_raw_layout))
           : std::nullopt};
@@ -271,17 +278,35 @@ void add_input_and_output(CLI::App& command, std::string& input, std::string& ou
 struct ConvertLine {
   CLI::App* command = nullptr;
   std::string input, output;
+  OptionText type;
   FormatTexts formats;
 };
+
+std::vector<Word<SampleType>> sample_type_choices() {
+  std::vector<Word<SampleType>> words;
+  for (const SampleTypeRow& row : sample_type_rows()) words.push_back({row.name, row.type});
+  return words;
+}
 
 void add_convert(CLI::App& program, ConvertLine& line) {
   line.command = program.add_subcommand("convert", "Convert a grid file to another format");
   add_input_and_output(*line.command, line.input, line.output);
+  std::string type_names;
+  for (const Word<SampleType>& word : sample_type_choices()) {
+    type_names += (type_names.empty() ? "" : "|") + std::string(word.word);
+  }
+  add_text(*line.command, "--type", line.type,
+           "Sample type of the output, every value kept: a value the type cannot hold is "
+           "refused, never wrapped or clamped")
+      ->type_name(type_names);
   add_format_options(*line.command, line.formats, true);
 }
 
 ConvertOptions convert_options(const ConvertLine& line) {
-  return {line.input, line.output, format_choice(line.formats)};
+  return {line.input, line.output, format_choice(line.formats),
+          line.type.given() ? std::optional(word_value<SampleType>("--type", line.type.text,
+                                                                   sample_type_choices()))
+                            : std::nullopt};
 }
 
 struct SmoothLine {
@@ -296,15 +321,15 @@ struct SmoothLine {
   FormatTexts formats;
 };
 
-// --nodata: a sample value of either type; one the grid's type cannot hold marks no cell.
+// --nodata: a value in the file's own units; one the grid's type cannot hold marks no cell.
 void add_nodata(CLI::App& command, OptionText& nodata, const std::string& description) {
   add_text(command, "--nodata", nodata, description)
-      ->type_name("V (-32768 to 65535; default: a GeoTIFF's GDAL_NODATA)");
+      ->type_name("V (a number or nan; default: a GeoTIFF's GDAL_NODATA, or nan for float grids)");
 }
 
-std::optional<std::int32_t> nodata_value(const OptionText& nodata) {
+std::optional<double> nodata_value(const OptionText& nodata) {
   if (!nodata.given()) return std::nullopt;
-  return decimal_value<std::int32_t>("--nodata", nodata.text, -32768, 65535);
+  return number_value("--nodata", nodata.text);
 }
 
 void add_smooth(CLI::App& program, SmoothLine& line) {
@@ -345,7 +370,7 @@ CommandLine smooth_options(const SmoothLine& line) {
   const FormatChoice formats = format_choice(line.formats);
   const auto edges = line.edges.given() ? word_value("--edges", line.edges.text, EDGE_WORDS)
                                         : gridsmooth::EdgeMode::wrap;
-  const std::optional<std::int32_t> nodata = nodata_value(line.nodata);
+  const std::optional<double> nodata = nodata_value(line.nodata);
   if (line.folder.given()) {
     std::vector<std::string> inputs{line.input};
     inputs.insert(inputs.end(), line.more.begin(), line.more.end());

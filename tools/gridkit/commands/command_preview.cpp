@@ -1,6 +1,5 @@
 #include <vector>
 
-#include "tools/gridkit/commands/chosen_nodata.h"
 #include "tools/gridkit/commands/commands.h"
 #include "tools/gridkit/commands/grid_files.h"
 #include "tools/gridkit/files/named_descriptor.h"
@@ -15,8 +14,8 @@ int run_command(const PreviewCommandOptions& options) {
   }
   std::vector<ShownGrid> shown;
   for (std::size_t index = 0; index < files.size(); ++index) {
-    const std::string input = shown_name(options.inputs[index], STANDARD_INPUT);
-    shown.push_back({&files[index].grid, chosen_nodata(files[index], options.nodata, input)});
+    shown.push_back(
+        {&files[index].grid, chosen_nodata(files[index], options.nodata, options.inputs[index])});
   }
   save_picture(options.output, preview_picture(shown, options.picture));
   return 0;

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "tools/gridkit/commands/chosen_nodata.h"
 #include "tools/gridkit/commands/commands.h"
 #include "tools/gridkit/commands/grid_files.h"
 #include "tools/gridkit/files/named_descriptor.h"
@@ -14,13 +13,12 @@ void smooth_grid_file(const SmoothOptions& options, Progress progress,
                       OutputsNamedTogether* together) {
   const GridFormat format = output_format(options.output, options.formats.of_output());
   GridFile file = load_grid(options.input, options.formats.of_input(), options.formats.raw);
-  const std::string input = shown_name(options.input, STANDARD_INPUT);
-  const gridsmooth::PassOptions how{options.edges, chosen_nodata(file, options.nodata, input)};
-  file.grid = on_file(input, "cannot smooth", [&] {
+  const gridsmooth::PassOptions how{options.edges,
+                                    chosen_nodata(file, options.nodata, options.input)};
+  file.grid = on_file(shown_name(options.input, STANDARD_INPUT), "cannot smooth", [&] {
     return smoothed(std::move(file.grid), options.passes, how, options.threads, progress);
   });
-  // A nodata value given for the input marks the same cells in a GeoTIFF output.
-  if (options.nodata) file.geo.nodata = std::to_string(*options.nodata);
+  record_nodata(file, options.nodata);
   save_grid(options.output, format, file, options.formats.layout_of_output(), together);
 }
 

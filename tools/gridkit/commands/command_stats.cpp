@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/gridkit/commands/chosen_nodata.h"
 #include "tools/gridkit/commands/commands.h"
 #include "tools/gridkit/commands/failure_report.h"
 #include "tools/gridkit/commands/grid_files.h"
@@ -74,8 +73,8 @@ int run_command(const StatsOptions& options) {
   for (const std::string& input : options.inputs) {
     try {
       const GridFile file = load_grid(input, options.formats.of_input(), options.formats.raw);
-      const auto nodata = chosen_nodata(file, options.nodata, shown_name(input, STANDARD_INPUT));
-      all.push_back({&input, grid_stats(file.grid, options.bins, nodata)});
+      all.push_back({&input, grid_stats(file.grid, options.bins,
+                                        chosen_nodata(file, options.nodata, input))});
     } catch (const Failure& failure) {
       failed = true;
       report_failure(failure.what());

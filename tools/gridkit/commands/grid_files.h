@@ -26,6 +26,11 @@ void save_grid(const std::string& path, GridFormat format, const GridFile& file,
 
 void save_picture(const std::string& path, const PngImage& picture);
 
+// The nodata value of the grid read from `path` (see nodata_of); a `given` one its samples cannot
+// hold is refused, naming the file: it would mark no cell.
+std::optional<double> chosen_nodata(const GridFile& file, std::optional<double> given,
+                                    const std::string& path);
+
 // The format an output of this name is written in (`named`: the format the command line names),
 // refusing a name whose extension is neither a format gridkit writes nor raw's.
 GridFormat output_format(const std::string& path, std::optional<GridFormat> named);
