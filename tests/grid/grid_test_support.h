@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "grid/grid.h"
@@ -51,7 +52,7 @@ inline std::vector<ToolPass> kernels_at_tool_size() {
   for (const PassKernel& kernel : pass_kernels()) {
     passes.push_back({kernel.name, &kernel});
 #ifdef GRIDSMOOTH_HAS_AVX2_KERNEL
-    if (kernel.signed_rows == smooth_row_avx2_signed) {
+    if (std::string_view(kernel.name) == "avx2") {
       passes.push_back({"tool_rows_avx2", &kernel, smooth_tool_grid_avx2});
     }
 #endif
