@@ -68,7 +68,9 @@ std::uint64_t PassThreads::passes() const {
           ? timing.seconds_a_pass
           : static_cast<double>(cells_) * SECONDS_A_CELL / static_cast<double>(counts_[next_]);
   const std::optional<std::size_t> fastest = fastest_fresh();
-  const bool trying = fastest && *fastest != next_;
+  // The first stretch is as short as a try: where the cores were counted free at a quiet
+  // moment of a busy machine, little is lost before the count is known.
+  const bool trying = !fastest || *fastest != next_;
   const double seconds = std::chrono::duration<double>(trying ? TRY : STRETCH).count();
   return std::max<std::uint64_t>(1, static_cast<std::uint64_t>(seconds / seconds_a_pass));
 }
