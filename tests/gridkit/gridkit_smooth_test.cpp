@@ -332,20 +332,21 @@ TEST_F(GridkitLimits, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
   write("a.dat", tool_raw(terrain_grid(TOOL_SIZE, 8, 4000)));
   write("b.dat", tool_raw(noise_grid(TOOL_SIZE, 5)));
   for (const std::string name : {"a", "b"}) {
-    ASSERT_EQ(gridkit({"smooth", name + ".dat", name + ".64", "--passes", "64", "--threads", "1"})
-                  .exit_code,
-              0);
+    ASSERT_EQ(
+        gridkit({"smooth", name + ".dat", name + "64.dat", "--passes", "64", "--threads", "1"})
+            .exit_code,
+        0);
   }
   const std::vector<std::string> stacks_too_large = {"-s 1000000", "-v 900000"};
-  const ProgramRun single =
-      limited(stacks_too_large, {"smooth", "a.dat", "a.out", "--passes", "64", "--threads", "4"});
+  const ProgramRun single = limited(
+      stacks_too_large, {"smooth", "a.dat", "a_out.dat", "--passes", "64", "--threads", "4"});
   ASSERT_EQ(single.exit_code, 0) << single.errors;
-  EXPECT_EQ(read("a.out"), read("a.64"));
+  EXPECT_EQ(read("a_out.dat"), read("a64.dat"));
   const ProgramRun batch = limited(stacks_too_large, {"smooth", "--out-dir", "out", "a.dat",
                                                       "b.dat", "--passes", "64", "--threads", "8"});
   ASSERT_EQ(batch.exit_code, 0) << batch.errors;
-  EXPECT_EQ(read("out/a.dat"), read("a.64"));
-  EXPECT_EQ(read("out/b.dat"), read("b.64"));
+  EXPECT_EQ(read("out/a.dat"), read("a64.dat"));
+  EXPECT_EQ(read("out/b.dat"), read("b64.dat"));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 # The man pages render without warnings, and gridkit's names every subcommand its --help lists.
-# Run as: cmake -DGRIDKIT=... -DDOCS=... -P man_pages.cmake
+# Run as: cmake -DGRIDKIT=... -DDOCS=... -DMAN=... -P man_pages.cmake
 set(ENV{MANWIDTH} 80)
 foreach(page gridsmooth.1 gridkit.1)
-  execute_process(COMMAND man --warnings -l "${DOCS}/${page}"
+  execute_process(COMMAND ${MAN} --warnings -l "${DOCS}/${page}"
                   RESULT_VARIABLE status OUTPUT_VARIABLE text ERROR_VARIABLE warnings)
   if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
     message(SEND_ERROR "man -l ${page}: exit ${status}\n${warnings}")

@@ -9,6 +9,7 @@
 
 #include "tools/gridkit/commands/grid_passes.h"
 #include "tools/gridkit/commands/option_values.h"
+#include "tools/gridkit/commands/pass_words.h"
 #include "tools/gridkit/formats/format_table.h"
 
 namespace gridkit {
@@ -20,9 +21,6 @@ std::vector<Word<GridFormat>> format_choices() {
   for (const FormatRow& row : format_rows()) words.push_back({row.word, row.format});
   return words;
 }
-constexpr Word<gridsmooth::EdgeMode> EDGE_WORDS[] = {{"wrap", gridsmooth::EdgeMode::wrap},
-                                                     {"nearest", gridsmooth::EdgeMode::nearest},
-                                                     {"mirror", gridsmooth::EdgeMode::mirror}};
 constexpr Word<Colormap> COLORMAP_WORDS[] = {{"grey", Colormap::grey},
                                              {"viridis", Colormap::viridis}};
 // The preview's scale, kept as the number of cells on a side of one pixel.
@@ -256,8 +254,6 @@ struct SmoothLine {
   OptionText nodata;
   FormatTexts formats;
 };
-
-constexpr std::int32_t MOST_THREADS = 1024;
 
 // --nodata: a sample value of either type; one the grid's type cannot hold marks no cell.
 void add_nodata(CLI::App& command, OptionText& nodata, const std::string& description) {

@@ -82,14 +82,14 @@ void run_in_stretches(PassBuffers& buffers, std::uint64_t passes, PassThreads& t
   }
 }
 
+}  // namespace
+
 std::int32_t threads_worth_starting(std::uint64_t cells, std::uint64_t passes,
                                     std::int32_t threads) {
   const std::uint64_t work = passes > UINT64_MAX / cells ? UINT64_MAX : passes * cells;
   return static_cast<std::int32_t>(std::clamp<std::uint64_t>(
       work / CELL_PASSES_PER_THREAD, 1, static_cast<std::uint64_t>(std::max(threads, 1))));
 }
-
-}  // namespace
 
 std::int32_t cores_available() {
   cpu_set_t cores;
