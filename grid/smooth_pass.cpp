@@ -21,7 +21,10 @@ constexpr TypeRows AVX512_ROWS[] = {
     {SampleType::uint16, false, AVX512_NARROWEST, avx512_row<SampleType::uint16>},
 #ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
     {SampleType::float32, false, AVX512_FLOAT_NARROWEST, avx512_row<SampleType::float32>},
+    {SampleType::float32, true, AVX512_FLOAT_NARROWEST, avx512_nodata_row<SampleType::float32>},
 #endif
+    {SampleType::int16, true, AVX512_NODATA_NARROWEST, avx512_nodata_row<SampleType::int16>},
+    {SampleType::uint16, true, AVX512_NODATA_NARROWEST, avx512_nodata_row<SampleType::uint16>},
 };
 #endif
 
@@ -31,7 +34,10 @@ constexpr TypeRows AVX2_ROWS[] = {
     {SampleType::uint16, false, avx2_narrowest(2), avx2_row<SampleType::uint16>},
 #ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
     {SampleType::float32, false, avx2_narrowest(4), avx2_row<SampleType::float32>},
+    {SampleType::float32, true, 1, avx2_nodata_row<SampleType::float32>},
 #endif
+    {SampleType::int16, true, avx2_narrowest(2), avx2_nodata_row<SampleType::int16>},
+    {SampleType::uint16, true, avx2_narrowest(2), avx2_nodata_row<SampleType::uint16>},
 };
 #endif
 

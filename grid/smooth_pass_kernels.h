@@ -86,7 +86,10 @@ void plain_nodata_row(const RowNeighbourhood& rows);
 // eight at a time).
 template <SampleType type>
 void avx512_row(const RowNeighbourhood& rows);
+template <SampleType type>
+void avx512_nodata_row(const RowNeighbourhood& rows);
 inline constexpr std::int32_t AVX512_NARROWEST = 64;
+inline constexpr std::int32_t AVX512_NODATA_NARROWEST = 34;
 inline constexpr std::int32_t AVX512_FLOAT_NARROWEST = 18;
 bool processor_runs_avx512();
 
@@ -95,6 +98,8 @@ bool processor_runs_avx512();
 // (their sums in double, four at a time).
 template <SampleType type>
 void avx2_row(const RowNeighbourhood& rows);
+template <SampleType type>
+void avx2_nodata_row(const RowNeighbourhood& rows);
 // One vector between the two border columns.
 constexpr std::int32_t avx2_narrowest(std::size_t bytes_per_sample) {
   return static_cast<std::int32_t>(32 / bytes_per_sample) + 2;
