@@ -186,9 +186,7 @@ void smooth_passes_in_bands(const GridView& source, void* result, void* spare, s
                             std::int32_t bands, std::int32_t threads, const PassOptions& options) {
   if (!source.has_cells()) return;
   if (passes <= 0) {
-    const std::size_t cells =
-        static_cast<std::size_t>(source.width) * static_cast<std::size_t>(source.height);
-    std::memcpy(result, source.samples, cells * 2);
+    std::memcpy(result, source.samples, source.bytes());
     return;
   }
   const PassSequence sequence = pass_sequence(source, result, spare, passes, options);
