@@ -55,14 +55,20 @@ Samples samples_for(const GridView& grid) {
   return std::make_unique_for_overwrite<std::uint16_t[]>(cells);
 }
 
-// The passes, without the GIL: other Python threads run meanwhile.
+// The passes, without the GIL: other Python threads run meanwhile. One pass on one thread
+// needs no spare grid, whose fresh pages would cost more than the pass.
 void run_passes(const GridView& source, void* result, std::int64_t passes, std::int32_t threads,
                 const gridsmooth::PassOptions& how) {
-  const Samples spare = samples_for(source);
   const std::uint64_t cells = std::uint64_t(source.width) * std::uint64_t(source.height);
+  const std::int32_t working = threads_worth_starting(cells, std::uint64_t(passes), threads);
+  if (passes == 1 && working == 1) {
+    const py::gil_scoped_release unlocked;
+    gridsmooth::smooth_pass(source, result, how);
+    return;
+  }
+  const Samples spare = samples_for(source);
   const py::gil_scoped_release unlocked;
-  gridsmooth::smooth_passes(source, result, spare.get(), passes,
-                            threads_worth_starting(cells, std::uint64_t(passes), threads), how);
+  gridsmooth::smooth_passes(source, result, spare.get(), passes, working, how);
 }
 
 py::array smooth(const py::array& array, const py::handle& passes, const py::handle& edges,

@@ -27,12 +27,13 @@ def test_equals_the_command_line_on_real_files(gridkit_exe, tmp_path, dtype, edg
             grid = with_nodata(grid, value)
             options = ["--nodata", value]
         np.save(tmp_path / "in.npy", grid)
-        done = run_gridkit(gridkit_exe, "smooth", "in.npy", "out.npy", "--passes", 3,
-                           "--edges", edges, *options, cwd=tmp_path)
-        assert done.returncode == 0, done.stderr
-        expected = np.load(tmp_path / "out.npy")
-        ours = gridkit.smooth(grid, passes=3, edges=edges, nodata=value)
-        assert ours.dtype == expected.dtype and ours.tobytes() == expected.tobytes(), shape
+        for passes in (1, 3):
+            done = run_gridkit(gridkit_exe, "smooth", "in.npy", "out.npy", "--passes", passes,
+                               "--edges", edges, *options, cwd=tmp_path)
+            assert done.returncode == 0, done.stderr
+            expected = np.load(tmp_path / "out.npy")
+            ours = gridkit.smooth(grid, passes=passes, edges=edges, nodata=value)
+            assert ours.dtype == expected.dtype and ours.tobytes() == expected.tobytes(), shape
 
 
 @pytest.mark.parametrize("dtype", DTYPES)
