@@ -33,6 +33,8 @@ def smooth(array, passes=1, edges="wrap", nodata=None):
     edges = edges.lower()
     if passes == 0:
         return array
+    # The chunks come back in the machine's byte order, which the passes smooth in.
+    array = array.astype(array.dtype.newbyteorder("="))
     depth = _round_depth(array.chunks, passes)
     working = array.rechunk(tuple(_merged(sizes, 2 * depth) for sizes in array.chunks))
     depth = min(depth, max(1, min(min(sizes) for sizes in working.chunks) // 2))

@@ -70,6 +70,14 @@ def test_grids_of_one_or_two_cells_a_side(shape):
         assert np.array_equal(smoothed.compute(), gridkit.smooth(grid, 5, edges)), edges
 
 
+def test_samples_of_the_other_byte_order_come_back_in_the_machines():
+    grid = telling_grid((30, 20), np.uint16)
+    chunked = da.from_array(grid.astype(">u2"), chunks=(7, 6))
+    smoothed = gridkit.dask.smooth(chunked, 5, "nearest")
+    assert smoothed.dtype == np.uint16 and smoothed.compute().dtype == np.uint16
+    assert np.array_equal(smoothed.compute(), gridkit.smooth(grid, 5, "nearest"))
+
+
 def test_zero_passes_and_the_refusals_of_gridkit_smooth():
     array = da.from_array(telling_grid((6, 6), np.uint16), chunks=3)
     assert gridkit.dask.smooth(array, 0) is array
