@@ -1,7 +1,9 @@
 # Flags every target of the tree shares. Frame pointers are kept everywhere: the run-time
 # error report walks the chain of frame records. Warnings become errors only where developers
 # build (the presets set CMAKE_COMPILE_WARNING_AS_ERROR), never for someone who builds the tree.
-add_compile_options(-Wall -Wextra -Wpedantic -fno-omit-frame-pointer)
+# The inline functions a program instantiates stay its own: otherwise a program that loads the
+# shared C++ library exports every one the library also defines.
+add_compile_options(-Wall -Wextra -Wpedantic -fno-omit-frame-pointer -fvisibility-inlines-hidden)
 
 # Reproducible: the debug info and __FILE__ name files relative to the tree, not the folders
 # it was built in, so two builds of one commit in two folders give the same bytes (and the
@@ -34,6 +36,11 @@ else()
   # Hardening, as the base system's own packages have it: canaries in functions with arrays or
   # addresses taken, relocations read-only after start-up, and the control-flow protection
   # (IBT and shadow stacks) where the processor and the system have it.
-  add_compile_options(-fstack-protector-strong -fcf-protection=full)
+  add_compile_options(-fstack-protector-strong -fcf-protection=full -fstack-clash-protection)
   add_link_options(-Wl,-z,relro,-z,now -Wl,--build-id=sha1)
+  # The C library's checked calls where a buffer's size is known. They need optimisation, and
+  # the sanitizers check the same on their own; a builder's own level of it is kept.
+  if(NOT GRIDSMOOTH_SANITIZE AND NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
+    add_compile_options($<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+  endif()
 endif()

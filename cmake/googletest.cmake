@@ -15,6 +15,12 @@ if(CMAKE_CROSSCOMPILING)
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
   add_subdirectory(${GRIDSMOOTH_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest
                    EXCLUDE_FROM_ALL SYSTEM)
+  if(WIN32)
+    # The Windows tests run under Wine (the toolchain's emulator, scripts/wine-run).
+    find_program(GRIDSMOOTH_WINE wine)
+    gridsmooth_require(BUILD_TESTING "${GRIDSMOOTH_WINE}" "Wine (which runs the Windows tests)"
+                       "wine wine32:i386 after dpkg --add-architecture i386")
+  endif()
 else()
   find_package(GTest QUIET)
   gridsmooth_require(BUILD_TESTING "${GTest_FOUND}" "GoogleTest" libgtest-dev)

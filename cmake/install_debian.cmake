@@ -3,12 +3,21 @@
 # changelog). cpack makes the Debian package and, from the debug info, its -dbgsym package,
 # whose file under /usr/lib/debug/.build-id lets addr2line resolve a report of the installed
 # tool.
-install(TARGETS gridsmooth RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(programs gridsmooth)
 set(man_pages gridsmooth)
 if(GRIDSMOOTH_GRIDKIT)
-  install(TARGETS gridkit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  list(APPEND programs gridkit)
   list(APPEND man_pages gridkit)
 endif()
+# An installed program carries no .comment, the names of the compilers that made its parts,
+# which Debian's own packages strip too; what strips it (cmake --install --strip, cpack) comes
+# after.
+foreach(program IN LISTS programs)
+  install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(CODE "execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>\"
+    COMMAND_ERROR_IS_FATAL ANY)")
+endforeach()
 
 file(READ LICENSE license)
 file(READ docs/notices_linux.txt notices)
@@ -67,10 +76,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
   set(GRIDSMOOTH_DEBUG_PACKAGE ON)
   set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
-  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/mend_debug_package.cmake)
 else()
   set(GRIDSMOOTH_DEBUG_PACKAGE OFF)
   set(CPACK_STRIP_FILES ON)
 endif()
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/mend_packages.cmake)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(cmake/built_using.cmake)

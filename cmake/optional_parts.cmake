@@ -13,6 +13,14 @@ option(GRIDSMOOTH_GRIDKIT
 option(GRIDSMOOTH_BENCHMARKS "Build the benchmarks in bench/ (Google Benchmark)" OFF)
 # The option include(CTest) would define, with the default of a top-level build.
 option(BUILD_TESTING "Build the tests (GoogleTest)" ${PROJECT_IS_TOP_LEVEL})
+# The tests capture structured bindings in lambdas, which clang has since 16; the programs
+# build with older ones.
+if(BUILD_TESTING AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 16)
+  message(FATAL_ERROR "The tests need clang 16 or later (this is clang "
+                      "${CMAKE_CXX_COMPILER_VERSION}): configure with a newer compiler, or with "
+                      "-DBUILD_TESTING=OFF to build the programs alone.")
+endif()
 
 # gridsmooth_require(OPTION FOUND WHAT DEBIAN_PACKAGES): stops the configuration when a part
 # that OPTION turns on lacks WHAT.

@@ -7,6 +7,7 @@
 
 #include "python/grid_arrays.h"
 #include "python/python_values.h"
+#include "tools/gridkit/commands/grid_files.h"
 #include "tools/gridkit/files/input_file.h"
 #include "tools/gridkit/files/output_file.h"
 #include "tools/gridkit/formats/format_detection.h"
@@ -71,7 +72,7 @@ GeoTiffTags tags_of(const py::dict& named) {
 
 GridFile grid_file_of(const InputFile& input) {
   try {
-    return read_grid_file(input.name, input.bytes, std::nullopt, RawShape{});
+    return read_grid_file(extension_of(input.name), input.bytes, std::nullopt, RawShape{});
   } catch (const FormatRefusal& refusal) {
     throw Failure(input.shown + ": " + refusal.what());
   }

@@ -1,11 +1,15 @@
 # `cpack -G DEB` builds a Debian package that holds both programs, stripped, their man pages
 # and the documents a package carries, depends on what gridkit links, and passes lintian; and,
 # when the build has debug info (DEBUG_PACKAGE), beside it a debug-symbols package whose file
-# resolves a report of the installed tool.
+# resolves a report of the installed tool. Made under a umask that lets groups write, in a time
+# zone far from UTC and without SOURCE_DATE_EPOCH, the packages still have folders 0755, debug
+# files 0644 and every entry dated as the changelog's latest entry (SOURCE_DATE).
 # Run as: cmake -DBUILD=... -DFOLDER=... -DDEBUG_PACKAGE=ON|OFF -DLINTIAN=... -DREADELF=...
-#         -DADDR2LINE=... -P debian_package.cmake
+#         -DADDR2LINE=... [-DSOURCE_DATE=SECONDS] -P debian_package.cmake
 file(REMOVE_RECURSE "${FOLDER}")
-execute_process(COMMAND cpack -G DEB -B "${FOLDER}" --config "${BUILD}/CPackConfig.cmake"
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH TZ=Pacific/Kiritimati
+                        sh -c "umask 002 && exec \"$@\"" sh
+                        cpack -G DEB -B "${FOLDER}" --config "${BUILD}/CPackConfig.cmake"
                 RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
 file(GLOB package "${FOLDER}/gridsmooth_*.deb")
 file(GLOB debug_package "${FOLDER}/gridsmooth-dbgsym_*.ddeb")
@@ -32,8 +36,29 @@ if(NOT fields MATCHES "Built-Using: [^\n]*glibc \\(= ")
   message(SEND_ERROR "the package does not name the static C library in Built-Using: ${fields}")
 endif()
 
-# Every error and every warning lintian finds in either package fails the test.
-execute_process(COMMAND ${LINTIAN} --fail-on error,warning ${package} ${debug_package}
+foreach(file IN ITEMS ${package} ${debug_package})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC dpkg-deb --contents ${file}
+                  OUTPUT_VARIABLE contents)
+  string(REGEX MATCHALL "[^\n]*\\.debug\n" debug_files "${contents}")
+  list(FILTER debug_files EXCLUDE REGEX "^-rw-r--r-- ")
+  if(debug_files)
+    message(SEND_ERROR "debug files that are not 0644: ${debug_files}")
+  endif()
+  if(SOURCE_DATE)
+    set(ENV{SOURCE_DATE_EPOCH} ${SOURCE_DATE})
+    string(TIMESTAMP date "%Y-%m-%d %H:%M" UTC)
+    string(REGEX MATCHALL "[^\n]+\n" entries "${contents}")
+    list(FILTER entries EXCLUDE REGEX " ${date} ")
+    if(entries)
+      message(SEND_ERROR "entries not dated ${date}, as the changelog: ${entries}")
+    endif()
+  endif()
+endforeach()
+
+# Every error, warning and piece of information lintian finds in either package fails the test:
+# among the last, a program with a .comment section or without the checked calls of the C
+# library.
+execute_process(COMMAND ${LINTIAN} --fail-on error,warning,info ${package} ${debug_package}
                 RESULT_VARIABLE status OUTPUT_VARIABLE findings ERROR_QUIET)
 if(NOT status EQUAL 0)
   message(SEND_ERROR "lintian (${status}):\n${findings}")

@@ -1,8 +1,8 @@
 # The man pages render without warnings, and gridkit's names every subcommand its --help lists.
-# Run as: cmake -DGRIDKIT=... -DDOCS=... -P man_pages.cmake
+# Run as: cmake -DGRIDKIT=... -DDOCS=... -DMAN=... -P man_pages.cmake
 set(ENV{MANWIDTH} 80)
 foreach(page gridsmooth.1 gridkit.1)
-  execute_process(COMMAND man --warnings -l "${DOCS}/${page}"
+  execute_process(COMMAND ${MAN} --warnings -l "${DOCS}/${page}"
                   RESULT_VARIABLE status OUTPUT_VARIABLE text ERROR_VARIABLE warnings)
   if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
     message(SEND_ERROR "man -l ${page}: exit ${status}\n${warnings}")
@@ -20,5 +20,29 @@ foreach(entry ${subcommands})
   string(STRIP "${entry}" subcommand)
   if(NOT rendered_gridkit.1 MATCHES "\n       ${subcommand} ")
     message(SEND_ERROR "gridkit.1 does not describe the subcommand ${subcommand}")
+  endif()
+endforeach()
+
+# The formats the help names (from gridkit's table of formats), each with its extensions, are
+# the ones the man page describes.
+execute_process(COMMAND "${GRIDKIT}" convert --help OUTPUT_VARIABLE convert_help)
+string(REGEX MATCH "--format ([a-z|]+)" format_option "${convert_help}")
+string(REPLACE "|" ";" format_words "${CMAKE_MATCH_1}")
+if(format_words STREQUAL "")
+  message(SEND_ERROR "no --format words in gridkit convert --help:\n${convert_help}")
+endif()
+list(POP_BACK format_words last_word)
+list(JOIN format_words ", " listed_words)
+file(READ "${DOCS}/gridkit.1" gridkit_source)
+string(FIND "${gridkit_source}" "(${listed_words} or ${last_word})" at)
+if(at EQUAL -1)
+  message(SEND_ERROR "gridkit.1 does not list the formats as (${listed_words} or ${last_word})")
+endif()
+string(REGEX MATCHALL "\\.[a-z0-9]+[,) ]" extensions "${convert_help}")
+foreach(entry ${extensions})
+  string(REGEX REPLACE "[,) ]$" "" extension "${entry}")
+  string(FIND "${rendered_gridkit.1}" "${extension}" at)
+  if(at EQUAL -1)
+    message(SEND_ERROR "gridkit.1 does not name the extension ${extension}")
   endif()
 endforeach()

@@ -110,7 +110,7 @@ TEST_F(BackTraceTest, FollowsOnlyUpwardAlignedLinksInsideTheBounds) {
 TEST_F(BackTraceTest, FirstRecordOutsideTheBoundsPrintsNothing) {
   const std::vector<FrameRecord> chain = upward_chain(6);
   const StackBounds inner{reinterpret_cast<std::uintptr_t>(&chain[1]),
-                          reinterpret_cast<std::uintptr_t>(&chain[6])};
+                          reinterpret_cast<std::uintptr_t>(chain.data() + chain.size())};
   write_back_trace(nullptr, bounds_of(chain));
   write_back_trace(&chain[0], inner);
   write_back_trace(shifted(&chain[1], 1), inner);

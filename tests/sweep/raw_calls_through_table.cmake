@@ -1,5 +1,7 @@
 # The sweep reaches every raw call the translation makes only if it makes none past the table:
-# the translation's objects in the platform library may not refer to the C library's own calls.
+# the translation's objects in the platform library may not refer to the C library's own calls,
+# nor to their checked or large-file forms (__read_chk, open64, __open_2), which the fortified
+# headers put in their place.
 #
 #   NM        the nm of the build
 #   PLATFORM  the platform library
@@ -17,8 +19,11 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^(.*):$")
     set(member "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^ *U ([A-Za-z0-9_]+)$" AND member IN_LIST translation)
-    if(CMAKE_MATCH_1 IN_LIST raw_calls)
-      string(APPEND failures "\n  ${member} calls ${CMAKE_MATCH_1} directly")
+    set(symbol "${CMAKE_MATCH_1}")
+    string(REGEX REPLACE "^__([a-z]+)(_chk|_2)$" "\\1" call "${symbol}")
+    string(REGEX REPLACE "^([a-z]+)64$" "\\1" call "${call}")
+    if(call IN_LIST raw_calls)
+      string(APPEND failures "\n  ${member} calls ${symbol} directly")
     endif()
   endif()
 endforeach()
