@@ -94,10 +94,15 @@ py::tuple read(const std::string& path) {
 void write(const std::string& path, const py::array& array, const py::dict& tags,
            const py::handle& nodata) {
   const gridsmooth::GridView view = grid_view_of(array);
+  if (view.type != SampleType::int16 && view.type != SampleType::uint16) {
+    throw py::type_error("gridkit writes grids of int16 or uint16, not " + dtype_name(array));
+  }
   GridFile file{SizedGrid(checked_grid_size(std::uint64_t(view.width), std::uint64_t(view.height)),
                           view.type),
                 tags_of(tags)};
-  if (const auto value = nodata_value(nodata)) file.geo.nodata = std::to_string(*value);
+  if (const auto value = nodata_value(nodata, view.type)) {
+    file.geo.nodata = std::to_string(static_cast<std::int32_t>(*value));
+  }
   std::memcpy(file.grid.words().data(), view.samples, file.grid.words().size_bytes());
   const GridFormat format = output_format(path, std::nullopt);
   const RawLayout layout = view.type == SampleType::int16 ? RawLayout::i16le : RawLayout::u16le;

@@ -39,9 +39,16 @@ gridsmooth::EdgeMode edge_mode(const py::handle& word) {
   return word_value("edges", word.cast<std::string>(), EDGE_WORDS);
 }
 
-std::optional<std::int32_t> nodata_value(const py::handle& value) {
+std::optional<double> nodata_value(const py::handle& value, gridsmooth::SampleType type) {
   if (value.is_none()) return std::nullopt;
-  return static_cast<std::int32_t>(whole_number("nodata", value, -32768, 65535));
+  if (type != gridsmooth::SampleType::float32) {
+    return static_cast<double>(whole_number("nodata", value, -32768, 65535));
+  }
+  if (py::isinstance<py::bool_>(value) || !PyNumber_Check(value.ptr()) ||
+      py::isinstance<py::str>(value) || PyComplex_Check(value.ptr())) {
+    throw py::type_error("nodata: a number is needed, not " + type_name(value));
+  }
+  return py::float_(py::reinterpret_borrow<py::object>(value)).cast<double>();
 }
 
 std::int32_t thread_count(const py::handle& value) {

@@ -20,8 +20,10 @@ std::int64_t whole_number(std::string_view name, const pybind11::handle& value, 
 // wrap, nearest or mirror, in any case.
 gridsmooth::EdgeMode edge_mode(const pybind11::handle& word);
 
-// None, or a sample value of either type; one the grid's type cannot hold marks no cell.
-std::optional<std::int32_t> nodata_value(const pybind11::handle& value);
+// None, or for a grid of integers a whole number from -32768 to 65535 (as the command line
+// takes), one the grid's type cannot hold marking no cell; for float32 any real number, NaN
+// marking the cells that are NaN.
+std::optional<double> nodata_value(const pybind11::handle& value, gridsmooth::SampleType type);
 
 // None for every core this process may run on, or 1 to the command line's most.
 std::int32_t thread_count(const pybind11::handle& value);
