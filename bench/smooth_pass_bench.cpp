@@ -3,6 +3,7 @@
 // each pass costs.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "grid/grid.h"
@@ -23,48 +25,59 @@ namespace gridsmooth {
 namespace {
 
 const std::string COPY_NAME = "copy_grid";
+const std::string FLOAT_PREFIX = "float32_";
 const std::string PASSES_COUNTER = "passes";
 constexpr std::int32_t SIDES[] = {1024, 1201, 4097};
 
-// A source of random samples and a result, square, cache-line aligned as the tool's are.
+// A source of random samples and a result, square, cache-line aligned as the tool's are: random
+// words for 16-bit samples, elevations up to 4000 for float32 ones; with voids, one cell in 16
+// holds no data (the smallest int16, NaN).
 struct SquareGrids {
-  explicit SquareGrids(std::int32_t side)
-      : side(side), bytes(static_cast<std::size_t>(side) * side * 2) {
+  SquareGrids(std::int32_t side, SampleType type, bool voids)
+      : side(side), type(type), bytes(static_cast<std::size_t>(side) * side * sample_bytes(type)) {
     std::mt19937 generator(1);
-    std::uint16_t* words = source.get();
-    for (std::size_t cell = 0; cell < bytes / 2; ++cell) {
-      words[cell] = static_cast<std::uint16_t>(generator());
+    const std::size_t cells = static_cast<std::size_t>(side) * side;
+    for (std::size_t cell = 0; cell < cells; ++cell) {
+      const bool void_cell = voids && generator() % 16 == 0;
+      if (type == SampleType::float32) {
+        const float value = void_cell ? NAN : static_cast<float>(generator() % 4'000'000) / 1000;
+        std::memcpy(source.get() + cell * 4, &value, 4);
+      } else {
+        const auto word = static_cast<std::uint16_t>(void_cell ? 0x8000 : generator());
+        std::memcpy(source.get() + cell * 2, &word, 2);
+      }
     }
     std::memset(result.get(), 0, bytes);
   }
 
-  GridView view(SampleType type) const { return {source.get(), side, side, type}; }
+  GridView view() const { return {source.get(), side, side, type}; }
 
   struct Free {
-    void operator()(std::uint16_t* words) const { std::free(words); }
+    void operator()(unsigned char* bytes) const { std::free(bytes); }
   };
-  std::unique_ptr<std::uint16_t, Free> allocate() const {
-    return std::unique_ptr<std::uint16_t, Free>(
-        static_cast<std::uint16_t*>(std::aligned_alloc(64, (bytes + 63) / 64 * 64)));
+  std::unique_ptr<unsigned char, Free> allocate() const {
+    return std::unique_ptr<unsigned char, Free>(
+        static_cast<unsigned char*>(std::aligned_alloc(64, (bytes + 63) / 64 * 64)));
   }
 
   std::int32_t side;
+  SampleType type;
   std::size_t bytes;
-  std::unique_ptr<std::uint16_t, Free> source = allocate();
-  std::unique_ptr<std::uint16_t, Free> result = allocate();
-  std::unique_ptr<std::uint16_t, Free> spare = allocate();
+  std::unique_ptr<unsigned char, Free> source = allocate();
+  std::unique_ptr<unsigned char, Free> result = allocate();
+  std::unique_ptr<unsigned char, Free> spare = allocate();
 };
 
-SquareGrids& grids_of_side(std::int32_t side) {
-  static std::map<std::int32_t, std::unique_ptr<SquareGrids>> grids;
-  auto& entry = grids[side];
-  if (!entry) entry = std::make_unique<SquareGrids>(side);
+SquareGrids& grids_of_side(std::int32_t side, SampleType type = SampleType::int16,
+                           bool voids = false) {
+  static std::map<std::tuple<std::int32_t, SampleType, bool>, std::unique_ptr<SquareGrids>> grids;
+  auto& entry = grids[{side, type, voids}];
+  if (!entry) entry = std::make_unique<SquareGrids>(side, type, voids);
   return *entry;
 }
 
 template <typename Body>
-void time_grid_to_grid(benchmark::State& state, Body body) {
-  SquareGrids& grids = grids_of_side(static_cast<std::int32_t>(state.range(0)));
+void time_grid_to_grid(benchmark::State& state, SquareGrids& grids, Body body) {
   for (auto _ : state) {
     body(grids);
     benchmark::ClobberMemory();
@@ -72,27 +85,31 @@ void time_grid_to_grid(benchmark::State& state, Body body) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * grids.bytes));
 }
 
-void copy_grid(benchmark::State& state) {
-  time_grid_to_grid(state, [](SquareGrids& grids) {
+std::int32_t side_of(const benchmark::State& state) {
+  return static_cast<std::int32_t>(state.range(0));
+}
+
+void copy_grid(benchmark::State& state, SampleType type) {
+  time_grid_to_grid(state, grids_of_side(side_of(state), type), [](SquareGrids& grids) {
     std::memcpy(grids.result.get(), grids.source.get(), grids.bytes);
   });
 }
 
-void kernel(benchmark::State& state, const PassKernel* pass, SampleType type, PassOptions options) {
-  time_grid_to_grid(state, [&](SquareGrids& grids) {
-    smooth_pass_with(*pass, grids.view(type), grids.result.get(), options);
+void kernel(benchmark::State& state, const PassKernel* pass, SampleType type, PassOptions options,
+            bool voids) {
+  time_grid_to_grid(state, grids_of_side(side_of(state), type, voids), [&](SquareGrids& grids) {
+    smooth_pass_with(*pass, grids.view(), grids.result.get(), options);
   });
 }
 
 // Arguments: the side, the threads and the passes of each run. The ratio printed at the end is
 // a pass's.
 void many_passes(benchmark::State& state) {
-  SquareGrids& grids = grids_of_side(static_cast<std::int32_t>(state.range(0)));
+  SquareGrids& grids = grids_of_side(side_of(state));
   const auto threads = static_cast<std::int32_t>(state.range(1));
   const std::int64_t passes = state.range(2);
   for (auto _ : state) {
-    smooth_passes(grids.view(SampleType::int16), grids.result.get(), grids.spare.get(), passes,
-                  threads);
+    smooth_passes(grids.view(), grids.result.get(), grids.spare.get(), passes, threads);
     benchmark::ClobberMemory();
   }
   state.counters[PASSES_COUNTER] = static_cast<double>(passes);
@@ -114,25 +131,37 @@ benchmark::internal::Benchmark* at_every_side(benchmark::internal::Benchmark* be
   return benchmark->Unit(benchmark::kMicrosecond);
 }
 
-// Every kernel of the table this processor runs, on signed grids wrapped at the edges; the
-// chosen kernel also on unsigned samples with nearest edges, with nodata, and many passes on
-// many threads.
+// Every kernel of the table this processor runs, on signed grids wrapped at the edges and on
+// float32 ones (their names begin with the type, and so does the copy they are measured by);
+// the chosen kernel also on unsigned samples with nearest edges, with nodata (none in the grid,
+// or one cell in 16), and many passes on many threads.
 void register_benchmarks() {
-  at_every_side(benchmark::RegisterBenchmark(COPY_NAME.c_str(), copy_grid));
+  at_every_side(benchmark::RegisterBenchmark(COPY_NAME.c_str(), copy_grid, SampleType::int16));
+  at_every_side(benchmark::RegisterBenchmark((FLOAT_PREFIX + COPY_NAME).c_str(), copy_grid,
+                                             SampleType::float32));
   for (const PassKernel& pass : pass_kernels()) {
     if (!pass.runs_here()) {
       std::cerr << "skipped: the " << pass.name << " kernel cannot run on this processor\n";
       continue;
     }
     at_every_side(benchmark::RegisterBenchmark((std::string("kernel_") + pass.name).c_str(), kernel,
-                                               &pass, SampleType::int16, PassOptions{}));
+                                               &pass, SampleType::int16, PassOptions{}, false));
+    at_every_side(benchmark::RegisterBenchmark((FLOAT_PREFIX + "kernel_" + pass.name).c_str(),
+                                               kernel, &pass, SampleType::float32, PassOptions{},
+                                               false));
   }
   const PassKernel* chosen = &chosen_pass_kernel();
   at_every_side(benchmark::RegisterBenchmark("chosen_unsigned_nearest", kernel, chosen,
-                                             SampleType::uint16,
-                                             PassOptions{EdgeMode::nearest, {}}));
+                                             SampleType::uint16, PassOptions{EdgeMode::nearest, {}},
+                                             false));
   at_every_side(benchmark::RegisterBenchmark("chosen_nodata", kernel, chosen, SampleType::int16,
-                                             PassOptions{EdgeMode::wrap, INT16_MIN}));
+                                             PassOptions{EdgeMode::wrap, INT16_MIN}, false));
+  at_every_side(benchmark::RegisterBenchmark("chosen_nodata_voids", kernel, chosen,
+                                             SampleType::int16,
+                                             PassOptions{EdgeMode::wrap, INT16_MIN}, true));
+  at_every_side(benchmark::RegisterBenchmark((FLOAT_PREFIX + "chosen_nodata_voids").c_str(), kernel,
+                                             chosen, SampleType::float32,
+                                             PassOptions{EdgeMode::wrap, NAN}, true));
   auto* passes = benchmark::RegisterBenchmark("passes", many_passes);
   for (const std::int64_t threads : {1, 2, 4, 8, 15}) passes->Args({1024, threads, 1000});
   for (const std::int64_t threads : {1, 15}) passes->Args({4097, threads, 20});
@@ -165,13 +194,14 @@ class CopyRatioReporter : public benchmark::ConsoleReporter {
     for (const auto& [name, time] : times) {
       const std::size_t side_start = name.find('/');
       const std::string side = name.substr(side_start, name.find('/', side_start + 1) - side_start);
-      const auto copy = times.find(COPY_NAME + side);
-      if (name.starts_with(COPY_NAME) || copy == times.end()) continue;
+      const std::string type = name.starts_with(FLOAT_PREFIX) ? FLOAT_PREFIX : "";
+      const auto copy = times.find(type + COPY_NAME + side);
+      if (name.starts_with(type + COPY_NAME) || copy == times.end()) continue;
       // Many passes count as one each.
       const auto passes = passes_.find(name);
       const bool many = passes != passes_.end();
       const double time_of_one = many ? time / passes->second : time;
-      std::cout << name << (many ? ", a pass" : "") << " / " << COPY_NAME << side << ": "
+      std::cout << name << (many ? ", a pass" : "") << " / " << type << COPY_NAME << side << ": "
                 << std::fixed << std::setprecision(2) << time_of_one / copy->second << "x\n";
     }
   }

@@ -1,6 +1,10 @@
 #include "grid/smooth_pass.h"
 
+#include <bit>
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <limits>
 #include <optional>
 
 #include "grid/smooth_pass_kernels.h"
@@ -11,38 +15,85 @@ namespace {
 
 bool runs_everywhere() { return true; }
 
-constexpr PassKernel KERNELS[] = {
 #ifdef GRIDSMOOTH_HAS_AVX512_KERNEL
-    {"avx512", processor_runs_avx512, AVX512_NARROWEST, smooth_row_avx512_signed,
-     smooth_row_avx512_unsigned},
+constexpr TypeRows AVX512_ROWS[] = {
+    {SampleType::int16, false, AVX512_NARROWEST, avx512_row<SampleType::int16>},
+    {SampleType::uint16, false, AVX512_NARROWEST, avx512_row<SampleType::uint16>},
+#ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
+    {SampleType::float32, false, AVX512_FLOAT_NARROWEST, avx512_row<SampleType::float32>},
 #endif
+};
+#endif
+
 #ifdef GRIDSMOOTH_HAS_AVX2_KERNEL
-    {"avx2", processor_runs_avx2, AVX2_NARROWEST, smooth_row_avx2_signed, smooth_row_avx2_unsigned},
+constexpr TypeRows AVX2_ROWS[] = {
+    {SampleType::int16, false, avx2_narrowest(2), avx2_row<SampleType::int16>},
+    {SampleType::uint16, false, avx2_narrowest(2), avx2_row<SampleType::uint16>},
+#ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
+    {SampleType::float32, false, avx2_narrowest(4), avx2_row<SampleType::float32>},
 #endif
-    {"plain", runs_everywhere, 1, smooth_row_plain_signed, smooth_row_plain_unsigned},
+};
+#endif
+
+constexpr TypeRows PLAIN_ROWS[] = {
+    {SampleType::int16, false, 1, plain_row<SampleType::int16>},
+    {SampleType::uint16, false, 1, plain_row<SampleType::uint16>},
+    {SampleType::uint8, false, 1, plain_row<SampleType::uint8>},
+    {SampleType::int16, true, 1, plain_nodata_row<SampleType::int16>},
+    {SampleType::uint16, true, 1, plain_nodata_row<SampleType::uint16>},
+    {SampleType::uint8, true, 1, plain_nodata_row<SampleType::uint8>},
+#ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
+    {SampleType::float32, false, 1, plain_row<SampleType::float32>},
+    {SampleType::float32, true, 1, plain_nodata_row<SampleType::float32>},
+#endif
 };
 
-// `asked`, or the first kernel after it that runs here and takes rows this wide.
-const PassKernel& serving_kernel(const PassKernel& asked, std::int32_t width) {
+constexpr PassKernel KERNELS[] = {
+#ifdef GRIDSMOOTH_HAS_AVX512_KERNEL
+    {"avx512", processor_runs_avx512, AVX512_ROWS},
+#endif
+#ifdef GRIDSMOOTH_HAS_AVX2_KERNEL
+    {"avx2", processor_runs_avx2, AVX2_ROWS},
+#endif
+    {"plain", runs_everywhere, PLAIN_ROWS},
+};
+
+// The rows of `asked`, or of the first kernel after it that runs here and has rows of the type
+// this wide; none where no kernel has rows of the type.
+const TypeRows* serving_rows(const PassKernel& asked, SampleType type, bool nodata,
+                             std::int32_t width) {
   const std::span<const PassKernel> kernels = KERNELS;
-  for (const PassKernel* kernel = &asked; kernel != &kernels.back(); ++kernel) {
-    if (kernel->runs_here() && width >= kernel->narrowest) return *kernel;
+  for (const PassKernel* kernel = &asked; kernel != kernels.data() + kernels.size(); ++kernel) {
+    if (!kernel->runs_here()) continue;
+    const TypeRows* rows = kernel->rows_for(type, nodata);
+    if (rows != nullptr && width >= rows->narrowest) return rows;
   }
-  return kernels.back();
+  return nullptr;
 }
 
-// The word that marks nodata, if the value is one the sample type holds.
-std::optional<std::uint16_t> nodata_word(SampleType type, std::optional<std::int32_t> nodata) {
+// The bits of the sample that marks nodata, if the value marks any cell of the type.
+std::optional<std::uint32_t> nodata_bits(SampleType type, std::optional<double> nodata) {
   if (!nodata) return std::nullopt;
-  const std::int32_t lowest = type == SampleType::int16 ? INT16_MIN : 0;
-  const std::int32_t highest = type == SampleType::int16 ? INT16_MAX : UINT16_MAX;
-  if (*nodata < lowest || *nodata > highest) return std::nullopt;
-  return static_cast<std::uint16_t>(*nodata);
+  const double value = *nodata;
+  if (type == SampleType::float32) {
+    if (std::isnan(value))
+      return std::bit_cast<std::uint32_t>(std::numeric_limits<float>::quiet_NaN());
+    if (std::isfinite(value) && std::abs(value) > std::numeric_limits<float>::max())
+      return std::nullopt;
+    return std::bit_cast<std::uint32_t>(static_cast<float>(value));
+  }
+  const double lowest = type == SampleType::int16 ? INT16_MIN : 0;
+  const double highest = type == SampleType::int16    ? INT16_MAX
+                         : type == SampleType::uint16 ? UINT16_MAX
+                                                      : UINT8_MAX;
+  if (!(value >= lowest && value <= highest) || value != std::floor(value)) return std::nullopt;
+  return static_cast<std::uint32_t>(static_cast<std::int32_t>(value)) &
+         ((std::uint32_t{1} << (8 * sample_bytes(type))) - 1);
 }
 
-const std::uint16_t* source_row(const PassPlan& plan, std::int32_t row) {
+const std::byte* source_row(const PassPlan& plan, std::int32_t row) {
   const std::int32_t inside = neighbour_index(row, plan.height, plan.edges);
-  return plan.source + static_cast<std::size_t>(inside) * static_cast<std::size_t>(plan.width);
+  return plan.source + static_cast<std::size_t>(inside) * plan.row_bytes;
 }
 
 // What every row of the plan shares; the rows themselves are set row by row.
@@ -59,37 +110,49 @@ RowNeighbourhood shared_part(const PassPlan& plan) {
 
 }  // namespace
 
+const TypeRows* PassKernel::rows_for(SampleType type, bool nodata) const {
+  for (const TypeRows& each : rows) {
+    if (each.type == type && each.heeds_nodata == nodata) return &each;
+  }
+  return nullptr;
+}
+
+bool pass_takes(SampleType type) {
+  return serving_rows(KERNELS[0], type, false, INT32_MAX) != nullptr;
+}
+
 std::span<const PassKernel> pass_kernels() { return KERNELS; }
 
-const PassKernel& chosen_pass_kernel() { return serving_kernel(KERNELS[0], INT32_MAX); }
+const PassKernel& chosen_pass_kernel() {
+  for (const PassKernel& kernel : KERNELS) {
+    if (kernel.runs_here()) return kernel;
+  }
+  return KERNELS[std::size(KERNELS) - 1];
+}
 
 PassPlan plan_pass(const PassKernel& kernel, const GridView& source, void* result,
                    const PassOptions& options) {
-  PassPlan plan{static_cast<const std::uint16_t*>(source.samples),
-                static_cast<std::uint16_t*>(result),
-                source.width,
-                source.height,
-                options.edges,
-                0,
-                nullptr};
-  if (const std::optional<std::uint16_t> nodata = nodata_word(source.type, options.nodata)) {
-    plan.nodata = *nodata;
-    plan.row = nodata_rows(source.type);
-  } else {
-    const PassKernel& serving = serving_kernel(kernel, source.width);
-    plan.row = source.type == SampleType::int16 ? serving.signed_rows : serving.unsigned_rows;
-  }
-  return plan;
+  const std::optional<std::uint32_t> nodata = nodata_bits(source.type, options.nodata);
+  const TypeRows* rows = serving_rows(kernel, source.type, nodata.has_value(), source.width);
+  if (rows == nullptr) std::abort();
+  return {static_cast<const std::byte*>(source.samples),
+          static_cast<std::byte*>(result),
+          source.width,
+          source.height,
+          static_cast<std::size_t>(source.width) * sample_bytes(source.type),
+          options.edges,
+          nodata.value_or(0),
+          rows->row};
 }
 
 void smooth_rows(const PassPlan& plan, std::int32_t first, std::int32_t end) {
   RowNeighbourhood rows = shared_part(plan);
-  const std::size_t width = static_cast<std::size_t>(plan.width);
   for (std::int32_t row = first; row < end; ++row) {
-    rows.middle = plan.source + static_cast<std::size_t>(row) * width;
-    rows.above = row > 0 ? rows.middle - width : source_row(plan, row - 1);
-    rows.below = row < plan.height - 1 ? rows.middle + width : source_row(plan, row + 1);
-    rows.out = plan.result + static_cast<std::size_t>(row) * width;
+    const std::byte* middle = plan.source + static_cast<std::size_t>(row) * plan.row_bytes;
+    rows.middle = middle;
+    rows.above = row > 0 ? middle - plan.row_bytes : source_row(plan, row - 1);
+    rows.below = row < plan.height - 1 ? middle + plan.row_bytes : source_row(plan, row + 1);
+    rows.out = plan.result + static_cast<std::size_t>(row) * plan.row_bytes;
     plan.row(rows);
   }
 }
@@ -103,10 +166,6 @@ void smooth_pass_with(const PassKernel& kernel, const GridView& source, void* re
 
 void smooth_pass(const GridView& source, void* result, const PassOptions& options) {
   smooth_pass_with(KERNELS[0], source, result, options);
-}
-
-void smooth_pass(const Grid& source, Grid& result) {
-  smooth_pass(GridView{source.cells, GRID_SIDE, GRID_SIDE, SampleType::int16}, result.cells);
 }
 
 }  // namespace gridsmooth

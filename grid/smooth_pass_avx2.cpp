@@ -20,7 +20,7 @@ namespace gridsmooth {
 
 namespace {
 
-constexpr std::int32_t LANES = 16;
+constexpr std::int32_t VECTOR_BYTES = 32;
 
 // Unsigned samples are taken as signed ones less 32768, whose sum is less 131072, so that one
 // signed formula serves both; the floor of that sum divided by 4 is the unsigned mean less 32768.
@@ -63,46 +63,74 @@ template <typename Sample>
       _mm256_packs_epi32(quarter<Sample>(low_sums), quarter<Sample>(high_sums)));
 }
 
-[[gnu::always_inline, gnu::target("avx2")]] inline __m256i load_lanes(const std::uint16_t* words) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words));
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i load_lanes(const void* row,
+                                                                      std::int32_t column) {
+  return _mm256_loadu_si256(
+      reinterpret_cast<const __m256i*>(samples_of<std::uint16_t>(row) + column));
 }
 
+// Four float32 cells, each the float32 nearest to its double sum from zero, up, left, right,
+// down, times 1/4 (exact in double).
+[[gnu::always_inline, gnu::target("avx2")]] inline __m128 mean_of_four_floats(const float* up,
+                                                                              const float* left,
+                                                                              const float* right,
+                                                                              const float* down) {
+  __m256d sum = _mm256_add_pd(_mm256_setzero_pd(), _mm256_cvtps_pd(_mm_loadu_ps(up)));
+  sum = _mm256_add_pd(sum, _mm256_cvtps_pd(_mm_loadu_ps(left)));
+  sum = _mm256_add_pd(sum, _mm256_cvtps_pd(_mm_loadu_ps(right)));
+  sum = _mm256_add_pd(sum, _mm256_cvtps_pd(_mm_loadu_ps(down)));
+  return _mm256_cvtpd_ps(_mm256_mul_pd(sum, _mm256_set1_pd(0.25)));
+}
+
+// The cells of one vector from `column` on.
 template <typename Sample>
 [[gnu::always_inline, gnu::target("avx2")]] inline void smooth_lanes(const RowNeighbourhood& rows,
                                                                      std::int32_t column) {
-  const __m256i mean = mean_of_four_lanes<Sample>(
-      load_lanes(rows.middle + column - 1), load_lanes(rows.middle + column + 1),
-      load_lanes(rows.above + column), load_lanes(rows.below + column));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows.out + column), mean);
+  if constexpr (std::is_floating_point_v<Sample>) {
+    const float* middle = samples_of<float>(rows.middle) + column;
+    const float* above = samples_of<float>(rows.above) + column;
+    const float* below = samples_of<float>(rows.below) + column;
+    const __m128 low = mean_of_four_floats(above, middle - 1, middle + 1, below);
+    const __m128 high = mean_of_four_floats(above + 4, middle + 3, middle + 5, below + 4);
+    _mm256_storeu_ps(samples_of<float>(rows.out) + column, _mm256_set_m128(high, low));
+  } else {
+    const __m256i mean = mean_of_four_lanes<Sample>(
+        load_lanes(rows.middle, column - 1), load_lanes(rows.middle, column + 1),
+        load_lanes(rows.above, column), load_lanes(rows.below, column));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples_of<std::uint16_t>(rows.out) + column),
+                        mean);
+  }
 }
 
-// The vectors between the first and the last start on a multiple of 16 columns, so that in a
-// grid whose rows are whole vectors their stores and the loads from the rows above and below
-// are aligned. The first and the last vector overlap their neighbours, which rewrite the same
-// values since the source is never written.
+// The vectors between the first and the last start on a multiple of their width in columns,
+// so that in a grid whose rows are whole vectors their stores and the loads from the rows above
+// and below are aligned. The first and the last vector overlap their neighbours, which rewrite
+// the same values since the source is never written.
 template <typename Sample>
 [[gnu::target("avx2")]] void smooth_interior(const RowNeighbourhood& rows) {
-  const std::int32_t last_vector_column = rows.width - 1 - LANES;
+  constexpr std::int32_t lanes = VECTOR_BYTES / sizeof(Sample);
+  static_assert(avx2_narrowest(sizeof(Sample)) == lanes + 2, "one vector between the borders");
+  const std::int32_t last_vector_column = rows.width - 1 - lanes;
   smooth_lanes<Sample>(rows, 1);
-  for (std::int32_t column = LANES; column < last_vector_column; column += LANES) {
+  for (std::int32_t column = lanes; column < last_vector_column; column += lanes) {
     smooth_lanes<Sample>(rows, column);
   }
   smooth_lanes<Sample>(rows, last_vector_column);
 }
 
-static_assert(AVX2_NARROWEST == LANES + 2, "one vector between the border columns");
-
 }  // namespace
 
-[[gnu::target("avx2")]] void smooth_row_avx2_signed(const RowNeighbourhood& rows) {
-  smooth_interior<std::int16_t>(rows);
-  smooth_border_columns<std::int16_t>(rows);
+template <SampleType type>
+[[gnu::target("avx2")]] void avx2_row(const RowNeighbourhood& rows) {
+  smooth_interior<SampleOf<type>>(rows);
+  smooth_border_columns<SampleOf<type>>(rows);
 }
 
-[[gnu::target("avx2")]] void smooth_row_avx2_unsigned(const RowNeighbourhood& rows) {
-  smooth_interior<std::uint16_t>(rows);
-  smooth_border_columns<std::uint16_t>(rows);
-}
+template void avx2_row<SampleType::int16>(const RowNeighbourhood&);
+template void avx2_row<SampleType::uint16>(const RowNeighbourhood&);
+#ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
+template void avx2_row<SampleType::float32>(const RowNeighbourhood&);
+#endif
 
 // The C library has asked the processor already, at start; every question asked again is a
 // CPUID instruction, which a virtual machine traps to its host.

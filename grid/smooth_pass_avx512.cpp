@@ -64,6 +64,8 @@ alignas(64) constexpr WordIndices HIGH_WORDS_IN_ORDER = word_indices([](std::int
   return word % 2 == 0 ? word + 1 : LANES + word;
 });
 
+inline const std::uint16_t* words_of(const void* row) { return samples_of<std::uint16_t>(row); }
+
 [[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __m512i indices(
     const WordIndices& words) {
   return _mm512_load_si512(words.data());
@@ -104,21 +106,21 @@ template <typename Sample>
 template <typename Sample>
 [[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline void smooth_vector(
     const RowNeighbourhood& rows, std::int32_t column, __m512i even_pairs, __m512i odd_pairs) {
-  const __m512i above = load<Sample>(rows.above + column);
-  const __m512i below = load<Sample>(rows.below + column);
+  const __m512i above = load<Sample>(words_of(rows.above) + column);
+  const __m512i below = load<Sample>(words_of(rows.below) + column);
   const __m512i even = scaled_sums(even_pairs, above, below, _mm512_set1_epi32(1 << 14));
   const __m512i odd = scaled_sums(odd_pairs, above, below, _mm512_set1_epi32(1 << 30));
   const __m512i means = _mm512_permutex2var_epi16(
       rounded<Sample>(even), indices(HIGH_WORDS_IN_ORDER), rounded<Sample>(odd));
-  _mm512_storeu_si512(rows.out + column, signed_from<Sample>(means));
+  _mm512_storeu_si512(samples_of<std::uint16_t>(rows.out) + column, signed_from<Sample>(means));
 }
 
 // Cells `column` to `column` + 31 from loads of their left and right neighbours.
 template <typename Sample>
 [[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline void smooth_vector_alone(
     const RowNeighbourhood& rows, std::int32_t column) {
-  const __m512i left = load<Sample>(rows.middle + column - 1);
-  const __m512i right = load<Sample>(rows.middle + column + 1);
+  const __m512i left = load<Sample>(words_of(rows.middle) + column - 1);
+  const __m512i right = load<Sample>(words_of(rows.middle) + column + 1);
   smooth_vector<Sample>(rows, column,
                         _mm512_permutex2var_epi16(left, indices(EVEN_CELLS_OF_NEIGHBOURS), right),
                         _mm512_permutex2var_epi16(left, indices(ODD_CELLS_OF_NEIGHBOURS), right));
@@ -139,7 +141,8 @@ template <typename Sample>
 template <typename Sample>
 [[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __m512i spread(
     const RowNeighbourhood& rows, std::int32_t column) {
-  return signed_from<Sample>(_mm512_set1_epi16(static_cast<std::int16_t>(rows.middle[column])));
+  return signed_from<Sample>(
+      _mm512_set1_epi16(static_cast<std::int16_t>(words_of(rows.middle)[column])));
 }
 
 // The first column from which every store of a row is to a whole cache line, 32 to 63.
@@ -157,10 +160,10 @@ std::int32_t first_aligned_column(const std::uint16_t* out) {
 template <typename Sample>
 [[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_row(const RowNeighbourhood& rows) {
   const std::int32_t width = rows.width;
-  const std::uint16_t* middle = rows.middle;
+  const std::uint16_t* middle = words_of(rows.middle);
   smooth_vector_between<Sample>(rows, 0, spread<Sample>(rows, rows.left_of_first),
                                 load<Sample>(middle), load<Sample>(middle + LANES));
-  std::int32_t column = first_aligned_column(rows.out);
+  std::int32_t column = first_aligned_column(words_of(rows.out));
   if (column > LANES) smooth_vector_alone<Sample>(rows, column - LANES);
   if (column + 2 * LANES <= width) {
     __m512i before = load<Sample>(middle + column - LANES);
@@ -178,6 +181,49 @@ template <typename Sample>
   smooth_vector_between<Sample>(
       rows, last_vector_column, load<Sample>(middle + last_vector_column - LANES),
       load<Sample>(middle + last_vector_column), spread<Sample>(rows, rows.right_of_last));
+}
+
+constexpr std::int32_t FLOAT_LANES = 16;
+static_assert(AVX512_FLOAT_NARROWEST == FLOAT_LANES + 2, "one vector between the border columns");
+
+// GCC 12 warns of the undefined vector that the unmasked conversions' intrinsics pass on.
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __m512d widened(const float* cells) {
+  return _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(cells));
+}
+
+// Eight float32 cells, each the float32 nearest to its double sum from zero, up, left, right,
+// down, times 1/4 (exact in double).
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __m256 mean_of_four_floats(
+    const float* up, const float* left, const float* right, const float* down) {
+  __m512d sum = _mm512_add_pd(_mm512_setzero_pd(), widened(up));
+  sum = _mm512_add_pd(sum, widened(left));
+  sum = _mm512_add_pd(sum, widened(right));
+  sum = _mm512_add_pd(sum, widened(down));
+  return _mm512_maskz_cvtpd_ps(0xFF, _mm512_mul_pd(sum, _mm512_set1_pd(0.25)));
+}
+
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline void smooth_floats(
+    const RowNeighbourhood& rows, std::int32_t column) {
+  const float* middle = samples_of<float>(rows.middle) + column;
+  const float* above = samples_of<float>(rows.above) + column;
+  const float* below = samples_of<float>(rows.below) + column;
+  float* out = samples_of<float>(rows.out) + column;
+  _mm256_storeu_ps(out, mean_of_four_floats(above, middle - 1, middle + 1, below));
+  _mm256_storeu_ps(out + 8, mean_of_four_floats(above + 8, middle + 7, middle + 9, below + 8));
+}
+
+// The vectors between the first and the last start on a multiple of 16 columns, so that in a
+// grid whose rows are whole vectors their stores and the loads from the rows above and below
+// are aligned; the first and the last vector overlap their neighbours, which rewrite the same
+// values since the source is never written.
+[[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_float_row(const RowNeighbourhood& rows) {
+  const std::int32_t last_vector_column = rows.width - 1 - FLOAT_LANES;
+  smooth_floats(rows, 1);
+  for (std::int32_t column = FLOAT_LANES; column < last_vector_column; column += FLOAT_LANES) {
+    smooth_floats(rows, column);
+  }
+  smooth_floats(rows, last_vector_column);
+  smooth_border_columns<float>(rows);
 }
 
 // The C library has asked the processor already, at start; every question asked again is a
@@ -205,13 +251,20 @@ bool processor_has_avx512() {
 
 }  // namespace
 
-[[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_row_avx512_signed(const RowNeighbourhood& rows) {
-  smooth_row<std::int16_t>(rows);
+template <SampleType type>
+[[gnu::target(GRIDSMOOTH_AVX512)]] void avx512_row(const RowNeighbourhood& rows) {
+  if constexpr (type == SampleType::float32) {
+    smooth_float_row(rows);
+  } else {
+    smooth_row<SampleOf<type>>(rows);
+  }
 }
 
-[[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_row_avx512_unsigned(const RowNeighbourhood& rows) {
-  smooth_row<std::uint16_t>(rows);
-}
+template void avx512_row<SampleType::int16>(const RowNeighbourhood&);
+template void avx512_row<SampleType::uint16>(const RowNeighbourhood&);
+#ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
+template void avx512_row<SampleType::float32>(const RowNeighbourhood&);
+#endif
 
 bool processor_runs_avx512() { return processor_has_avx512() && system_keeps_avx512_state(); }
 

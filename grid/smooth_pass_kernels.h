@@ -1,9 +1,12 @@
 // The pass kernels of this build, fastest first, each with whether this processor runs it and
-// the narrowest row it takes. A kernel smooths whole rows; the choice of the rows above and
-// below, the border columns' outer neighbours and nodata are the same for every kernel. The
-// dispatcher, the tests and the benchmark all go through this one table.
+// the rows it smooths: a row function for each sample type with or without nodata that it
+// has, and the narrowest row that function takes. A kernel smooths whole rows; the choice of
+// the rows above and below and of the border columns' outer neighbours is the same for every
+// kernel. The dispatcher, the tests and the benchmark all go through this one table.
 #pragma once
 
+#include <cfloat>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -15,17 +18,27 @@ namespace gridsmooth {
 // One whole row of the result.
 using RowFunction = void (*)(const RowNeighbourhood& rows);
 
+// Rows of one sample type, heeding nodata or not.
+struct TypeRows {
+  SampleType type;
+  bool heeds_nodata;
+  // Rows narrower than this go to the next kernel of the table that has rows of the type.
+  std::int32_t narrowest;
+  RowFunction row;
+};
+
 struct PassKernel {
   const char* name;
   bool (*runs_here)();
-  // Rows narrower than this go to the next kernel of the table.
-  std::int32_t narrowest;
-  RowFunction signed_rows;
-  RowFunction unsigned_rows;
+  // The rows it has; those it lacks go to the next kernel of the table.
+  std::span<const TypeRows> rows;
+
+  // The rows it has for `type` with nodata or without, if any.
+  const TypeRows* rows_for(SampleType type, bool nodata) const;
 };
 
 // Every kernel built for this target, fastest first; the last runs on any processor and takes
-// any width.
+// any width of every type that `pass_takes`.
 std::span<const PassKernel> pass_kernels();
 
 // The first kernel of the table that this processor runs.
@@ -33,17 +46,18 @@ const PassKernel& chosen_pass_kernel();
 
 // Everything one pass needs to smooth any of its rows.
 struct PassPlan {
-  const std::uint16_t* source;
-  std::uint16_t* result;
+  const std::byte* source;
+  std::byte* result;
   std::int32_t width;
   std::int32_t height;
+  std::size_t row_bytes;
   EdgeMode edges;
-  std::uint16_t nodata;
+  std::uint32_t nodata;
   RowFunction row;
 };
 
 // The plan of a pass with `kernel`, or with the first kernel after it in the table that runs
-// here and takes the grid, for the grid's sample type, edges and nodata.
+// here and has rows of the grid's type, nodata or not, as wide as the grid's.
 PassPlan plan_pass(const PassKernel& kernel, const GridView& source, void* result,
                    const PassOptions& options);
 
@@ -54,27 +68,37 @@ void smooth_rows(const PassPlan& plan, std::int32_t first, std::int32_t end);
 void smooth_pass_with(const PassKernel& kernel, const GridView& source, void* result,
                       const PassOptions& options);
 
-// The rows of a grid with nodata, whichever kernel is asked for: the portable pass.
-RowFunction nodata_rows(SampleType type);
+// The float rows are built where float math rounds each operation to its own type.
+#if FLT_EVAL_METHOD == 0
+#define GRIDSMOOTH_HAS_FLOAT_ROWS 1
+#endif
 
 // Portable C++ that the compiler vectorises for whatever the build targets; takes any width.
-void smooth_row_plain_signed(const RowNeighbourhood& rows);
-void smooth_row_plain_unsigned(const RowNeighbourhood& rows);
+template <SampleType type>
+void plain_row(const RowNeighbourhood& rows);
+template <SampleType type>
+void plain_nodata_row(const RowNeighbourhood& rows);
 
 #if defined(__x86_64__) || defined(__i386__)
 #define GRIDSMOOTH_HAS_AVX512_KERNEL 1
-// 32 cells a vector in AVX-512 (F, BW, VL and VNNI), for processors that have it and systems
-// that keep its registers.
-void smooth_row_avx512_signed(const RowNeighbourhood& rows);
-void smooth_row_avx512_unsigned(const RowNeighbourhood& rows);
+// AVX-512 (F, BW, VL and VNNI), for processors that have it and systems that keep its
+// registers: 32 cells a vector of 16-bit samples, 16 of float32 ones (their sums in double,
+// eight at a time).
+template <SampleType type>
+void avx512_row(const RowNeighbourhood& rows);
 inline constexpr std::int32_t AVX512_NARROWEST = 64;
+inline constexpr std::int32_t AVX512_FLOAT_NARROWEST = 18;
 bool processor_runs_avx512();
 
 #define GRIDSMOOTH_HAS_AVX2_KERNEL 1
-// 16-bit lanes of AVX2, for processors that have it.
-void smooth_row_avx2_signed(const RowNeighbourhood& rows);
-void smooth_row_avx2_unsigned(const RowNeighbourhood& rows);
-inline constexpr std::int32_t AVX2_NARROWEST = 18;
+// AVX2, for processors that have it: 16 cells a vector of 16-bit samples, 8 of float32 ones
+// (their sums in double, four at a time).
+template <SampleType type>
+void avx2_row(const RowNeighbourhood& rows);
+// One vector between the two border columns.
+constexpr std::int32_t avx2_narrowest(std::size_t bytes_per_sample) {
+  return static_cast<std::int32_t>(32 / bytes_per_sample) + 2;
+}
 bool processor_runs_avx2();
 #endif
 

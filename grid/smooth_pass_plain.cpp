@@ -9,27 +9,26 @@ template <typename Sample>
 void smooth_interior(const Sample* __restrict above, const Sample* __restrict middle,
                      const Sample* __restrict below, Sample* __restrict out, std::int32_t width) {
   for (std::int32_t column = 1; column < width - 1; ++column) {
-    out[column] = mean_of_four_samples<Sample>(middle[column - 1], middle[column + 1],
-                                               above[column], below[column]);
+    out[column] = mean_of_four_samples<Sample>(above[column], middle[column - 1],
+                                               middle[column + 1], below[column]);
   }
-}
-
-template <typename Sample>
-void smooth_interior(const RowNeighbourhood& rows) {
-  smooth_interior(samples_of<Sample>(rows.above), samples_of<Sample>(rows.middle),
-                  samples_of<Sample>(rows.below), samples_of<Sample>(rows.out), rows.width);
 }
 
 }  // namespace
 
-void smooth_row_plain_signed(const RowNeighbourhood& rows) {
-  smooth_interior<std::int16_t>(rows);
-  smooth_border_columns<std::int16_t>(rows);
+template <SampleType type>
+void plain_row(const RowNeighbourhood& rows) {
+  using Cell = SampleOf<type>;
+  smooth_interior(samples_of<Cell>(rows.above), samples_of<Cell>(rows.middle),
+                  samples_of<Cell>(rows.below), samples_of<Cell>(rows.out), rows.width);
+  smooth_border_columns<Cell>(rows);
 }
 
-void smooth_row_plain_unsigned(const RowNeighbourhood& rows) {
-  smooth_interior<std::uint16_t>(rows);
-  smooth_border_columns<std::uint16_t>(rows);
-}
+template void plain_row<SampleType::int16>(const RowNeighbourhood&);
+template void plain_row<SampleType::uint16>(const RowNeighbourhood&);
+template void plain_row<SampleType::uint8>(const RowNeighbourhood&);
+#ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
+template void plain_row<SampleType::float32>(const RowNeighbourhood&);
+#endif
 
 }  // namespace gridsmooth

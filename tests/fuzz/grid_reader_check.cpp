@@ -9,7 +9,7 @@
 
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/temp_folder.h"
-#include "tools/gridkit/files/grid_files.h"
+#include "tools/gridkit/commands/grid_files.h"
 #include "tools/gridkit/files/input_file.h"
 #include "tools/gridkit/formats/format_detection.h"
 
@@ -36,7 +36,7 @@ const TempFolder& output_folder() {
 // The grid, or none for a refusal; anything else thrown escapes, and libFuzzer reports it.
 std::optional<gridkit::SizedGrid> read_or_refuse(std::optional<GridFormat> format, ByteView bytes) {
   try {
-    return gridkit::read_grid_file(FILE_NAME, bytes, format, {}).grid;
+    return gridkit::read_grid_file(gridkit::extension_of(FILE_NAME), bytes, format, {}).grid;
   } catch (const gridkit::FormatRefusal&) {
     return std::nullopt;
   }
@@ -44,9 +44,9 @@ std::optional<gridkit::SizedGrid> read_or_refuse(std::optional<GridFormat> forma
 
 bool converts(GridFormat format) {
   try {
-    gridkit::convert_grid_file(input_folder().file(FILE_NAME), format,
-                               output_folder().file(FILE_NAME), format, {},
-                               gridkit::RawLayout::i16le);
+    gridkit::save_grid(output_folder().file(FILE_NAME), format,
+                       gridkit::load_grid(input_folder().file(FILE_NAME), format, {}),
+                       gridkit::RawLayout::i16le);
     return true;
   } catch (const gridkit::Failure&) {
     return false;

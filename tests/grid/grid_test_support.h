@@ -8,24 +8,30 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "grid/grid.h"
 #include "grid/smooth_pass.h"
 #include "grid/smooth_pass_kernels.h"
+#include "grid/tool_pass.h"
 
 namespace gridsmooth::testing {
 
-// A pass over the tool's grids: a kernel of the table at 1024 x 1024, or the per-cell
-// definition, whose source is always `source_grid`.
+// A pass over the tool's grids: a kernel of the table at 1024 x 1024, the tool's own rows, or
+// the per-cell definition, whose source is always `source_grid`.
 struct ToolPass {
   std::string name;
   const PassKernel* kernel;  // none: the per-cell definition
+  // The tool's own rows, which run where `kernel` runs.
+  void (*own_rows)(const Grid& source, Grid& result) = nullptr;
 
   bool runs_here() const { return kernel == nullptr || kernel->runs_here(); }
 
   void run(const Grid& source, Grid& result) const {
-    if (kernel == nullptr) {
+    if (own_rows != nullptr) {
+      own_rows(source, result);
+    } else if (kernel == nullptr) {
       smooth_cell_by_cell(result);
     } else {
       smooth_pass_with(*kernel, GridView{source.cells, GRID_SIDE, GRID_SIDE, SampleType::int16},
@@ -43,7 +49,14 @@ inline std::string pass_name(const ::testing::TestParamInfo<ToolPass>& info) {
 
 inline std::vector<ToolPass> kernels_at_tool_size() {
   std::vector<ToolPass> passes;
-  for (const PassKernel& kernel : pass_kernels()) passes.push_back({kernel.name, &kernel});
+  for (const PassKernel& kernel : pass_kernels()) {
+    passes.push_back({kernel.name, &kernel});
+#ifdef GRIDSMOOTH_HAS_AVX2_KERNEL
+    if (std::string_view(kernel.name) == "avx2") {
+      passes.push_back({"tool_rows_avx2", &kernel, smooth_tool_grid_avx2});
+    }
+#endif
+  }
   return passes;
 }
 

@@ -47,19 +47,29 @@ std::vector<std::uint16_t> one_pass_after_another(const Case& c, std::vector<std
   return grid;
 }
 
-TEST(SmoothPasses, EqualSinglePassesOnAnyNumberOfThreads) {
+struct Split {
+  std::int32_t bands;
+  std::int32_t threads;
+};
+
+// A band for each thread, and bands that no thread owns, which the threads that have done
+// their own must take every pass: a thread that never comes.
+const Split SPLITS[] = {{1, 1}, {2, 2}, {3, 3}, {7, 7}, {16, 16}, {4, 1}, {9, 2}, {16, 5}};
+
+TEST(SmoothPasses, EqualSinglePassesOnAnyNumberOfThreadsAndBands) {
   for (const Case& c : CASES) {
     const std::size_t cells = static_cast<std::size_t>(c.width) * c.height;
     const std::vector<std::uint16_t> source = random_words(cells);
     for (const std::int64_t passes : {0, 1, 2, 7}) {
       const std::vector<std::uint16_t> expected = one_pass_after_another(c, source, passes);
-      for (const std::int32_t threads : {1, 2, 3, 7, 16}) {
+      for (const Split& split : SPLITS) {
         std::vector<std::uint16_t> result(cells, 0x1234);
         std::vector<std::uint16_t> spare(cells, 0x1234);
-        smooth_passes({source.data(), c.width, c.height, c.type}, result.data(), spare.data(),
-                      passes, threads, c.options);
-        EXPECT_EQ(result, expected) << c.width << " x " << c.height << ", " << passes
-                                    << " passes on " << threads << " threads";
+        smooth_passes_in_bands({source.data(), c.width, c.height, c.type}, result.data(),
+                               spare.data(), passes, split.bands, split.threads, c.options);
+        EXPECT_EQ(result, expected)
+            << c.width << " x " << c.height << ", " << passes << " passes in " << split.bands
+            << " bands on " << split.threads << " threads";
       }
     }
   }

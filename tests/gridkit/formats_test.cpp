@@ -10,8 +10,10 @@
 #include <string>
 
 #include "tests/gridkit/libpng_images.h"
+#include "tools/gridkit/commands/grid_files.h"
 #include "tools/gridkit/core/generators.h"
 #include "tools/gridkit/formats/format_detection.h"
+#include "tools/gridkit/formats/format_table.h"
 #include "tools/gridkit/formats/grid_formats.h"
 
 namespace gridkit::testing {
@@ -214,11 +216,11 @@ TEST_P(FormatOfFile, IsNamedOrTakenFromTheExtensionOrTheBytes) {
   const auto grid = noise_grid(TOOL_SIZE, 9);
   const Bytes bytes = write_grid(file.written_as, {grid, {}}, RawLayout::i16le);
   if (file.refusal_parts.empty()) {
-    EXPECT_TRUE(read_grid_file(file.name, bytes, file.named, {}).grid == grid);
+    EXPECT_TRUE(read_grid_file(extension_of(file.name), bytes, file.named, {}).grid == grid);
     return;
   }
   try {
-    read_grid_file(file.name, bytes, file.named, {});
+    read_grid_file(extension_of(file.name), bytes, file.named, {});
     FAIL() << "read without complaint";
   } catch (const FormatRefusal& refusal) {
     for (const std::string& part : file.refusal_parts) {
@@ -237,7 +239,7 @@ TEST(FormatOfFile, SaysWhatTheFirstBytesAreWhenTheNameDoesNot) {
   };
   for (const auto& [bytes, message] : files) {
     try {
-      read_grid_file("grid.dat", bytes, std::nullopt, {});
+      read_grid_file("dat", bytes, std::nullopt, {});
       FAIL() << "read without complaint: " << message;
     } catch (const FormatRefusal& refusal) {
       EXPECT_EQ(refusal.what(), message);
@@ -245,7 +247,43 @@ TEST(FormatOfFile, SaysWhatTheFirstBytesAreWhenTheNameDoesNot) {
   }
   // A raw grid whose first samples spell a signature is still raw when --format says so.
   const Bytes raw = with_text("P5\n", gridsmooth::GRID_BYTES - 3);
-  EXPECT_EQ(read_grid_file("grid.dat", raw, GridFormat::raw, {}).grid.value(0), 0x3550);
+  EXPECT_EQ(read_grid_file("dat", raw, GridFormat::raw, {}).grid.value(0), 0x3550);
+}
+
+// Each format is whole: it reads back what it writes, its signature knows its own files and no
+// other format's, and its extensions name it whatever their case; an extension names one format.
+TEST(FormatTable, EveryRowReadsWhatItWritesAndIsKnownByItsSignatureAndExtensions) {
+  const SizedGrid grid = noise_grid({5, 3}, 9);
+  const RawShape shape{grid.size(), RawLayout::i16le};
+  for (const FormatRow& row : format_rows()) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(row.read != nullptr && row.write != nullptr);
+    EXPECT_FALSE(row.extensions.empty());
+    EXPECT_FALSE(row.holds.empty());
+    EXPECT_EQ(&format_row(row.format), &row);
+    const Bytes bytes = row.write({grid, {}}, shape.layout);
+    EXPECT_EQ(row.read(bytes, shape).grid, grid);
+    EXPECT_EQ(row.has_signature == nullptr, row.format == GridFormat::raw);
+    for (const FormatRow& other : format_rows()) {
+      if (other.has_signature != nullptr) {
+        EXPECT_EQ(other.has_signature(bytes), &other == &row) << other.name;
+      }
+    }
+    for (const std::string_view extension : row.extensions) {
+      std::string upper(extension);
+      std::ranges::transform(upper, upper.begin(), [](char c) { return std::toupper(c); });
+      EXPECT_EQ(row_of_extension(upper), &row) << upper;
+      EXPECT_EQ(foreign_of_extension(extension), nullptr) << extension;
+      EXPECT_EQ(output_format_of_extension(extension, std::nullopt), row.format);
+      EXPECT_EQ(read_grid_file(extension, bytes, std::nullopt, shape).grid, grid);
+    }
+  }
+  for (const ForeignFormat& foreign : foreign_formats()) {
+    for (const std::string_view extension : foreign.extensions) {
+      EXPECT_EQ(row_of_extension(extension), nullptr) << extension;
+      EXPECT_THROW(output_format_of_extension(extension, std::nullopt), FormatRefusal);
+    }
+  }
 }
 
 TEST(OutputFormat, ComesFromTheNameUnlessNamedAndRefusesFormatsNotWritten) {
@@ -255,12 +293,19 @@ TEST(OutputFormat, ComesFromTheNameUnlessNamedAndRefusesFormatsNotWritten) {
   EXPECT_EQ(output_format("OUT.NPY", std::nullopt), GridFormat::npy);
   EXPECT_EQ(output_format("out.tif", GridFormat::pgm), GridFormat::pgm);
   EXPECT_EQ(output_format("out.TIFF", std::nullopt), GridFormat::tiff);
-  for (const char* name : {"out.jpg", "out.gif", "out.npz"}) {
+  for (const char* name :
+       {"out.raw", "N46E007.HGT", "height.r16", "out.bin", "grid", ".grid", "folder.d/grid"}) {
+    EXPECT_EQ(output_format(name, std::nullopt), GridFormat::raw) << name;
+  }
+  EXPECT_EQ(output_format("out.asc", GridFormat::raw), GridFormat::raw);
+  for (const char* name :
+       {"out.jpg", "out.gif", "out.npz", "out.heic", "out.avif", "out.jxl", "out.svg", "out.tga",
+        "out.ico", "out.hdr", "out.asc", "out.flt", "out.csv", "out.gz", "out.zip", "out.dat.gz"}) {
     try {
       output_format(name, std::nullopt);
       FAIL() << name << " taken";
     } catch (const Failure& refusal) {
-      EXPECT_NE(std::string(refusal.what()).find("it writes raw, png, pgm, npy and tiff"),
+      EXPECT_NE(std::string(refusal.what()).find(", png, pgm, npy and tiff, named by"),
                 std::string::npos)
           << refusal.what();
     }

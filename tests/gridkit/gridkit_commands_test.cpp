@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -255,7 +256,13 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
       {{"stats", "--bins", "1001", "g.dat"},
        "gridkit: --bins: '1001' is not a decimal number from 0 to 1000"},
       {{"convert", "g.dat", "o.gif"},
-       "gridkit: o.gif: gridkit does not write GIF files; it writes raw, png, pgm, npy and tiff"},
+       "gridkit: o.gif: gridkit does not write GIF files; it writes raw (named .raw, .dat, .bin, "
+       ".r16, .hgt or without an extension), png, pgm, npy and tiff"},
+      {{"convert", "g.dat", "o.asc"}, "gridkit: o.asc: gridkit does not write .asc files; it"},
+      {{"smooth", "g.dat", "o.heic"}, "gridkit: o.heic: gridkit does not write .heic files"},
+      {{"make", "zeros", "o.csv"}, "gridkit: o.csv: gridkit does not write .csv files"},
+      {{"smooth", "g.dat", "o.dat.gz", "--from", "raw"},
+       "gridkit: o.dat.gz: gridkit does not write .gz files"},
       {{"make", "--size", "5x3", "impulse", "5", "0", "1", "o.dat"},
        "gridkit: COLUMN: '5' is not a decimal number from 0 to 4"},
       {{"make", "--size", "0x5", "zeros", "o.dat"},
@@ -372,6 +379,38 @@ TEST_F(GridkitStats, GivesRangeMeanSpreadAndHistogramAsTextOrJson) {
   write("a\x1b[2J\nb.dat", tool_raw(constant_grid(TOOL_SIZE, 7)));
   const ProgramRun odd_name = gridkit({"stats", "--bins", "0", "a\x1b[2J\nb.dat"});
   EXPECT_TRUE(odd_name.output.starts_with("a\\x1b[2J\\x0ab.dat\n  minimum 7")) << odd_name.output;
+}
+
+// Of several files each readable one is reported, in order, and each bad one named on standard
+// error; the exit status says that some failed.
+TEST_F(GridkitStats, EachReadableFileIsReportedAndEachBadOneNamed) {
+  write("seven.dat", tool_raw(constant_grid(TOOL_SIZE, 7)));
+  write("board.npy", write_npy(checkerboard_grid(TOOL_SIZE, -1, 1)));
+  write("short.dat", Bytes(1000, 0));
+  const std::vector<std::string> files = {"seven.dat", "missing.dat", "short.dat", "board.npy"};
+  for (const bool json : {false, true}) {
+    std::vector<std::string> command = {"stats"};
+    if (json) command.push_back("--json");
+    command.insert(command.end(), files.begin(), files.end());
+    const ProgramRun run = gridkit(command);
+    EXPECT_EQ(run.exit_code, 2) << json;
+    EXPECT_TRUE(
+        run.errors.starts_with("gridkit: missing.dat: cannot open: No such file or "
+                               "directory\ngridkit: short.dat: has 1000 bytes"))
+        << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 2) << run.errors;
+    if (json) {
+      const nlohmann::json reports = nlohmann::json::parse(run.output);
+      ASSERT_EQ(reports.size(), 2u) << run.output;
+      EXPECT_EQ(reports.at(0).at("file"), "seven.dat");
+      EXPECT_EQ(reports.at(1).at("file"), "board.npy");
+      EXPECT_EQ(reports.at(1).at("minimum"), -1);
+    } else {
+      EXPECT_TRUE(run.output.starts_with("seven.dat\n  minimum 7, maximum 7")) << run.output;
+      EXPECT_TRUE(contains(run.output, "\nboard.npy\n  minimum -1, maximum 1")) << run.output;
+      EXPECT_FALSE(contains(run.output, "short.dat")) << run.output;
+    }
+  }
 }
 
 // Names are bytes: one that is not UTF-8 still gives valid JSON, each bad byte as U+FFFD.

@@ -299,6 +299,54 @@ TEST_F(GridkitDescriptor, IsWrittenThroughNeverRenamedOver) {
   }
 }
 
+// A standard descriptor closed at start is held by /dev/null, so that no file takes its number:
+// with standard error closed, the messages of failing grids, written while other threads write
+// their outputs, must not land in one of them.
+TEST_F(GridkitDescriptor, ABatchWithStandardErrorClosedWritesEveryOutputExactly) {
+  const GridSize size{256, 256};
+  fs::create_directories(folder_.path() / "in");
+  for (int pair = 100; pair < 300; ++pair) {
+    write("in/" + std::to_string(pair) + "g.dat",
+          encode_raw(noise_grid(size, pair), RawLayout::i16le));
+    write("in/" + std::to_string(pair) + "s.dat", Bytes(100, 0));  // fails, among the good ones
+  }
+  const std::string batch = "$gridkit smooth --size 256x256 --threads 16 --out-dir ";
+  fs::create_directories(folder_.path() / "expected");
+  ASSERT_EQ(shell(batch + "expected in/* 2>/dev/null").exit_code, 2);
+  for (int round = 0; round < 5; ++round) {
+    fs::remove_all(folder_.path() / "out");
+    fs::create_directories(folder_.path() / "out");
+    EXPECT_EQ(shell(batch + "out in/* 2>&-").exit_code, 2);
+    for (int pair = 100; pair < 300; ++pair) {
+      const std::string name = std::to_string(pair) + "g.dat";
+      ASSERT_EQ(read("out/" + name), read("expected/" + name)) << "round " << round << ": " << name;
+    }
+  }
+}
+
+// `-` and the names of a standard descriptor closed at start are refused, not read from or
+// written to /dev/null.
+TEST_F(GridkitDescriptor, AStandardDescriptorClosedAtStartIsRefused) {
+  write("in.dat", tool_raw(noise_grid(TOOL_SIZE, 8)));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"$gridkit convert in.dat - >&-", "standard output: cannot write"},
+      {"$gridkit convert in.dat /dev/stdout >&-", "/dev/stdout: cannot write"},
+      {"$gridkit convert in.dat /dev/fd/1 >&-", "/dev/fd/1: cannot write"},
+      {"$gridkit convert - out.dat <&-", "standard input: cannot read"},
+      {"$gridkit convert /dev/stdin out.dat <&-", "/dev/stdin: cannot read"},
+      {"$gridkit stats in.dat >&-", "standard output"},
+      {"$gridkit convert in.dat /dev/stderr 2>&-", ""},  // its message to /dev/null
+  };
+  for (const auto& [script, failure] : cases) {
+    const ProgramRun run = shell(script);
+    EXPECT_EQ(run.exit_code, 2) << script;
+    EXPECT_EQ(run.errors, failure.empty() ? "" : "gridkit: " + failure + ": Bad file descriptor\n")
+        << script;
+    EXPECT_EQ(run.output, "") << script;
+    EXPECT_EQ(entries(), (std::set<std::string>{"in.dat"})) << script;
+  }
+}
+
 class GridkitInputs : public GridkitFiles {};
 
 // A picture is not a grid made from its input: it never takes an input's place, by any name.

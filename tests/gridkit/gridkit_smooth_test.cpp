@@ -10,9 +10,11 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/gridkit/gridkit_folder.h"
+#include "tests/support/memory_limits.h"
 #include "tools/gridkit/core/generators.h"
 
 namespace gridkit::testing {
@@ -74,6 +76,14 @@ TEST_F(GridkitThreads, ThreadCountsOutsideOneTo1024AreRefused) {
               "gridkit: --threads: '" + threads + "' is not a decimal number from 1 to 1024\n");
     EXPECT_FALSE(fs::exists(folder_.path() / "out.dat")) << threads;
   }
+}
+
+// The name under which `bytes` are among `contents`, for messages shorter than the bytes.
+std::string which_of(const std::map<std::string, Bytes>& contents, const Bytes& bytes) {
+  for (const auto& [name, content] : contents) {
+    if (content == bytes) return name;
+  }
+  return "none of them";
 }
 
 class GridkitBatch : public GridkitFolder {
@@ -157,6 +167,87 @@ TEST_F(GridkitBatch, AnOutputReplacesOnlyItsOwnInput) {
   EXPECT_EQ(read("b.dat"), a_before);        // the other name of the input as it was read
 }
 
+// Symbolic links in the output folder are followed before any grid is written: an output that
+// leads to another output, or to another grid's input, is refused and the other grids written,
+// whatever order the threads take them in.
+TEST_F(GridkitBatch, LinksInTheOutputFolderNeverLetTwoGridsMeetInOneFile) {
+  const Bytes grid_a = tool_raw(noise_grid(TOOL_SIZE, 21));
+  const Bytes grid_b = tool_raw(terrain_grid(TOOL_SIZE, 22, 3000));
+  write("a.dat", grid_a);
+  write("b.dat", grid_b);
+  ASSERT_EQ(gridsmooth("a.dat", "a.once").exit_code, 0);
+  ASSERT_EQ(gridsmooth("b.dat", "b.once").exit_code, 0);
+  const std::map<std::string, Bytes> contents = {
+      {"A", grid_a}, {"B", grid_b}, {"A1", read("a.once")}, {"B1", read("b.once")}, {"old", {7}}};
+  struct Case {
+    std::string what;
+    std::map<std::string, std::string> files;  // name: its contents
+    std::pair<std::string, std::string> link;  // name: its target
+    std::vector<std::string> inputs;
+    std::string errors;
+    std::map<std::string, std::string> after;
+  };
+  const std::string two_outputs =
+      "gridkit: out/b.dat: leads to the same file as out/a.dat, the output of a.dat; each output "
+      "is written once\n";
+  const std::vector<Case> cases = {
+      {"to another output, not there yet",
+       {{"a.dat", "A"}, {"b.dat", "B"}},
+       {"out/b.dat", "a.dat"},
+       {"a.dat", "b.dat"},
+       two_outputs,
+       {{"out/a.dat", "A1"}, {"a.dat", "A"}, {"b.dat", "B"}}},
+      {"to another output, there already",
+       {{"a.dat", "A"}, {"b.dat", "B"}, {"out/a.dat", "old"}},
+       {"out/b.dat", "a.dat"},
+       {"a.dat", "b.dat"},
+       two_outputs,
+       {{"out/a.dat", "A1"}, {"a.dat", "A"}, {"b.dat", "B"}}},
+      {"to its own input",
+       {{"a.dat", "A"}, {"b.dat", "B"}},
+       {"out/a.dat", "../a.dat"},
+       {"a.dat", "b.dat"},
+       "",
+       {{"a.dat", "A1"}, {"out/a.dat", "A1"}, {"out/b.dat", "B1"}, {"b.dat", "B"}}},
+      {"to another input, replaced by its own output first",
+       {{"a.dat", "A"}, {"out/b.dat", "B"}},
+       {"out/a.dat", "b.dat"},
+       {"out/b.dat", "a.dat"},
+       "gridkit: out/a.dat: is the input out/b.dat of this batch; an output may replace only its "
+       "own input\n",
+       {{"out/b.dat", "B1"}, {"a.dat", "A"}}},
+      {"to another input outside the folder",
+       {{"a.dat", "A"}, {"b.dat", "B"}},
+       {"out/a.dat", "../b.dat"},
+       {"a.dat", "b.dat"},
+       "gridkit: out/a.dat: is the input b.dat of this batch; an output may replace only its own "
+       "input\n",
+       {{"b.dat", "B"}, {"out/b.dat", "B1"}, {"a.dat", "A"}}},
+  };
+  int round = 0;
+  for (const Case& row : cases) {
+    for (const std::string threads : {"1", "4"}) {
+      const fs::path here = folder_.path() / ("round" + std::to_string(++round));
+      fs::create_directories(here / "out");
+      for (const auto& [name, content] : row.files) {
+        write((here / name).string(), contents.at(content));
+      }
+      fs::create_symlink(row.link.second, here / row.link.first);
+      std::vector<std::string> arguments = {"smooth", "--out-dir", "out", "--threads", threads};
+      arguments.insert(arguments.end(), row.inputs.begin(), row.inputs.end());
+      const ProgramRun run = run_program(GRIDKIT_EXE, arguments, here.string());
+      const std::string what = row.what + ", " + threads + " threads";
+      EXPECT_EQ(run.exit_code, row.errors.empty() ? 0 : 2) << what;
+      EXPECT_EQ(run.errors, row.errors) << what;
+      for (const auto& [name, content] : row.after) {
+        EXPECT_EQ(which_of(contents, read((here / name).string())), content)
+            << what << ": " << name;
+      }
+      EXPECT_TRUE(fs::is_symlink(here / row.link.first)) << what;
+    }
+  }
+}
+
 TEST_F(GridkitBatch, MistakesInTheBatchAreRefusedBeforeAnyGridIsWritten) {
   make_folder("out");
   make_folder("sub");
@@ -184,6 +275,78 @@ TEST_F(GridkitBatch, MistakesInTheBatchAreRefusedBeforeAnyGridIsWritten) {
     EXPECT_EQ(run.errors, message);
     EXPECT_TRUE(entries_of("out").empty()) << message;
   }
+}
+
+// gridkit run under limits set by `ulimit`, which apply to it alone.
+class GridkitLimits : public GridkitBatch {
+ protected:
+  // `limits`: one option of `ulimit` each, such as "-v 12000".
+  ProgramRun limited(const std::vector<std::string>& limits,
+                     const std::vector<std::string>& arguments) const {
+    std::string script;
+    for (const std::string& limit : limits) script += "ulimit " + limit + " && ";
+    std::vector<std::string> line = {"-c", script + "exec \"$0\" \"$@\"", GRIDKIT_EXE};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    return run_program("/bin/sh", line, folder_.path().string());
+  }
+};
+
+// Memory that runs out is a failure of the grid at hand, named with what was being done; a
+// batch carries on with the grids that fit. A grid of 128 MiB takes twice that to read (its
+// bytes and its samples) or to write, and three times to smooth (two more grids for the passes).
+TEST_F(GridkitLimits, MemoryThatRunsOutIsAFailureOfTheGridAtHand) {
+  if (const char* reason = gridsmooth::testing::why_memory_limits_fail()) GTEST_SKIP() << reason;
+  make_folder("out");
+  write("big.dat", tool_raw(constant_grid({8192, 8192}, 5)));
+  write("small.dat", tool_raw(noise_grid(TOOL_SIZE, 4)));
+  write("small.npy", write_npy(noise_grid(TOOL_SIZE, 4)));  // its size its own
+  ASSERT_EQ(gridsmooth("small.dat", "small.once").exit_code, 0);
+  const std::string cannot_read = "gridkit: big.dat: cannot read: Cannot allocate memory\n";
+  const std::string cannot_smooth = "gridkit: big.dat: cannot smooth: Cannot allocate memory\n";
+  const std::vector<std::string> single = {"smooth", "--size", "8192x8192", "big.dat",
+                                           "out/big.dat"};
+  const std::vector<std::string> batch = {"smooth", "--out-dir", "out",     "--threads", "1",
+                                          "--size", "8192x8192", "big.dat", "small.npy"};
+  const std::vector<std::string> make = {"make", "zeros", "--size", "8192x8192", "out/big.dat"};
+  const std::vector<std::tuple<std::string, std::vector<std::string>, std::string>> cases = {
+      {"-v 204800", single, cannot_read},
+      {"-v 337920", single, cannot_smooth},
+      {"-v 337920", batch, cannot_smooth},
+      {"-v 204800", make, "gridkit: out/big.dat: cannot write: Cannot allocate memory\n"},
+      {"-v 102400", make, "gridkit: Cannot allocate memory\n"},  // no file at hand yet
+  };
+  for (const auto& [limits, arguments, message] : cases) {
+    const ProgramRun run = limited({limits}, arguments);
+    EXPECT_EQ(run.exit_code, 2) << limits;
+    EXPECT_EQ(run.errors, message) << limits;
+    EXPECT_FALSE(exists("out/big.dat")) << limits;
+  }
+  EXPECT_EQ(tool_raw(read_npy(read("out/small.npy"))), read("small.once"));
+}
+
+// A thread that cannot start (here no room is left for its stack) leaves its work to the
+// threads that did, for one grid and for a batch alike.
+TEST_F(GridkitLimits, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
+  if (const char* reason = gridsmooth::testing::why_memory_limits_fail()) GTEST_SKIP() << reason;
+  make_folder("out");
+  write("a.dat", tool_raw(terrain_grid(TOOL_SIZE, 8, 4000)));
+  write("b.dat", tool_raw(noise_grid(TOOL_SIZE, 5)));
+  for (const std::string name : {"a", "b"}) {
+    ASSERT_EQ(
+        gridkit({"smooth", name + ".dat", name + "64.dat", "--passes", "64", "--threads", "1"})
+            .exit_code,
+        0);
+  }
+  const std::vector<std::string> stacks_too_large = {"-s 1000000", "-v 900000"};
+  const ProgramRun single = limited(
+      stacks_too_large, {"smooth", "a.dat", "a_out.dat", "--passes", "64", "--threads", "4"});
+  ASSERT_EQ(single.exit_code, 0) << single.errors;
+  EXPECT_EQ(read("a_out.dat"), read("a64.dat"));
+  const ProgramRun batch = limited(stacks_too_large, {"smooth", "--out-dir", "out", "a.dat",
+                                                      "b.dat", "--passes", "64", "--threads", "8"});
+  ASSERT_EQ(batch.exit_code, 0) << batch.errors;
+  EXPECT_EQ(read("out/a.dat"), read("a64.dat"));
+  EXPECT_EQ(read("out/b.dat"), read("b64.dat"));
 }
 
 }  // namespace

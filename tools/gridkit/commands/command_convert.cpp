@@ -1,13 +1,14 @@
 #include "tools/gridkit/commands/commands.h"
-#include "tools/gridkit/files/grid_files.h"
-#include "tools/gridkit/formats/format_detection.h"
+#include "tools/gridkit/commands/grid_files.h"
 
 namespace gridkit {
 
 int run_command(const ConvertOptions& options) {
-  convert_grid_file(options.input, options.formats.of_input(), options.output,
-                    output_format(options.output, options.formats.of_output()), options.formats.raw,
-                    options.formats.layout_of_output());
+  // The output's format is settled first: an output gridkit cannot write leaves the input unread.
+  const GridFormat format = output_format(options.output, options.formats.of_output());
+  save_grid(options.output, format,
+            load_grid(options.input, options.formats.of_input(), options.formats.raw),
+            options.formats.layout_of_output());
   return 0;
 }
 

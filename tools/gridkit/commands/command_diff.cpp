@@ -1,8 +1,7 @@
 #include "tools/gridkit/commands/commands.h"
+#include "tools/gridkit/commands/grid_files.h"
 #include "tools/gridkit/commands/standard_output.h"
 #include "tools/gridkit/core/grid_diff.h"
-#include "tools/gridkit/files/grid_files.h"
-#include "tools/gridkit/formats/format_detection.h"
 
 namespace gridkit {
 

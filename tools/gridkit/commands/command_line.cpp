@@ -9,19 +9,18 @@
 
 #include "tools/gridkit/commands/grid_passes.h"
 #include "tools/gridkit/commands/option_values.h"
+#include "tools/gridkit/commands/pass_words.h"
+#include "tools/gridkit/formats/format_table.h"
 
 namespace gridkit {
 
 namespace {
 
-constexpr Word<GridFormat> FORMAT_WORDS[] = {{"raw", GridFormat::raw},
-                                             {"png", GridFormat::png},
-                                             {"pgm", GridFormat::pgm},
-                                             {"npy", GridFormat::npy},
-                                             {"tiff", GridFormat::tiff}};
-constexpr Word<gridsmooth::EdgeMode> EDGE_WORDS[] = {{"wrap", gridsmooth::EdgeMode::wrap},
-                                                     {"nearest", gridsmooth::EdgeMode::nearest},
-                                                     {"mirror", gridsmooth::EdgeMode::mirror}};
+std::vector<Word<GridFormat>> format_choices() {
+  std::vector<Word<GridFormat>> words;
+  for (const FormatRow& row : format_rows()) words.push_back({row.word, row.format});
+  return words;
+}
 constexpr Word<Colormap> COLORMAP_WORDS[] = {{"grey", Colormap::grey},
                                              {"viridis", Colormap::viridis}};
 // The preview's scale, kept as the number of cells on a side of one pixel.
@@ -64,12 +63,20 @@ void add_raw_options(CLI::App& command, FormatTexts& formats, const std::string&
       ->type_name(std::string(LAYOUT_NAME));
 }
 
+std::string format_type_name() { return format_words("|"); }
+
+std::string raw_output_names() {
+  return extension_list(format_row(GridFormat::raw), ", ") + " or without an extension";
+}
+
 void add_format_options(CLI::App& command, FormatTexts& formats, bool reads_and_writes) {
   add_text(command, "--format", formats.every,
-           "Format of every grid file, whatever its name and bytes (by default a .png, .pgm, "
-           ".npy, .tif or .tiff name says it, else the file's first bytes do; raw when neither "
-           "does)")
-      ->type_name("raw|png|pgm|npy|tiff");
+           "Format of every grid file, whatever its name and bytes (by default a " +
+               read_extension_list() +
+               " name says it, else the file's first bytes do; raw when neither does, and an "
+               "output is raw when named " +
+               raw_output_names() + ")")
+      ->type_name(format_type_name());
   if (!reads_and_writes) {
     add_raw_options(command, formats, "Size of raw grid files, which do not say it");
     return;
@@ -79,14 +86,14 @@ void add_format_options(CLI::App& command, FormatTexts& formats, bool reads_and_
            "Layout of a raw output, when not that of --layout")
       ->type_name("i16le|i16be|u16le|u16be");
   add_text(command, "--from", formats.input, "Format of the input, whatever its name")
-      ->type_name("raw|png|pgm|npy|tiff");
+      ->type_name(format_type_name());
   add_text(command, "--to", formats.output, "Format of the output, whatever its name")
-      ->type_name("raw|png|pgm|npy|tiff");
+      ->type_name(format_type_name());
 }
 
 std::optional<GridFormat> format_of(std::string_view name, const OptionText& given) {
   if (!given.given()) return std::nullopt;
-  return word_value(name, given.text, FORMAT_WORDS);
+  return word_value<GridFormat>(name, given.text, format_choices());
 }
 
 // The size and layout parsers say what is wrong; the option's name goes in front.
@@ -148,9 +155,9 @@ void add_make(CLI::App& program, MakeLine& line) {
   line.command->require_subcommand(1);
   line.command->fallthrough();
   add_text(*line.command, "--format", line.formats.every,
-           "Format of the grid file, whatever its name (by default a .png, .pgm, .npy, .tif or "
-           ".tiff name says it; raw when it does not)")
-      ->type_name("raw|png|pgm|npy|tiff");
+           "Format of the grid file, whatever its name (by default a " + read_extension_list() +
+               " name says it; raw when named " + raw_output_names() + ")")
+      ->type_name(format_type_name());
   add_raw_options(*line.command, line.formats, "Size of the grid made");
 
   add_output(add_kind(line, GridKind::zeros, "zeros", "Every sample 0"), line);
@@ -247,8 +254,6 @@ struct SmoothLine {
   OptionText nodata;
   FormatTexts formats;
 };
-
-constexpr std::int32_t MOST_THREADS = 1024;
 
 // --nodata: a sample value of either type; one the grid's type cannot hold marks no cell.
 void add_nodata(CLI::App& command, OptionText& nodata, const std::string& description) {
@@ -517,8 +522,8 @@ std::string usage_message(CLI::App& program, const Lines& lines, const CLI::Pars
 CommandLine parse_command_line(std::string_view version, int argc, const char* const* argv) {
   CLI::App program(
       "Make, convert, smooth, look at and compare grid files of 16-bit samples, of any size: "
-      "gridsmooth's own 1024 x 1024 signed raw grids, and raw, PNG, PGM, NPY and (Geo)TIFF "
-      "files.",
+      "gridsmooth's own 1024 x 1024 signed raw grids, and " +
+          formats_in_a_sentence(&FormatRow::name, true) + " (and GeoTIFF) files.",
       "gridkit");
   program.set_version_flag("--version", "gridkit " + std::string(version));
   program.require_subcommand(1);

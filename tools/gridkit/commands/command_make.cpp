@@ -1,7 +1,6 @@
 #include "tools/gridkit/commands/commands.h"
+#include "tools/gridkit/commands/grid_files.h"
 #include "tools/gridkit/core/generators.h"
-#include "tools/gridkit/files/grid_files.h"
-#include "tools/gridkit/formats/format_detection.h"
 
 namespace gridkit {
 

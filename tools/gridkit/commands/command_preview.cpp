@@ -1,8 +1,7 @@
 #include <vector>
 
 #include "tools/gridkit/commands/commands.h"
-#include "tools/gridkit/files/grid_files.h"
-#include "tools/gridkit/formats/format_detection.h"
+#include "tools/gridkit/commands/grid_files.h"
 
 namespace gridkit {
 

@@ -3,8 +3,9 @@
 #include <utility>
 
 #include "tools/gridkit/commands/commands.h"
-#include "tools/gridkit/files/grid_files.h"
-#include "tools/gridkit/formats/format_detection.h"
+#include "tools/gridkit/commands/grid_files.h"
+#include "tools/gridkit/files/named_descriptor.h"
+#include "tools/gridkit/files/resource_failure.h"
 
 namespace gridkit {
 
@@ -12,7 +13,9 @@ void smooth_grid_file(const SmoothOptions& options, Progress progress) {
   const GridFormat format = output_format(options.output, options.formats.of_output());
   GridFile file = load_grid(options.input, options.formats.of_input(), options.formats.raw);
   const gridsmooth::PassOptions how{options.edges, nodata_of(file, options.nodata)};
-  file.grid = smoothed(std::move(file.grid), options.passes, how, options.threads, progress);
+  file.grid = on_file(shown_name(options.input, STANDARD_INPUT), "cannot smooth", [&] {
+    return smoothed(std::move(file.grid), options.passes, how, options.threads, progress);
+  });
   // A nodata value given for the input marks the same cells in a GeoTIFF output.
   if (options.nodata) file.geo.nodata = std::to_string(*options.nodata);
   save_grid(options.output, format, file, options.formats.layout_of_output());

@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "tools/gridkit/commands/commands.h"
+#include "tools/gridkit/commands/failure_report.h"
+#include "tools/gridkit/commands/grid_files.h"
 #include "tools/gridkit/commands/standard_output.h"
 #include "tools/gridkit/core/grid_stats.h"
-#include "tools/gridkit/files/grid_files.h"
 #include "tools/gridkit/formats/quoted_text.h"
 
 namespace gridkit {
@@ -15,7 +16,6 @@ namespace gridkit {
 namespace {
 
 constexpr int BAR_WIDTH = 40;
-
 // The name heads its lines with its control bytes spelled out, as in messages: a name cannot
 // drive the terminal or break the report's lines.
 std::string text_report(const std::string& path, const GridStats& stats) {
@@ -59,20 +59,32 @@ nlohmann::ordered_json json_report(const std::string& path, const GridStats& sta
 
 }  // namespace
 
-// Every input is read before anything is printed, so a bad file gives no half report.
+struct FileStats {
+  const std::string* path;
+  GridStats stats;
+};
+
+// Every input is read before anything is printed, so that the report is whole: a file that
+// cannot be read is named on standard error and left out.
 int run_command(const StatsOptions& options) {
-  std::vector<GridStats> all;
+  std::vector<FileStats> all;
+  bool failed = false;
   for (const std::string& input : options.inputs) {
-    const GridFile file = load_grid(input, options.formats.of_input(), options.formats.raw);
-    all.push_back(grid_stats(file.grid, options.bins, nodata_of(file, options.nodata)));
+    try {
+      const GridFile file = load_grid(input, options.formats.of_input(), options.formats.raw);
+      all.push_back({&input, grid_stats(file.grid, options.bins, nodata_of(file, options.nodata))});
+    } catch (const Failure& failure) {
+      failed = true;
+      report_failure(failure.what());
+    }
   }
   std::string report;
   nlohmann::ordered_json files = nlohmann::ordered_json::array();
-  for (std::size_t index = 0; index < all.size(); ++index) {
+  for (const FileStats& file : all) {
     if (options.json) {
-      files.push_back(json_report(options.inputs[index], all[index]));
+      files.push_back(json_report(*file.path, file.stats));
     } else {
-      report += text_report(options.inputs[index], all[index]);
+      report += text_report(*file.path, file.stats);
     }
   }
   // A name that is not UTF-8 (names are bytes) keeps its valid parts; each invalid byte becomes
@@ -81,7 +93,7 @@ int run_command(const StatsOptions& options) {
     report = files.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
   }
   print(report);
-  return 0;
+  return failed ? EXIT_TROUBLE : 0;
 }
 
 }  // namespace gridkit

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <system_error>
 #include <utility>
 
 #include "grid/smooth_passes.h"
 #include "tools/gridkit/commands/pass_progress.h"
+#include "tools/gridkit/commands/pass_threads.h"
 
 namespace gridkit {
 
@@ -16,16 +19,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// With a progress line, the passes run in chunks of about this long, so that the line moves
-// while the threads start once a chunk rather than once a pass.
-constexpr auto CHUNK_TIME = std::chrono::milliseconds(100);
-constexpr std::uint64_t FIRST_CHUNK = 16;
 // A thread is worth starting for about four passes over a 1024 x 1024 grid of its own (four
 // million cell passes): fewer than that, and starting it costs more than it saves.
 constexpr std::uint64_t CELL_PASSES_PER_THREAD = std::uint64_t{4} << 20;
-
-// What one call of the pass loop takes: passes beyond that take more than one.
-constexpr std::uint64_t MOST_IN_ONE_CALL = INT64_MAX;
 
 gridsmooth::GridView view_of(const SizedGrid& grid) {
   return {grid.words().data(), grid.width(), grid.height(), grid.type()};
@@ -39,33 +35,53 @@ struct PassBuffers {
   SizedGrid spare{source.size(), source.type()};
 
   void run(std::uint64_t passes, std::int32_t threads) {
+    try {
+      pass(passes, threads);
+    } catch (const std::system_error&) {
+      // A thread that cannot start (a process limit, no room for its stack) ends the call before
+      // any pass, the grids as they were: the passes are made on this thread alone.
+      if (threads == 1) throw;
+      pass(passes, 1);
+    }
+    std::swap(source, result);
+  }
+
+  void pass(std::uint64_t passes, std::int32_t threads) {
     gridsmooth::smooth_passes(view_of(source), result.words().data(), spare.words().data(),
                               static_cast<std::int64_t>(passes), threads, how);
-    std::swap(source, result);
   }
 };
 
-// The next chunk's passes: as many as the last chunk's pace fits into CHUNK_TIME.
-std::uint64_t next_chunk(std::uint64_t passes, Clock::duration took) {
-  const auto nanoseconds =
-      std::max<std::int64_t>(1, std::chrono::duration_cast<std::chrono::nanoseconds>(took).count());
-  const double pace = static_cast<double>(passes) / static_cast<double>(nanoseconds);
-  const double fitting = pace * static_cast<double>(std::chrono::nanoseconds(CHUNK_TIME).count());
-  return std::clamp<std::uint64_t>(static_cast<std::uint64_t>(fitting), 1, MOST_IN_ONE_CALL);
-}
-
-void run_in_chunks(PassBuffers& buffers, std::uint64_t passes, std::int32_t threads,
-                   PassProgress& progress) {
-  std::uint64_t chunk = progress.shown() ? FIRST_CHUNK : MOST_IN_ONE_CALL;
+// The passes in stretches, each on the threads that went fastest so far, the progress line
+// moving after each.
+void run_in_stretches(PassBuffers& buffers, std::uint64_t passes, PassThreads& threads,
+                      PassProgress& progress) {
   for (std::uint64_t done = 0; done < passes;) {
-    const std::uint64_t now = std::min(chunk, passes - done);
+    const std::uint64_t now = std::min(threads.passes(), passes - done);
     const auto started = Clock::now();
-    buffers.run(now, threads);
-    if (progress.shown()) chunk = next_chunk(now, Clock::now() - started);
+    buffers.run(now, threads.threads());
+    threads.took(now, Clock::now() - started);
     done += now;
     progress.passed(done);
   }
 }
+
+// The cores that run nothing else at the moment, by the system's count of runnable threads
+// (this one among them); all of them where the count cannot be read.
+std::int32_t cores_free(std::int32_t cores) {
+  std::FILE* file = std::fopen("/proc/loadavg", "r");
+  if (file == nullptr) return cores;
+  double averages[3];
+  int runnable = 0;
+  int threads = 0;
+  const int read = std::fscanf(file, "%lf %lf %lf %d/%d", &averages[0], &averages[1], &averages[2],
+                               &runnable, &threads);
+  std::fclose(file);
+  if (read != 5) return cores;
+  return std::clamp(cores - (runnable - 1), 1, cores);
+}
+
+}  // namespace
 
 std::int32_t threads_worth_starting(std::uint64_t cells, std::uint64_t passes,
                                     std::int32_t threads) {
@@ -73,8 +89,6 @@ std::int32_t threads_worth_starting(std::uint64_t cells, std::uint64_t passes,
   return static_cast<std::int32_t>(std::clamp<std::uint64_t>(
       work / CELL_PASSES_PER_THREAD, 1, static_cast<std::uint64_t>(std::max(threads, 1))));
 }
-
-}  // namespace
 
 std::int32_t cores_available() {
   cpu_set_t cores;
@@ -88,7 +102,9 @@ SizedGrid smoothed(SizedGrid grid, std::uint64_t passes, const gridsmooth::PassO
   const std::uint64_t cells = grid.size().cells();
   PassBuffers buffers{std::move(grid), how};
   PassProgress line(progress == Progress::hidden ? 0 : passes);
-  run_in_chunks(buffers, passes, threads_worth_starting(cells, passes, threads), line);
+  const std::int32_t most = threads_worth_starting(cells, passes, threads);
+  PassThreads chosen(most, cores_free(most), cells);
+  run_in_stretches(buffers, passes, chosen, line);
   line.finish();
   return std::move(buffers.source);
 }

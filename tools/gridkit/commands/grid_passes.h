@@ -10,6 +10,11 @@ namespace gridkit {
 // The cores this process may run on: the default number of threads.
 std::int32_t cores_available();
 
+// Of `threads`, as many as `passes` over `cells` cells keep busy: starting one costs about
+// four passes over a million cells of its own.
+std::int32_t threads_worth_starting(std::uint64_t cells, std::uint64_t passes,
+                                    std::int32_t threads);
+
 // `passes` passes of gridsmooth's pass, in the grid's own sample type with the edges and nodata
 // of `how`, over `grid` on up to `threads` threads (fewer for a few passes, where starting a
 // thread costs more than it saves). With `progress`, a line on a terminal says how far the run

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/gridkit/failure.h"
 #include "tools/gridkit/formats/quoted_text.h"
@@ -40,15 +41,21 @@ struct Word {
 [[noreturn]] void refuse_word(std::string_view option, std::string_view text,
                               std::span<const std::string_view> words);
 
+template <typename Value>
+Value word_value(std::string_view option, std::string_view text,
+                 std::span<const Word<Value>> words) {
+  std::vector<std::string_view> spelled;
+  for (const Word<Value>& word : words) {
+    if (equal_ignoring_case(text, word.word)) return word.value;
+    spelled.push_back(word.word);
+  }
+  refuse_word(option, text, spelled);
+}
+
 template <typename Value, std::size_t COUNT>
 Value word_value(std::string_view option, std::string_view text,
                  const Word<Value> (&words)[COUNT]) {
-  std::string_view spelled[COUNT];
-  for (std::size_t index = 0; index < COUNT; ++index) {
-    if (equal_ignoring_case(text, words[index].word)) return words[index].value;
-    spelled[index] = words[index].word;
-  }
-  refuse_word(option, text, spelled);
+  return word_value(option, text, std::span<const Word<Value>>(words));
 }
 
 }  // namespace gridkit

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -16,10 +15,10 @@
 
 #include "tools/gridkit/commands/command_smooth.h"
 #include "tools/gridkit/commands/commands.h"
+#include "tools/gridkit/commands/failure_report.h"
 #include "tools/gridkit/files/descriptor.h"
-#include "tools/gridkit/files/input_file.h"
+#include "tools/gridkit/files/file_location.h"
 #include "tools/gridkit/files/signal_cleanup.h"
-#include "tools/gridkit/formats/quoted_text.h"
 
 namespace gridkit {
 
@@ -27,19 +26,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int EXIT_TROUBLE = 2;
-
 struct Job {
   std::string input;
   std::string output;
-  std::optional<FileIdentity> input_file;  // as it was before the batch wrote anything
+  // Both taken before the batch writes anything.
+  FileLocation input_file;
+  FileLocation output_file;
+  std::optional<std::string> refusal;  // why the job is not run
 };
-
-std::optional<FileIdentity> regular_file(const std::string& path) {
-  struct stat file {};
-  if (::stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return std::nullopt;
-  return FileIdentity{file.st_dev, file.st_ino};
-}
 
 // The output of every input is DIR/<the input's file name>. Two inputs of one name would write
 // one file, and an input without a name (`-`, a folder) none: both are refused before anything
@@ -56,7 +50,7 @@ std::vector<Job> jobs_of(const SmoothBatchOptions& options) {
     const std::string output = (fs::path(options.folder) / name).string();
     if (!fresh)
       throw Failure(*first->second + " and " + input + " would both be written to " + output);
-    jobs.push_back({input, output, regular_file(input)});
+    jobs.push_back({input, output, locate(input), locate(output), std::nullopt});
   }
   return jobs;
 }
@@ -67,15 +61,52 @@ void check_folder(const std::string& folder) {
   if (!S_ISDIR(file.st_mode)) fail(folder, "cannot write into it", ENOTDIR);
 }
 
-// An output may replace its own input, as `gridkit smooth IN IN` does, never another input of
-// the batch, which another thread may still have to read.
-void refuse_replacing_another_input(const Job& job, const std::vector<Job>& jobs) {
-  const std::optional<FileIdentity> output = regular_file(job.output);
-  if (!output || output == job.input_file) return;
-  for (const Job& other : jobs) {
-    if (other.input_file == output) {
-      throw Failure(job.output + ": is the input " + other.input +
-                    " of this batch; an output may replace only its own input");
+// The jobs by the files they read: a file may be read by several.
+class InputsOfJobs {
+ public:
+  explicit InputsOfJobs(const std::vector<Job>& jobs) {
+    for (const Job& job : jobs) {
+      by_path_.emplace(job.input_file.path, &job);
+      if (job.input_file.regular_file) by_file_.emplace(*job.input_file.regular_file, &job);
+    }
+  }
+
+  // A job other than `job` whose input is the file its output replaces.
+  const Job* other_reader(const Job& job) const {
+    const FileLocation& output = job.output_file;
+    if (const Job* other = other_in(by_path_, output.path, job)) return other;
+    return output.regular_file ? other_in(by_file_, *output.regular_file, job) : nullptr;
+  }
+
+ private:
+  template <typename Key>
+  static const Job* other_in(const std::multimap<Key, const Job*>& jobs, const Key& key,
+                             const Job& job) {
+    const auto [first, last] = jobs.equal_range(key);
+    const auto other =
+        std::find_if(first, last, [&](const auto& entry) { return entry.second != &job; });
+    return other == last ? nullptr : other->second;
+  }
+
+  std::multimap<fs::path, const Job*> by_path_;
+  std::multimap<FileIdentity, const Job*> by_file_;
+};
+
+// An output may replace its own input, as `gridkit smooth IN IN` does, never a file another job
+// reads, which another thread may still have to read, nor a file an earlier job writes. Such a
+// job is refused; the others are run.
+void refuse_meetings(std::vector<Job>& jobs) {
+  const InputsOfJobs inputs(jobs);
+  std::map<fs::path, const Job*> writer_of;
+  for (Job& job : jobs) {
+    if (!job.output_file.is_replaced()) continue;
+    const auto [writer, first] = writer_of.emplace(job.output_file.path, &job);
+    if (const Job* other = inputs.other_reader(job)) {
+      job.refusal = job.output + ": is the input " + other->input +
+                    " of this batch; an output may replace only its own input";
+    } else if (!first) {
+      job.refusal = job.output + ": leads to the same file as " + writer->second->output +
+                    ", the output of " + writer->second->input + "; each output is written once";
     }
   }
 }
@@ -111,13 +142,13 @@ class Batch {
 
   void run_job(const Job& job) {
     try {
-      refuse_replacing_another_input(job, jobs_);
+      if (job.refusal) throw Failure(*job.refusal);
       smooth_grid_file({job.input, job.output, options_.passes, threads_each_, options_.formats,
                         options_.edges, options_.nodata},
                        Progress::hidden);
     } catch (const std::exception& failure) {
       failed_.store(true);
-      std::fprintf(stderr, "gridkit: %s\n", printable_line(failure.what()).c_str());
+      report_failure(failure.what());
     }
   }
 
@@ -133,7 +164,9 @@ class Batch {
 
 int run_command(const SmoothBatchOptions& options) {
   check_folder(options.folder);
-  Batch batch(options, jobs_of(options));
+  std::vector<Job> jobs = jobs_of(options);
+  refuse_meetings(jobs);
+  Batch batch(options, std::move(jobs));
   return batch.run() ? 0 : EXIT_TROUBLE;
 }
 

@@ -7,16 +7,27 @@
 #include <vector>
 
 #include "tools/gridkit/failure.h"
+#include "tools/gridkit/files/named_descriptor.h"
+#include "tools/gridkit/files/standard_descriptors.h"
 
 namespace gridkit {
 
+namespace {
+
+[[noreturn]] void fail_to_print(int error) {
+  throw Failure(std::string("standard output: ") + std::strerror(error));
+}
+
+}  // namespace
+
 void print(std::string_view text) {
+  if (was_closed_at_start(STANDARD_OUTPUT)) fail_to_print(EBADF);
   errno = 0;
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (!written || std::fflush(stdout) != 0) {
     const int error = errno;
     std::clearerr(stdout);
-    throw Failure(std::string("standard output: ") + std::strerror(error));
+    fail_to_print(error);
   }
 }
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "tools/gridkit/formats/grid_formats.h"
+#include "tools/gridkit/bytes.h"
+#include "tools/gridkit/failure.h"
 
 namespace gridkit {
 

@@ -11,6 +11,7 @@
 
 #include "tools/gridkit/files/descriptor.h"
 #include "tools/gridkit/files/named_descriptor.h"
+#include "tools/gridkit/files/standard_descriptors.h"
 
 namespace gridkit {
 
@@ -45,6 +46,7 @@ Bytes read_descriptor(int fd, const std::string& shown) {
 InputFile read_input(const std::string& name) {
   const std::string shown = shown_name(name, STANDARD_INPUT);
   if (const std::optional<int> held = named_descriptor(name, STANDARD_INPUT)) {
+    if (was_closed_at_start(*held)) fail(shown, "cannot read", EBADF);
     return {name, shown, read_descriptor(*held, shown)};
   }
   Descriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));

@@ -3,11 +3,10 @@
 // replace one of the inputs, under whatever name.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 
-#include "tools/gridkit/formats/grid_formats.h"
+#include "tools/gridkit/bytes.h"
+#include "tools/gridkit/files/file_location.h"
 
 namespace gridkit {
 
@@ -22,12 +21,6 @@ struct InputFile {
 };
 
 InputFile read_input(const std::string& name);
-
-struct FileIdentity {
-  dev_t device;
-  ino_t inode;
-  bool operator==(const FileIdentity&) const = default;
-};
 
 // True when a regular file of that identity has been read as an input.
 bool is_an_input(const FileIdentity& file);

@@ -1,24 +1,16 @@
 #include "tools/gridkit/files/named_descriptor.h"
 
-#include <sys/stat.h>
-
 #include <charconv>
 #include <filesystem>
 #include <system_error>
+
+#include "tools/gridkit/files/symbolic_links.h"
 
 namespace gridkit {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// As many links as the kernel follows before it gives up with ELOOP.
-constexpr int MOST_LINKS = 40;
-
-bool is_link(const fs::path& path) {
-  struct stat entry {};
-  return ::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
-}
 
 fs::path resolved(const fs::path& folder) {
   std::error_code unresolved;
@@ -46,17 +38,12 @@ std::optional<int> descriptor_number(const std::string& text) {
 
 std::optional<int> named_descriptor(const std::string& name, int standard_stream) {
   if (name == "-") return standard_stream;
-  fs::path path = name;
-  for (int hop = 0; hop < MOST_LINKS && is_link(path); ++hop) {
-    if (is_own_descriptor_folder(path.parent_path())) {
-      return descriptor_number(path.filename().string());
-    }
-    std::error_code unreadable;
-    const fs::path target = fs::read_symlink(path, unreadable);
-    if (unreadable) return std::nullopt;
-    path = path.parent_path() / target;  // an absolute target replaces the whole path
-  }
-  return std::nullopt;
+  const auto descriptor_link = [](const fs::path& link) {
+    return is_own_descriptor_folder(link.parent_path());
+  };
+  const fs::path end = follow_links(name, descriptor_link);
+  if (!is_symbolic_link(end) || !descriptor_link(end)) return std::nullopt;
+  return descriptor_number(end.filename().string());
 }
 
 std::string shown_name(const std::string& name, int standard_stream) {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "tools/gridkit/formats/grid_formats.h"
+#include "tools/gridkit/bytes.h"
 
 namespace gridkit {
 

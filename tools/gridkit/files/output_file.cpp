@@ -13,6 +13,8 @@
 #include "tools/gridkit/files/input_file.h"
 #include "tools/gridkit/files/named_descriptor.h"
 #include "tools/gridkit/files/new_file.h"
+#include "tools/gridkit/files/standard_descriptors.h"
+#include "tools/gridkit/files/symbolic_links.h"
 
 namespace gridkit {
 
@@ -44,6 +46,7 @@ void refuse_replacing_an_input(const struct stat& file, OverAnInput over_an_inpu
 }
 
 void write_through(int fd, ByteView bytes, OverAnInput over_an_input, const std::string& shown) {
+  if (was_closed_at_start(fd)) fail(shown, "cannot write", EBADF);
   struct stat file {};
   if (::fstat(fd, &file) != 0) fail(shown, "cannot write", errno);
   refuse_replacing_an_input(file, over_an_input, shown);
@@ -56,12 +59,6 @@ void write_device(const std::string& name, ByteView bytes) {
   if (file.get() < 0) fail(name, "cannot open", errno);
   write_all(file.get(), bytes, name);
   if (file.close() != 0) fail(name, "cannot write", errno);
-}
-
-// A link whose target is missing is left alone: renaming over it would replace the link itself.
-bool is_link(const std::string& name) {
-  struct stat link {};
-  return ::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
 }
 
 // The folder and name to replace: the final target of any symbolic links, so that a link keeps
@@ -84,7 +81,8 @@ void write_output(const std::string& name, ByteView bytes, OverAnInput over_an_i
   }
   struct stat existing {};
   if (::stat(name.c_str(), &existing) != 0) {
-    if (errno != ENOENT || is_link(name)) fail(shown, "cannot write", errno);
+    // A link whose target is missing is left alone: renaming over it would replace the link.
+    if (errno != ENOENT || is_symbolic_link(name)) fail(shown, "cannot write", errno);
     return replace(name, bytes, new_file_mode(), shown);
   }
   if (S_ISDIR(existing.st_mode)) fail(shown, "cannot write", EISDIR);

@@ -1,10 +1,8 @@
 #include "tools/gridkit/formats/format_detection.h"
 
-#include <algorithm>
 #include <string>
 
-#include "tools/gridkit/formats/quoted_text.h"
-#include "tools/gridkit/formats/tiff_format.h"
+#include "tools/gridkit/formats/format_table.h"
 
 namespace gridkit {
 
@@ -12,79 +10,57 @@ namespace {
 
 using namespace std::string_literals;
 
+// What an extension or a signature says a file is: one of gridkit's formats, or another that
+// it only names.
 struct KnownFormat {
-  std::string_view name;             // as messages spell it
-  std::optional<GridFormat> format;  // none: known, but neither read nor written by gridkit
-  std::string_view word;             // the word of --format
+  std::string_view name;
+  const FormatRow* row;  // none: neither read nor written by gridkit
+
+  bool operator==(const KnownFormat&) const = default;
 };
 
-constexpr KnownFormat PNG{"PNG", GridFormat::png, "png"};
-constexpr KnownFormat PGM{"PGM", GridFormat::pgm, "pgm"};
-constexpr KnownFormat NPY{"NPY", GridFormat::npy, "npy"};
-constexpr KnownFormat TIFF{"TIFF", GridFormat::tiff, "tiff"};
-// The image and array formats a grid might be asked to be in; a name with any other extension
-// is raw.
-constexpr KnownFormat JPEG{"JPEG", std::nullopt, ""}, GIF{"GIF", std::nullopt, ""},
-    BMP{"BMP", std::nullopt, ""}, WEBP{"WebP", std::nullopt, ""},
-    JPEG_2000{"JPEG 2000", std::nullopt, ""}, PPM{"PPM", std::nullopt, ""},
-    PBM{"PBM", std::nullopt, ""}, PNM{"PNM", std::nullopt, ""}, PAM{"PAM", std::nullopt, ""},
-    EXR{"OpenEXR", std::nullopt, ""}, NPZ{"NPZ", std::nullopt, ""};
-
-struct Extension {
-  std::string_view suffix;
-  const KnownFormat& known;
-};
-
-constexpr Extension EXTENSIONS[] = {
-    {"png", PNG},   {"pgm", PGM},       {"npy", NPY}, {"tif", TIFF}, {"tiff", TIFF}, {"jpg", JPEG},
-    {"jpeg", JPEG}, {"jp2", JPEG_2000}, {"gif", GIF}, {"bmp", BMP},  {"webp", WEBP}, {"ppm", PPM},
-    {"pbm", PBM},   {"pnm", PNM},       {"pam", PAM}, {"exr", EXR},  {"npz", NPZ},
-};
-
-constexpr std::string_view FORMATS_READ = "gridkit reads raw, PNG, PGM, NPY and TIFF files";
-
-const KnownFormat* format_of_name(std::string_view name) {
-  const std::size_t slash = name.rfind('/');
-  const std::string_view base = name.substr(slash == std::string_view::npos ? 0 : slash + 1);
-  const std::size_t dot = base.rfind('.');
-  if (dot == std::string_view::npos) return nullptr;
-  for (const Extension& extension : EXTENSIONS) {
-    if (equal_ignoring_case(base.substr(dot + 1), extension.suffix)) return &extension.known;
+std::optional<KnownFormat> format_of_extension(std::string_view extension) {
+  if (const FormatRow* row = row_of_extension(extension)) return KnownFormat{row->name, row};
+  if (const ForeignFormat* foreign = foreign_of_extension(extension)) {
+    return KnownFormat{foreign->name, nullptr};
   }
-  return nullptr;
+  return std::nullopt;
 }
 
-const KnownFormat* format_of_bytes(ByteView bytes) {
-  if (starts_like_png(bytes)) return &PNG;
-  if (starts_like_pgm(bytes)) return &PGM;
-  if (starts_like_npy(bytes)) return &NPY;
-  if (has_tiff_signature(bytes)) return &TIFF;
-  return nullptr;
+std::optional<KnownFormat> format_of_bytes(ByteView bytes) {
+  for (const FormatRow& row : format_rows()) {
+    if (row.has_signature != nullptr && row.has_signature(bytes))
+      return KnownFormat{row.name, &row};
+  }
+  return std::nullopt;
 }
 
-GridFile read_by_name(const KnownFormat& by_name, const KnownFormat* by_bytes, ByteView bytes,
-                      const RawShape& raw) {
+std::string formats_read() {
+  return "gridkit reads " + formats_in_a_sentence(&FormatRow::name, true) + " files";
+}
+
+GridFile read_by_name(const KnownFormat& by_name, const std::optional<KnownFormat>& by_bytes,
+                      ByteView bytes, const RawShape& raw) {
   const std::string says_name = "its name says "s + std::string(by_name.name);
-  if (by_bytes != nullptr && by_bytes != &by_name) {
-    const std::string reads = by_bytes->format
-                                  ? " (--format " + std::string(by_bytes->word) + " reads it as " +
-                                        std::string(by_bytes->name) + ")"
+  if (by_bytes && by_bytes != by_name) {
+    const std::string reads = by_bytes->row != nullptr
+                                  ? " (--format " + std::string(by_bytes->row->word) +
+                                        " reads it as " + std::string(by_bytes->name) + ")"
                                   : "";
     throw FormatRefusal("its first bytes say " + std::string(by_bytes->name) + ", but " +
                         says_name + reads);
   }
-  if (!by_name.format) {
-    throw FormatRefusal(says_name + "; " + std::string(FORMATS_READ) +
+  if (by_name.row == nullptr) {
+    throw FormatRefusal(says_name + "; " + formats_read() +
                         " (--format names the format whatever the name)");
   }
-  return read_grid(*by_name.format, bytes, raw);
+  return by_name.row->read(bytes, raw);
 }
 
 GridFile read_by_bytes(const KnownFormat& by_bytes, ByteView bytes, const RawShape& raw) {
   const std::string says_bytes = "its first bytes say "s + std::string(by_bytes.name);
-  if (!by_bytes.format) throw FormatRefusal(says_bytes + "; " + std::string(FORMATS_READ));
   try {
-    return read_grid(*by_bytes.format, bytes, raw);
+    return by_bytes.row->read(bytes, raw);
   } catch (const FormatRefusal& refusal) {
     throw FormatRefusal(says_bytes + ", and it " + refusal.what() +
                         " (--format raw reads it as raw)");
@@ -93,32 +69,38 @@ GridFile read_by_bytes(const KnownFormat& by_bytes, ByteView bytes, const RawSha
 
 }  // namespace
 
-GridFile read_grid_file(std::string_view name, ByteView bytes, std::optional<GridFormat> named,
+GridFile read_grid_file(std::string_view extension, ByteView bytes, std::optional<GridFormat> named,
                         const RawShape& raw) {
   if (named) return read_grid(*named, bytes, raw);
-  const KnownFormat* by_bytes = format_of_bytes(bytes);
-  if (const KnownFormat* by_name = format_of_name(name)) {
+  const std::optional<KnownFormat> by_bytes = format_of_bytes(bytes);
+  // Raw's extensions say nothing of a file read: a .dat may hold any format.
+  const std::optional<KnownFormat> by_name = format_of_extension(extension);
+  if (by_name && (by_name->row == nullptr || by_name->row->format != GridFormat::raw)) {
     return read_by_name(*by_name, by_bytes, bytes, raw);
   }
-  if (by_bytes != nullptr) return read_by_bytes(*by_bytes, bytes, raw);
+  if (by_bytes) return read_by_bytes(*by_bytes, bytes, raw);
   return read_grid(GridFormat::raw, bytes, raw);
 }
 
-GridFormat output_format(std::string_view name, std::optional<GridFormat> named) {
+GridFormat output_format_of_extension(std::string_view extension, std::optional<GridFormat> named) {
   if (named) return *named;
-  const KnownFormat* known = format_of_name(name);
-  if (known == nullptr) return GridFormat::raw;
-  if (known->format) return *known->format;
-  throw Failure(
-      std::string(name) + ": gridkit does not write " + std::string(known->name) +
-      " files; it writes raw, png, pgm, npy and tiff, named by the extension or by --format");
+  if (extension.empty()) return GridFormat::raw;
+  const std::optional<KnownFormat> known = format_of_extension(extension);
+  if (known && known->row != nullptr) return known->row->format;
+  const std::string what = known ? std::string(known->name) : "." + std::string(extension);
+  throw FormatRefusal(
+      "gridkit does not write " + what + " files; it writes raw (named " +
+      extension_list(format_row(GridFormat::raw), ", ") + " or without an extension), " +
+      formats_in_a_sentence(&FormatRow::word, false) + ", named by the extension or by --format");
 }
 
-void check_picture_name(std::string_view name) {
-  const KnownFormat* known = format_of_name(name);
-  if (known == nullptr || known == &PNG) return;
-  throw Failure(std::string(name) + ": a picture is written as a PNG file, not as " +
-                std::string(known->name));
+void check_picture_extension(std::string_view extension) {
+  const std::optional<KnownFormat> known = format_of_extension(extension);
+  // Raw's extensions are anybody's; only another format's name is refused.
+  if (!known || known->row == &format_row(GridFormat::png) ||
+      known->row == &format_row(GridFormat::raw))
+    return;
+  throw FormatRefusal("a picture is written as a PNG file, not as " + std::string(known->name));
 }
 
 }  // namespace gridkit

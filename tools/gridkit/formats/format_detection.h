@@ -1,6 +1,7 @@
 // Which format a grid file is in. A format named on the command line always decides; otherwise
 // a name with a format's extension is that format, and any other name (`-` among them) is known
-// by the file's first bytes, raw where they are no known signature.
+// by the file's first bytes, raw where they are no known signature. Names are the business of
+// the commands: these take the extension alone, empty for a name without one.
 #pragma once
 
 #include <optional>
@@ -10,18 +11,18 @@
 
 namespace gridkit {
 
-// The grid in a file's bytes. The signatures known are PNG's, PGM's, NPY's and TIFF's. A file
-// whose bytes contradict its name's extension, or of a format gridkit does not read (JPEG,
-// GIF, ...), is refused with a FormatRefusal naming what it is.
+// The grid in a file's bytes. A file whose bytes contradict its extension, or of a format
+// gridkit does not read (JPEG, GIF, ...), is refused with a FormatRefusal naming what it is.
 // A raw file has the shape `raw` gives it.
-GridFile read_grid_file(std::string_view name, ByteView bytes, std::optional<GridFormat> named,
+GridFile read_grid_file(std::string_view extension, ByteView bytes, std::optional<GridFormat> named,
                         const RawShape& raw);
 
-// The format an output is written in; a name with the extension of a format gridkit does not
-// write (.jpg, .gif, ...) is refused, listing the ones it does.
-GridFormat output_format(std::string_view name, std::optional<GridFormat> named);
+// The format an output is written in: raw only when named so, by one of raw's extensions or by
+// none; any other extension that is not a format gridkit writes is refused (FormatRefusal),
+// listing the ones it writes.
+GridFormat output_format_of_extension(std::string_view extension, std::optional<GridFormat> named);
 
-// A picture is always a PNG: a name with another format's extension is refused.
-void check_picture_name(std::string_view name);
+// A picture is always a PNG: an extension of another format is refused (FormatRefusal).
+void check_picture_extension(std::string_view extension);
 
 }  // namespace gridkit

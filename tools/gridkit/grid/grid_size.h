@@ -4,13 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "tools/gridkit/bytes.h"
 #include "tools/gridkit/failure.h"
 
 namespace gridkit {
-
-// A grid's samples take at most this many bytes (1 GiB): a command holds a grid, its result and
-// a file's bytes at once, which a machine of today's memory still does.
-inline constexpr std::uint64_t GRID_BYTE_LIMIT = std::uint64_t{1} << 30;
 
 struct GridSize {
   std::int32_t width = 0;

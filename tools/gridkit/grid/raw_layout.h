@@ -4,16 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string_view>
-#include <vector>
 
+#include "tools/gridkit/bytes.h"
 #include "tools/gridkit/grid/sized_grid.h"
 
 namespace gridkit {
-
-using Bytes = std::vector<std::uint8_t>;
-using ByteView = std::span<const std::uint8_t>;
 
 enum class RawLayout : std::uint8_t { i16le, i16be, u16le, u16be };
 

@@ -1,0 +1,89 @@
+// Many passes in stretches of passes: the bytes of as many single passes, whatever the threads;
+// and the choice of threads, on machines whose pace per thread count is known: the run settles
+// on the fastest count and loses little to the tries of the others.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <random>
+
+#include "tools/gridkit/commands/grid_passes.h"
+#include "tools/gridkit/commands/pass_threads.h"
+
+namespace gridkit {
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+
+struct Machine {
+  const char* name;
+  double (*seconds_a_pass)(std::int32_t threads);
+  std::int32_t fastest;
+};
+
+constexpr double ONE_THREAD = 80e-6;
+
+// Quiet: each thread takes its share. Four cores free: beyond four, every thread more loses
+// its core now and then and holds up the others. Every core busy: more threads, slower.
+const Machine MACHINES[] = {
+    {"quiet", [](std::int32_t n) { return ONE_THREAD / n + 1e-6; }, 15},
+    {"four cores free",
+     [](std::int32_t n) { return n <= 4 ? ONE_THREAD / n : ONE_THREAD / 4 * (n - 3); }, 4},
+    {"every core busy", [](std::int32_t n) { return ONE_THREAD * n; }, 1},
+};
+
+TEST(PassThreads, SettlesOnTheFastestCountAndLosesLittleToTheTries) {
+  for (const Machine& machine : MACHINES) {
+    PassThreads threads(15, 15, 1 << 20);
+    double seconds = 0;
+    std::uint64_t passes = 0;
+    for (std::int32_t stretch = 0; stretch < 60; ++stretch) {
+      const std::int32_t count = threads.threads();
+      ASSERT_GE(count, 1);
+      ASSERT_LE(count, 15);
+      const std::uint64_t now = threads.passes();
+      const double took = machine.seconds_a_pass(count) * static_cast<double>(now);
+      threads.took(now, std::chrono::duration_cast<PassThreads::Duration>(Seconds(took)));
+      if (stretch >= 10) {
+        seconds += took;
+        passes += now;
+      }
+    }
+    EXPECT_EQ(threads.threads(), machine.fastest) << machine.name;
+    const double at_the_fastest = machine.seconds_a_pass(machine.fastest) * passes;
+    EXPECT_LT(seconds, 1.15 * at_the_fastest) << machine.name;
+  }
+}
+
+TEST(PassThreads, StartsWithAtMostTheFirstCountAndNeverTakesMoreThanTheMost) {
+  const struct {
+    std::int32_t most;
+    std::int32_t first;
+    std::int32_t starts_with;
+  } cases[] = {{15, 15, 15}, {15, 3, 2}, {15, 0, 1}, {1, 8, 1}, {0, 4, 1}, {6, 5, 3}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(PassThreads(c.most, c.first, 1 << 20).threads(), c.starts_with)
+        << c.most << ", " << c.first;
+  }
+}
+
+// A run long enough for several stretches, each from where the last one ended.
+TEST(GridPasses, StretchesOfPassesEqualSinglePasses) {
+  constexpr std::int32_t PASSES = 300;
+  SizedGrid grid({1024, 1024}, SampleType::int16);
+  std::mt19937 generator(5);
+  for (std::uint16_t& word : grid.words()) word = static_cast<std::uint16_t>(generator());
+  SizedGrid expected = grid;
+  SizedGrid next = grid;
+  for (std::int32_t pass = 0; pass < PASSES; ++pass) {
+    gridsmooth::smooth_pass({expected.words().data(), 1024, 1024, SampleType::int16},
+                            next.words().data());
+    std::swap(expected, next);
+  }
+  for (const std::int32_t threads : {1, 4}) {
+    EXPECT_TRUE(smoothed(grid, PASSES, {}, threads, Progress::hidden) == expected) << threads;
+  }
+}
+
+}  // namespace
+}  // namespace gridkit

@@ -1,0 +1,61 @@
+#include "tools/gridkit/commands/grid_files.h"
+
+#include "tools/gridkit/files/input_file.h"
+#include "tools/gridkit/files/named_descriptor.h"
+#include "tools/gridkit/files/output_file.h"
+#include "tools/gridkit/files/resource_failure.h"
+#include "tools/gridkit/formats/format_detection.h"
+
+namespace gridkit {
+
+namespace {
+
+template <typename Check>
+auto named_in_refusal(const std::string& shown, Check check) {
+  try {
+    return check();
+  } catch (const FormatRefusal& refusal) {
+    throw Failure(shown + ": " + refusal.what());
+  }
+}
+
+}  // namespace
+
+std::string_view extension_of(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = path.substr(slash == std::string_view::npos ? 0 : slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  return name.substr(dot + 1);
+}
+
+GridFile load_grid(const std::string& path, std::optional<GridFormat> named, const RawShape& raw) {
+  return on_file(shown_name(path, STANDARD_INPUT), "cannot read", [&] {
+    const InputFile input = read_input(path);
+    return named_in_refusal(input.shown, [&] {
+      return read_grid_file(extension_of(input.name), input.bytes, named, raw);
+    });
+  });
+}
+
+void save_grid(const std::string& path, GridFormat format, const GridFile& file,
+               RawLayout raw_layout) {
+  on_file(shown_name(path, STANDARD_OUTPUT), "cannot write",
+          [&] { write_output(path, write_grid(format, file, raw_layout), OverAnInput::allowed); });
+}
+
+void save_picture(const std::string& path, const PngImage& picture) {
+  on_file(shown_name(path, STANDARD_OUTPUT), "cannot write",
+          [&] { write_output(path, encode_png(picture), OverAnInput::refused); });
+}
+
+GridFormat output_format(const std::string& path, std::optional<GridFormat> named) {
+  return named_in_refusal(path,
+                          [&] { return output_format_of_extension(extension_of(path), named); });
+}
+
+void check_picture_name(const std::string& path) {
+  named_in_refusal(path, [&] { check_picture_extension(extension_of(path)); });
+}
+
+}  // namespace gridkit

@@ -1,0 +1,34 @@
+// Grids and pictures as named files: the one place where a file's name meets its format (by the
+// name's extension), and the format's bytes go through the file layer, with the file's name in
+// every message.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tools/gridkit/formats/grid_formats.h"
+#include "tools/gridkit/formats/png_codec.h"
+
+namespace gridkit {
+
+// The text after the last dot of the file's name; empty for a name without one (a leading dot
+// only hides a file).
+std::string_view extension_of(std::string_view path);
+
+// `named`: the format named on the command line; without it the name and the bytes tell. A raw
+// file has the shape `raw` gives it.
+GridFile load_grid(const std::string& path, std::optional<GridFormat> named, const RawShape& raw);
+// `raw_layout`: the layout of a raw output.
+void save_grid(const std::string& path, GridFormat format, const GridFile& file,
+               RawLayout raw_layout);
+
+void save_picture(const std::string& path, const PngImage& picture);
+
+// The format an output of this name is written in (`named`: the format the command line names),
+// refusing a name whose extension is neither a format gridkit writes nor raw's.
+GridFormat output_format(const std::string& path, std::optional<GridFormat> named);
+// A picture is always a PNG: a name with another format's extension is refused.
+void check_picture_name(const std::string& path);
+
+}  // namespace gridkit

@@ -1,0 +1,163 @@
+#include "tools/gridkit/formats/format_table.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "tools/gridkit/formats/quoted_text.h"
+#include "tools/gridkit/formats/tiff_format.h"
+
+namespace gridkit {
+
+namespace {
+
+GridFile read_raw_file(ByteView bytes, const RawShape& raw) {
+  return {decode_raw(bytes, raw.size, raw.layout), {}};
+}
+Bytes write_raw_file(const GridFile& file, RawLayout layout) {
+  return encode_raw(file.grid, layout);
+}
+
+template <SizedGrid (*READ)(ByteView)>
+GridFile read_plain_file(ByteView bytes, const RawShape&) {
+  return {READ(bytes), {}};
+}
+template <Bytes (*WRITE)(const SizedGrid&)>
+Bytes write_plain_file(const GridFile& file, RawLayout) {
+  return WRITE(file.grid);
+}
+
+GridFile read_tiff_file(ByteView bytes, const RawShape&) { return read_tiff(bytes); }
+Bytes write_tiff_file(const GridFile& file, RawLayout) { return write_tiff(file.grid, file.geo); }
+
+constexpr SampleType SIXTEEN_BIT[] = {SampleType::int16, SampleType::uint16};
+// Unsigned pixels; a signed grid is stored shifted by 32768 and marked so.
+constexpr SampleType UNSIGNED_SIXTEEN_BIT[] = {SampleType::uint16};
+
+// Raw grids have no extension of their own; these are the ones they go by (gridsmooth's .dat,
+// SRTM's .hgt, terrain editors' .r16).
+constexpr std::string_view RAW_EXTENSIONS[] = {"raw", "dat", "bin", "r16", "hgt"};
+constexpr std::string_view PNG_EXTENSIONS[] = {"png"};
+constexpr std::string_view PGM_EXTENSIONS[] = {"pgm"};
+constexpr std::string_view NPY_EXTENSIONS[] = {"npy"};
+constexpr std::string_view TIFF_EXTENSIONS[] = {"tif", "tiff"};
+
+const FormatRow FORMAT_ROWS[] = {
+    {GridFormat::raw, "raw", "raw", RAW_EXTENSIONS, nullptr, read_raw_file, write_raw_file,
+     SIXTEEN_BIT, false},
+    {GridFormat::png, "png", "PNG", PNG_EXTENSIONS, starts_like_png, read_plain_file<read_png>,
+     write_plain_file<write_png>, UNSIGNED_SIXTEEN_BIT, false},
+    {GridFormat::pgm, "pgm", "PGM", PGM_EXTENSIONS, starts_like_pgm, read_plain_file<read_pgm>,
+     write_plain_file<write_pgm>, UNSIGNED_SIXTEEN_BIT, false},
+    {GridFormat::npy, "npy", "NPY", NPY_EXTENSIONS, starts_like_npy, read_plain_file<read_npy>,
+     write_plain_file<write_npy>, SIXTEEN_BIT, false},
+    {GridFormat::tiff, "tiff", "TIFF", TIFF_EXTENSIONS, has_tiff_signature, read_tiff_file,
+     write_tiff_file, SIXTEEN_BIT, true},
+};
+
+// The image and array formats a grid might be asked to be in.
+constexpr std::string_view JPEG_EXTENSIONS[] = {"jpg", "jpeg"};
+constexpr std::string_view JPEG_2000_EXTENSIONS[] = {"jp2"};
+constexpr std::string_view GIF_EXTENSIONS[] = {"gif"};
+constexpr std::string_view BMP_EXTENSIONS[] = {"bmp"};
+constexpr std::string_view WEBP_EXTENSIONS[] = {"webp"};
+constexpr std::string_view PPM_EXTENSIONS[] = {"ppm"};
+constexpr std::string_view PBM_EXTENSIONS[] = {"pbm"};
+constexpr std::string_view PNM_EXTENSIONS[] = {"pnm"};
+constexpr std::string_view PAM_EXTENSIONS[] = {"pam"};
+constexpr std::string_view EXR_EXTENSIONS[] = {"exr"};
+constexpr std::string_view NPZ_EXTENSIONS[] = {"npz"};
+
+constexpr ForeignFormat FOREIGN_FORMATS[] = {
+    {"JPEG", JPEG_EXTENSIONS}, {"JPEG 2000", JPEG_2000_EXTENSIONS},
+    {"GIF", GIF_EXTENSIONS},   {"BMP", BMP_EXTENSIONS},
+    {"WebP", WEBP_EXTENSIONS}, {"PPM", PPM_EXTENSIONS},
+    {"PBM", PBM_EXTENSIONS},   {"PNM", PNM_EXTENSIONS},
+    {"PAM", PAM_EXTENSIONS},   {"OpenEXR", EXR_EXTENSIONS},
+    {"NPZ", NPZ_EXTENSIONS},
+};
+
+bool has_extension(std::span<const std::string_view> extensions, std::string_view extension) {
+  return std::ranges::any_of(
+      extensions, [&](std::string_view known) { return equal_ignoring_case(extension, known); });
+}
+
+std::string in_a_sentence(const std::vector<std::string>& items, std::string_view last_joint) {
+  std::string sentence;
+  for (std::size_t at = 0; at < items.size(); ++at) {
+    if (at > 0) sentence += at + 1 == items.size() ? last_joint : ", ";
+    sentence += items[at];
+  }
+  return sentence;
+}
+
+std::vector<std::string> dotted(std::span<const std::string_view> extensions) {
+  std::vector<std::string> items;
+  for (const std::string_view extension : extensions) items.push_back("." + std::string(extension));
+  return items;
+}
+
+}  // namespace
+
+std::span<const FormatRow> format_rows() { return FORMAT_ROWS; }
+std::span<const ForeignFormat> foreign_formats() { return FOREIGN_FORMATS; }
+
+const FormatRow& format_row(GridFormat format) {
+  for (const FormatRow& row : FORMAT_ROWS) {
+    if (row.format == format) return row;
+  }
+  throw Failure("unknown grid format");
+}
+
+const FormatRow* row_of_extension(std::string_view extension) {
+  for (const FormatRow& row : FORMAT_ROWS) {
+    if (has_extension(row.extensions, extension)) return &row;
+  }
+  return nullptr;
+}
+
+const ForeignFormat* foreign_of_extension(std::string_view extension) {
+  for (const ForeignFormat& foreign : FOREIGN_FORMATS) {
+    if (has_extension(foreign.extensions, extension)) return &foreign;
+  }
+  return nullptr;
+}
+
+std::string format_words(std::string_view separator) {
+  std::string words;
+  for (const FormatRow& row : FORMAT_ROWS) {
+    words += (words.empty() ? "" : std::string(separator)) + std::string(row.word);
+  }
+  return words;
+}
+
+std::string formats_in_a_sentence(std::string_view FormatRow::*spelling, bool with_raw) {
+  std::vector<std::string> items;
+  for (const FormatRow& row : FORMAT_ROWS) {
+    if (with_raw || row.format != GridFormat::raw) items.emplace_back(row.*spelling);
+  }
+  return in_a_sentence(items, " and ");
+}
+
+std::string extension_list(const FormatRow& row, std::string_view last_joint) {
+  return in_a_sentence(dotted(row.extensions), last_joint);
+}
+
+std::string read_extension_list() {
+  std::vector<std::string> items;
+  for (const FormatRow& row : FORMAT_ROWS) {
+    if (row.format == GridFormat::raw) continue;
+    const std::vector<std::string> of_row = dotted(row.extensions);
+    items.insert(items.end(), of_row.begin(), of_row.end());
+  }
+  return in_a_sentence(items, " or ");
+}
+
+GridFile read_grid(GridFormat format, ByteView bytes, const RawShape& raw) {
+  return format_row(format).read(bytes, raw);
+}
+
+Bytes write_grid(GridFormat format, const GridFile& file, RawLayout raw_layout) {
+  return format_row(format).write(file, raw_layout);
+}
+
+}  // namespace gridkit
