@@ -12,7 +12,8 @@ add_compile_options(-Wall -Wextra -Wpedantic -fno-omit-frame-pointer -fvisibilit
 # either is the "." the names are relative to. The build folder may lie inside the source tree:
 # its maps come last, and the last map that matches wins. A link-time optimisation compiles
 # again when it links, in the same folder, so it takes the same maps.
-set(prefix_maps -ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${PROJECT_BINARY_DIR}=.
+set(prefix_maps -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+                -ffile-prefix-map=${PROJECT_BINARY_DIR}=.
                 -ffile-prefix-map=$<TARGET_PROPERTY:BINARY_DIR>=.)
 add_compile_options(${prefix_maps})
 add_link_options("$<$<BOOL:$<TARGET_PROPERTY:INTERPROCEDURAL_OPTIMIZATION>>:${prefix_maps}>")

@@ -12,11 +12,11 @@ endif()
 # An installed program carries no .comment, the names of the compilers that made its parts,
 # which Debian's own packages strip too; what strips it (cmake --install --strip, cpack) comes
 # after.
+set(installed "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
 foreach(program IN LISTS programs)
   install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(CODE "execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment
-    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>\"
-    COMMAND_ERROR_IS_FATAL ANY)")
+    \"${installed}/$<TARGET_FILE_NAME:${program}>\" COMMAND_ERROR_IS_FATAL ANY)")
 endforeach()
 
 file(READ LICENSE license)
