@@ -68,7 +68,7 @@ void run_passes(const GridView& source, void* result, std::int64_t passes, std::
 py::array smooth(const py::array& array, const py::handle& passes, const py::handle& edges,
                  const py::handle& nodata, const py::handle& threads, const py::object& out) {
   GridView source = grid_view_of(array);
-  const gridsmooth::PassOptions how{edge_mode(edges), nodata_value(nodata)};
+  const gridsmooth::PassOptions how{edge_mode(edges), nodata_value(nodata, source.type)};
   const std::int64_t count = whole_number("passes", passes, 0, INT64_MAX);
   const std::int32_t most_threads = thread_count(threads);
   const bool given_out = !out.is_none();

@@ -5,6 +5,7 @@
 #include "tools/gridkit/commands/grid_passes.h"
 #include "tools/gridkit/commands/option_values.h"
 #include "tools/gridkit/commands/pass_words.h"
+#include "tools/gridkit/grid/sample_types.h"
 
 namespace py = pybind11;
 
@@ -39,9 +40,15 @@ gridsmooth::EdgeMode edge_mode(const py::handle& word) {
   return word_value("edges", word.cast<std::string>(), EDGE_WORDS);
 }
 
-std::optional<std::int32_t> nodata_value(const py::handle& value) {
+std::optional<double> nodata_value(const py::handle& value, gridsmooth::SampleType type) {
   if (value.is_none()) return std::nullopt;
-  return static_cast<std::int32_t>(whole_number("nodata", value, -32768, 65535));
+  const auto number = static_cast<double>(whole_number("nodata", value, INT32_MIN, INT32_MAX));
+  const SampleTypeRow& row = sample_type_row(type);
+  if (!type_holds(row, number)) {
+    throw Failure("cannot take nodata " + number_text(number) + ": its samples run from " +
+                  number_text(row.lowest) + " to " + number_text(row.highest));
+  }
+  return number;
 }
 
 std::int32_t thread_count(const py::handle& value) {

@@ -126,7 +126,7 @@ def test_refusals_name_what_is_wrong_and_write_nothing():
         (dict(nodata=1.5), TypeError, "nodata: a whole number is needed, not float"),
         (dict(nodata="0"), TypeError, "nodata: a whole number is needed, not str"),
         (dict(nodata=True), TypeError, "not bool"),
-        (dict(nodata=70000), ValueError, "nodata: '70000' is not a decimal number from -32768 to 65535"),
+        (dict(nodata=70000), ValueError, "cannot take nodata 70000: its samples run from -32768 to 32767"),
         (dict(passes=-1), ValueError, "passes: '-1' is not a decimal number from 0"),
         (dict(passes=2.0), TypeError, "passes: a whole number is needed"),
         (dict(threads=0), ValueError, "threads: '0' is not a decimal number from 1 to 1024"),
