@@ -12,8 +12,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH TZ=Pac
                         cpack -G DEB -C "${CONFIG}" -B "${FOLDER}"
                         --config "${BUILD}/CPackConfig.cmake"
                 RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
-file(GLOB package "${FOLDER}/*[0-9]_*.deb")
-file(GLOB debug_package "${FOLDER}/*-dbgsym_*.ddeb")
+file(GLOB package "${FOLDER}/gridsmooth_*.deb")
+file(GLOB debug_package "${FOLDER}/gridsmooth-dbgsym_*.ddeb")
 if(NOT status EQUAL 0 OR NOT package)
   message(FATAL_ERROR "cpack -G DEB failed (${status}):\n${log}")
 endif()
