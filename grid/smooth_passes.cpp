@@ -166,13 +166,14 @@ class BandedPasses {
 
   // Every round of `band`, and whatever other bands are left untaken while it waits.
   void run_band(std::int32_t band) {
-    std::vector<std::byte> scratch(rounds_.scratch_bytes());
+    // Written before it is read: no zeroing.
+    const auto scratch = std::make_unique_for_overwrite<std::byte[]>(rounds_.scratch_bytes());
     // A thread that comes back from a long wait may find rounds over that others did for it.
     for (std::int64_t round = 0; round < rounds_.rounds(); ++round) {
-      round = wait_for_rounds(round, scratch);
-      if (round < rounds_.rounds() && take(band, round)) smooth_band(band, round, scratch);
+      round = wait_for_rounds(round, scratch.get());
+      if (round < rounds_.rounds() && take(band, round)) smooth_band(band, round, scratch.get());
     }
-    wait_for_rounds(rounds_.rounds(), scratch);
+    wait_for_rounds(rounds_.rounds(), scratch.get());
   }
 
  private:
@@ -187,8 +188,8 @@ class BandedPasses {
                                                            std::memory_order_relaxed);
   }
 
-  void smooth_band(std::int32_t band, std::int64_t round, std::vector<std::byte>& scratch) {
-    rounds_.smooth(band, round, scratch.data());
+  void smooth_band(std::int32_t band, std::int64_t round, std::byte* scratch) {
+    rounds_.smooth(band, round, scratch);
     if (bands_done_.fetch_add(1, std::memory_order_acq_rel) + 1 ==
         (round + 1) * static_cast<std::int64_t>(bands_)) {
       rounds_done_.store(round + 1, std::memory_order_release);
@@ -199,7 +200,7 @@ class BandedPasses {
 
   // Until at least `rounds` rounds are over, taking the bands of the one under way that
   // nobody has; returns how many are over.
-  std::int64_t wait_for_rounds(std::int64_t rounds, std::vector<std::byte>& scratch) {
+  std::int64_t wait_for_rounds(std::int64_t rounds, std::byte* scratch) {
     for (std::int32_t spins = 1;; ++spins) {
       const std::uint32_t wake = wake_.load(std::memory_order_acquire);
       const std::int64_t done = rounds_done_.load(std::memory_order_acquire);
@@ -213,7 +214,7 @@ class BandedPasses {
     }
   }
 
-  bool take_untaken_bands(std::int64_t round, std::vector<std::byte>& scratch) {
+  bool take_untaken_bands(std::int64_t round, std::byte* scratch) {
     bool took = false;
     for (std::int32_t band = 0; band < bands_; ++band) {
       if (turns_[band].next_round.load(std::memory_order_relaxed) == round && take(band, round)) {
