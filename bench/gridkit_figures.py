@@ -17,7 +17,7 @@ TMPFS = Path("/dev/shm")
 THREAD_COUNTS = (1, 2, 4, 8, 15)
 MANY_PASSES = 1000
 LOADED_PASSES = 300
-BATCH_GRIDS = 500
+BATCH_GRIDS = 300
 
 # The README's recipe, run from the folder of the grids into DST.
 XARGS_RECIPE = r"""cd "$1" && find . -type f -name '*.dat' -print0 |

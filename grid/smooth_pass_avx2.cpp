@@ -203,14 +203,19 @@ template <typename Sample, bool heeds_nodata>
 
 }  // namespace
 
+// uint8 rows are the portable ones, which the compiler vectorises here in AVX2.
 template <SampleType type>
 [[gnu::target("avx2")]] void avx2_row(const RowNeighbourhood& rows) {
-  smooth_interior<SampleOf<type>, false>(rows);
-  smooth_border_columns<SampleOf<type>>(rows);
+  if constexpr (type == SampleType::uint8) {
+    smooth_row_portably<std::uint8_t>(rows);
+  } else {
+    smooth_interior<SampleOf<type>, false>(rows);
+    smooth_border_columns<SampleOf<type>>(rows);
+  }
 }
 
-// 16-bit samples in the lanes above; float32 ones as the portable rows have them, which the
-// compiler vectorises here in AVX2.
+// 16-bit samples in the lanes above; uint8 and float32 ones as the portable rows have them,
+// which the compiler vectorises here in AVX2.
 template <SampleType type>
 [[gnu::target("avx2")]] void avx2_nodata_row(const RowNeighbourhood& rows) {
   if constexpr (sample_bytes(type) == 2) {
@@ -222,17 +227,9 @@ template <SampleType type>
   }
 }
 
-template void avx2_nodata_row<SampleType::int16>(const RowNeighbourhood&);
-template void avx2_nodata_row<SampleType::uint16>(const RowNeighbourhood&);
-#ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
-template void avx2_nodata_row<SampleType::float32>(const RowNeighbourhood&);
-#endif
+GRIDSMOOTH_ROWS_OF_EVERY_TYPE(avx2_nodata_row)
 
-template void avx2_row<SampleType::int16>(const RowNeighbourhood&);
-template void avx2_row<SampleType::uint16>(const RowNeighbourhood&);
-#ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
-template void avx2_row<SampleType::float32>(const RowNeighbourhood&);
-#endif
+GRIDSMOOTH_ROWS_OF_EVERY_TYPE(avx2_row)
 
 // The C library has asked the processor already, at start; every question asked again is a
 // CPUID instruction, which a virtual machine traps to its host.

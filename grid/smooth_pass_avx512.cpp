@@ -422,31 +422,27 @@ template <SampleType type>
 [[gnu::target(GRIDSMOOTH_AVX512)]] void avx512_row(const RowNeighbourhood& rows) {
   if constexpr (type == SampleType::float32) {
     smooth_float_row<false>(rows);
+  } else if constexpr (type == SampleType::uint8) {
+    smooth_row_portably<std::uint8_t>(rows);
   } else {
     smooth_row<SampleOf<type>>(rows);
   }
 }
 
-template void avx512_row<SampleType::int16>(const RowNeighbourhood&);
-template void avx512_row<SampleType::uint16>(const RowNeighbourhood&);
+GRIDSMOOTH_ROWS_OF_EVERY_TYPE(avx512_row)
 
 template <SampleType type>
 [[gnu::target(GRIDSMOOTH_AVX512)]] void avx512_nodata_row(const RowNeighbourhood& rows) {
   if constexpr (type == SampleType::float32) {
     smooth_float_row<true>(rows);
+  } else if constexpr (type == SampleType::uint8) {
+    smooth_row_with_nodata<std::uint8_t>(rows);
   } else {
     smooth_word_row_with_nodata<SampleOf<type>>(rows);
   }
 }
 
-template void avx512_nodata_row<SampleType::int16>(const RowNeighbourhood&);
-template void avx512_nodata_row<SampleType::uint16>(const RowNeighbourhood&);
-#ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
-template void avx512_nodata_row<SampleType::float32>(const RowNeighbourhood&);
-#endif
-#ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
-template void avx512_row<SampleType::float32>(const RowNeighbourhood&);
-#endif
+GRIDSMOOTH_ROWS_OF_EVERY_TYPE(avx512_nodata_row)
 
 bool processor_runs_avx512() { return processor_has_avx512() && system_keeps_avx512_state(); }
 

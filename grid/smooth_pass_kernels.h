@@ -73,6 +73,19 @@ void smooth_pass_with(const PassKernel& kernel, const GridView& source, void* re
 #define GRIDSMOOTH_HAS_FLOAT_ROWS 1
 #endif
 
+// Instantiates a kernel's row template for every sample type this build smooths.
+#ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
+#define GRIDSMOOTH_FLOAT_ROW_OF(row) \
+  template void row<SampleType::float32>(const RowNeighbourhood&);
+#else
+#define GRIDSMOOTH_FLOAT_ROW_OF(row)
+#endif
+#define GRIDSMOOTH_ROWS_OF_EVERY_TYPE(row)                        \
+  template void row<SampleType::int16>(const RowNeighbourhood&);  \
+  template void row<SampleType::uint16>(const RowNeighbourhood&); \
+  template void row<SampleType::uint8>(const RowNeighbourhood&);  \
+  GRIDSMOOTH_FLOAT_ROW_OF(row)
+
 // Portable C++ that the compiler vectorises for whatever the build targets; takes any width.
 template <SampleType type>
 void plain_row(const RowNeighbourhood& rows);

@@ -9,11 +9,6 @@ void plain_nodata_row(const RowNeighbourhood& rows) {
   smooth_row_with_nodata<SampleOf<type>>(rows);
 }
 
-template void plain_nodata_row<SampleType::int16>(const RowNeighbourhood&);
-template void plain_nodata_row<SampleType::uint16>(const RowNeighbourhood&);
-template void plain_nodata_row<SampleType::uint8>(const RowNeighbourhood&);
-#ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
-template void plain_nodata_row<SampleType::float32>(const RowNeighbourhood&);
-#endif
+GRIDSMOOTH_ROWS_OF_EVERY_TYPE(plain_nodata_row)
 
 }  // namespace gridsmooth

@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint64_t CELL_PASSES_PER_THREAD = std::uint64_t{4} << 20;
 
 gridsmooth::GridView view_of(const SizedGrid& grid) {
-  return {grid.words().data(), grid.width(), grid.height(), grid.type()};
+  return {grid.bytes().data(), grid.width(), grid.height(), grid.type()};
 }
 
 // The three grids of a run: the passes go from `source` into `result` through `spare`.
@@ -47,7 +47,7 @@ struct PassBuffers {
   }
 
   void pass(std::uint64_t passes, std::int32_t threads) {
-    gridsmooth::smooth_passes(view_of(source), result.words().data(), spare.words().data(),
+    gridsmooth::smooth_passes(view_of(source), result.bytes().data(), spare.bytes().data(),
                               static_cast<std::int64_t>(passes), threads, how);
   }
 };
