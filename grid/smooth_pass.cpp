@@ -3,7 +3,6 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -144,7 +143,9 @@ PassPlan plan_pass(const PassKernel& kernel, const GridView& source, void* resul
                    const PassOptions& options) {
   const std::optional<std::uint32_t> nodata = nodata_bits(source.type, options.nodata);
   const TypeRows* rows = serving_rows(kernel, source.type, nodata.has_value(), source.width);
-  if (rows == nullptr) std::abort();
+  // A type that no kernel of this build smooths (floats in the Windows tool): a caller's fault,
+  // stopped without the C library, which the Windows tool does not link.
+  if (rows == nullptr) __builtin_trap();
   return {static_cast<const std::byte*>(source.samples),
           static_cast<std::byte*>(result),
           source.width,
