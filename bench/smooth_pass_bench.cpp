@@ -28,6 +28,14 @@ namespace {
 const std::string COPY_NAME = "copy_grid";
 const std::string FLOAT_PREFIX = "float32_";
 const std::string BYTE_PREFIX = "uint8_";
+
+// The copy a benchmark is measured by: of the grid of its sample type, which its name begins
+// with (none for int16).
+std::string copy_name_for(const std::string& name) {
+  if (name.starts_with(FLOAT_PREFIX)) return COPY_NAME + "_float32";
+  if (name.starts_with(BYTE_PREFIX)) return COPY_NAME + "_uint8";
+  return COPY_NAME;
+}
 const std::string PASSES_COUNTER = "passes";
 constexpr std::int32_t SIDES[] = {1024, 1201, 4097};
 
@@ -134,16 +142,16 @@ benchmark::internal::Benchmark* at_every_side(benchmark::internal::Benchmark* be
 }
 
 // Every kernel of the table this processor runs, on signed grids wrapped at the edges and on
-// float32 and uint8 ones (their names begin with the type, and so does the copy they are
-// measured by);
-// the chosen kernel also on unsigned samples with nearest edges, with nodata (none in the grid,
-// or one cell in 16), and many passes on many threads.
+// float32 and uint8 ones (their names begin with the type; the copy they are measured by ends
+// with it), and with nodata on grids with voids; the chosen kernel also on unsigned samples with
+// nearest edges, with nodata on a grid of random words (which hold almost none), and many
+// passes on many threads.
 void register_benchmarks() {
   const std::pair<SampleType, std::string> types[] = {{SampleType::int16, ""},
                                                       {SampleType::float32, FLOAT_PREFIX},
                                                       {SampleType::uint8, BYTE_PREFIX}};
   for (const auto& [type, prefix] : types) {
-    at_every_side(benchmark::RegisterBenchmark((prefix + COPY_NAME).c_str(), copy_grid, type));
+    at_every_side(benchmark::RegisterBenchmark(copy_name_for(prefix).c_str(), copy_grid, type));
   }
   for (const PassKernel& pass : pass_kernels()) {
     if (!pass.runs_here()) {
@@ -154,6 +162,12 @@ void register_benchmarks() {
       at_every_side(benchmark::RegisterBenchmark((prefix + "kernel_" + pass.name).c_str(), kernel,
                                                  &pass, type, PassOptions{}, false));
     }
+    at_every_side(benchmark::RegisterBenchmark(
+        ("kernel_" + std::string(pass.name) + "_nodata_voids").c_str(), kernel, &pass,
+        SampleType::int16, PassOptions{EdgeMode::wrap, INT16_MIN}, true));
+    at_every_side(benchmark::RegisterBenchmark(
+        (FLOAT_PREFIX + "kernel_" + pass.name + "_nodata_voids").c_str(), kernel, &pass,
+        SampleType::float32, PassOptions{EdgeMode::wrap, NAN}, true));
   }
   const PassKernel* chosen = &chosen_pass_kernel();
   at_every_side(benchmark::RegisterBenchmark("chosen_unsigned_nearest", kernel, chosen,
@@ -161,12 +175,6 @@ void register_benchmarks() {
                                              false));
   at_every_side(benchmark::RegisterBenchmark("chosen_nodata", kernel, chosen, SampleType::int16,
                                              PassOptions{EdgeMode::wrap, INT16_MIN}, false));
-  at_every_side(benchmark::RegisterBenchmark("chosen_nodata_voids", kernel, chosen,
-                                             SampleType::int16,
-                                             PassOptions{EdgeMode::wrap, INT16_MIN}, true));
-  at_every_side(benchmark::RegisterBenchmark((FLOAT_PREFIX + "chosen_nodata_voids").c_str(), kernel,
-                                             chosen, SampleType::float32,
-                                             PassOptions{EdgeMode::wrap, NAN}, true));
   auto* passes = benchmark::RegisterBenchmark("passes", many_passes);
   for (const std::int64_t threads : {1, 2, 4, 8, 15}) passes->Args({1024, threads, 1000});
   for (const std::int64_t threads : {1, 15}) passes->Args({4097, threads, 20});
@@ -199,16 +207,14 @@ class CopyRatioReporter : public benchmark::ConsoleReporter {
     for (const auto& [name, time] : times) {
       const std::size_t side_start = name.find('/');
       const std::string side = name.substr(side_start, name.find('/', side_start + 1) - side_start);
-      const std::string type = name.starts_with(FLOAT_PREFIX)  ? FLOAT_PREFIX
-                               : name.starts_with(BYTE_PREFIX) ? BYTE_PREFIX
-                                                               : "";
-      const auto copy = times.find(type + COPY_NAME + side);
-      if (name.starts_with(type + COPY_NAME) || copy == times.end()) continue;
+      const std::string copy_name = copy_name_for(name);
+      const auto copy = times.find(copy_name + side);
+      if (name.starts_with(COPY_NAME) || copy == times.end()) continue;
       // Many passes count as one each.
       const auto passes = passes_.find(name);
       const bool many = passes != passes_.end();
       const double time_of_one = many ? time / passes->second : time;
-      std::cout << name << (many ? ", a pass" : "") << " / " << type << COPY_NAME << side << ": "
+      std::cout << name << (many ? ", a pass" : "") << " / " << copy_name << side << ": "
                 << std::fixed << std::setprecision(2) << time_of_one / copy->second << "x\n";
     }
   }

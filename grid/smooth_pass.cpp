@@ -35,7 +35,7 @@ constexpr TypeRows AVX2_ROWS[] = {
     {SampleType::uint16, false, avx2_narrowest(2), avx2_row<SampleType::uint16>},
 #ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
     {SampleType::float32, false, avx2_narrowest(4), avx2_row<SampleType::float32>},
-    {SampleType::float32, true, 1, avx2_nodata_row<SampleType::float32>},
+    {SampleType::float32, true, avx2_narrowest(4), avx2_nodata_row<SampleType::float32>},
 #endif
     {SampleType::uint8, false, 1, avx2_row<SampleType::uint8>},
     {SampleType::uint8, true, 1, avx2_nodata_row<SampleType::uint8>},

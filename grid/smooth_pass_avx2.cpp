@@ -175,10 +175,83 @@ template <typename Sample>
                       mean);
 }
 
+// Which of four float32 samples lack data (all ones there): those equal to `nodata`, and the
+// NaN ones where NaN is nodata (`nan_is_nodata` all ones).
+[[gnu::always_inline, gnu::target("avx2")]] inline __m128 lacking_data(const float* samples,
+                                                                       __m128 nodata,
+                                                                       __m128 nan_is_nodata) {
+  const __m128 values = _mm_loadu_ps(samples);
+  return _mm_or_ps(_mm_cmp_ps(values, nodata, _CMP_EQ_OQ),
+                   _mm_and_ps(_mm_cmp_ps(values, values, _CMP_UNORD_Q), nan_is_nodata));
+}
+
+// A neighbour widened to double where it holds data, zero where it lacks it.
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256d data_of(const float* samples,
+                                                                   __m128 lacking) {
+  return _mm256_cvtps_pd(_mm_andnot_ps(lacking, _mm_loadu_ps(samples)));
+}
+
+// Four float32 cells of a grid with nodata, as the portable rows reckon them: the neighbours
+// with data widened to double (the others to zero) and summed from zero up, left, right, down,
+// divided by their count and rounded once.
+[[gnu::always_inline, gnu::target("avx2")]] inline __m128 mean_of_data_floats(
+    const float* cell, const float* up, const float* left, const float* right, const float* down,
+    __m128 nodata, __m128 nan_is_nodata) {
+  const __m128 lacking_up = lacking_data(up, nodata, nan_is_nodata);
+  const __m128 lacking_left = lacking_data(left, nodata, nan_is_nodata);
+  const __m128 lacking_right = lacking_data(right, nodata, nan_is_nodata);
+  const __m128 lacking_down = lacking_data(down, nodata, nan_is_nodata);
+  __m256d sum = _mm256_add_pd(_mm256_setzero_pd(), data_of(up, lacking_up));
+  sum = _mm256_add_pd(sum, data_of(left, lacking_left));
+  sum = _mm256_add_pd(sum, data_of(right, lacking_right));
+  sum = _mm256_add_pd(sum, data_of(down, lacking_down));
+  // Each lacking neighbour's mask is -1.
+  const __m128i count = _mm_add_epi32(
+      _mm_set1_epi32(4),
+      _mm_add_epi32(
+          _mm_add_epi32(_mm_castps_si128(lacking_up), _mm_castps_si128(lacking_left)),
+          _mm_add_epi32(_mm_castps_si128(lacking_right), _mm_castps_si128(lacking_down))));
+  const __m256d divisor = _mm256_cvtepi32_pd(_mm_max_epi32(count, _mm_set1_epi32(1)));
+  const __m128 mean = _mm256_cvtpd_ps(_mm256_div_pd(sum, divisor));
+  const __m128 keeps = _mm_or_ps(lacking_data(cell, nodata, nan_is_nodata),
+                                 _mm_castsi128_ps(_mm_cmpeq_epi32(count, _mm_setzero_si128())));
+  return _mm_blendv_ps(mean, _mm_loadu_ps(cell), keeps);
+}
+
+// Eight float32 cells of a grid with nodata from `column` on; four without nodata about them
+// take the mean of four, which is the same and costs less.
+[[gnu::always_inline, gnu::target("avx2")]] inline void smooth_floats_with_nodata(
+    const RowNeighbourhood& rows, std::int32_t column) {
+  const float nodata = nodata_sample<float>(rows);
+  const __m128 nodata_lanes = _mm_set1_ps(nodata);
+  const __m128 nan_is_nodata = _mm_castsi128_ps(_mm_set1_epi32(nodata != nodata ? -1 : 0));
+  const float* middle = samples_of<float>(rows.middle) + column;
+  const float* above = samples_of<float>(rows.above) + column;
+  const float* below = samples_of<float>(rows.below) + column;
+  float* out = samples_of<float>(rows.out) + column;
+  for (std::int32_t quarter = 0; quarter < 8; quarter += 4) {
+    const float* cell = middle + quarter;
+    const __m128 lacking =
+        _mm_or_ps(_mm_or_ps(lacking_data(cell - 1, nodata_lanes, nan_is_nodata),
+                            lacking_data(cell + 1, nodata_lanes, nan_is_nodata)),
+                  _mm_or_ps(_mm_or_ps(lacking_data(above + quarter, nodata_lanes, nan_is_nodata),
+                                      lacking_data(below + quarter, nodata_lanes, nan_is_nodata)),
+                            lacking_data(cell, nodata_lanes, nan_is_nodata)));
+    const __m128 mean =
+        _mm_movemask_ps(lacking) == 0
+            ? mean_of_four_floats(above + quarter, cell - 1, cell + 1, below + quarter)
+            : mean_of_data_floats(cell, above + quarter, cell - 1, cell + 1, below + quarter,
+                                  nodata_lanes, nan_is_nodata);
+    _mm_storeu_ps(out + quarter, mean);
+  }
+}
+
 template <typename Sample, bool heeds_nodata>
 [[gnu::always_inline, gnu::target("avx2")]] inline void smooth_vector(const RowNeighbourhood& rows,
                                                                       std::int32_t column) {
-  if constexpr (heeds_nodata) {
+  if constexpr (heeds_nodata && std::is_floating_point_v<Sample>) {
+    smooth_floats_with_nodata(rows, column);
+  } else if constexpr (heeds_nodata) {
     smooth_lanes_with_nodata<Sample>(rows, column);
   } else {
     smooth_lanes<Sample>(rows, column);
@@ -214,16 +287,16 @@ template <SampleType type>
   }
 }
 
-// 16-bit samples in the lanes above; uint8 and float32 ones as the portable rows have them,
+// 16-bit and float32 samples in the lanes above; uint8 ones as the portable rows have them,
 // which the compiler vectorises here in AVX2.
 template <SampleType type>
 [[gnu::target("avx2")]] void avx2_nodata_row(const RowNeighbourhood& rows) {
-  if constexpr (sample_bytes(type) == 2) {
+  if constexpr (type == SampleType::uint8) {
+    smooth_row_with_nodata<std::uint8_t>(rows);
+  } else {
     smooth_interior<SampleOf<type>, true>(rows);
     nodata_rows::smooth_cell<SampleOf<type>>(rows, 0);
     nodata_rows::smooth_cell<SampleOf<type>>(rows, rows.width - 1);
-  } else {
-    smooth_row_with_nodata<SampleOf<type>>(rows);
   }
 }
 

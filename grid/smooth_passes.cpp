@@ -29,85 +29,183 @@ void pause_briefly() {
 constexpr std::int32_t SPINS_BETWEEN_LOOKS = 1 << 7;
 constexpr std::int32_t SPINS_BEFORE_SLEEPING = 1 << 12;
 
-// The passes in order: the first from the source, then to and fro between `spare` and `result`
-// so that the last lands in `result`.
-struct PassSequence {
-  PassPlan first;
-  PassPlan into_result;
-  PassPlan into_spare;
-  std::int64_t passes;
+// A band's window of rows for a round of passes: a round smooths its band `depth` passes deep
+// between two waits for the others, in rows of its own that stay in its core's cache, and
+// needs as many rows around the band: each pass loses one at each side, except at a side of
+// the grid whose edge is not wrapped, where the window ends and the edge mode rules.
+constexpr std::size_t WINDOW_BYTES = std::size_t{512} << 10;
+constexpr std::int32_t DEEPEST_ROUND = 8;
 
-  const PassPlan& plan(std::int64_t pass) const {
-    if (pass == 0) return first;
-    return (passes - 1 - pass) % 2 == 0 ? into_result : into_spare;
+// The passes in rounds of `depth`, each round from the grid the last one left into the other
+// grid of the two, so that the last lands in `result`; a round of one pass goes from grid to
+// grid directly.
+class PassRounds {
+ public:
+  PassRounds(const GridView& source, void* result, void* spare, std::int64_t passes,
+             std::int32_t bands, const PassOptions& options)
+      : source_(source),
+        result_(static_cast<std::byte*>(result)),
+        spare_(static_cast<std::byte*>(spare)),
+        options_(options),
+        kernel_(chosen_pass_kernel()),
+        passes_(passes),
+        bands_(bands),
+        row_bytes_(static_cast<std::size_t>(source.width) * sample_bytes(source.type)),
+        depth_(round_depth()),
+        rounds_((passes + depth_ - 1) / depth_) {}
+
+  std::int64_t rounds() const { return rounds_; }
+
+  // Room for the two windows of one thread's rounds.
+  std::size_t scratch_bytes() const {
+    return depth_ == 1 ? 0 : 2 * window_rows(depth_) * row_bytes_;
   }
+
+  void smooth(std::int32_t band, std::int64_t round, std::byte* scratch) const {
+    const GridView from = view_of(input_of(round));
+    if (depth_ == 1) {
+      smooth_rows(plan_pass(kernel_, from, output_of(round), options_), band_end(band - 1),
+                  band_end(band));
+    } else {
+      smooth_in_window(band, round, from, scratch);
+    }
+  }
+
+ private:
+  // The deepest round whose window fits a core's cache, and one pass where the bands are too
+  // thin for halos or alone (one band waits for no one).
+  std::int32_t round_depth() const {
+    const std::int32_t thinnest = band_end(0);
+    const std::int32_t depth = std::clamp(thinnest / 4, 1, DEEPEST_ROUND);
+    return bands_ > 1 && window_rows(depth) * row_bytes_ <= WINDOW_BYTES ? depth : 1;
+  }
+
+  // The rows of the widest window `depth` passes deep: bands differ by one row at most.
+  std::size_t window_rows(std::int32_t depth) const {
+    return static_cast<std::size_t>(band_end(0)) + 1 + 2 * static_cast<std::size_t>(depth);
+  }
+
+  // The first row after `band`.
+  std::int32_t band_end(std::int32_t band) const {
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(source_.height) * (band + 1) /
+                                     bands_);
+  }
+
+  GridView view_of(const void* samples) const {
+    GridView view = source_;
+    view.samples = samples;
+    return view;
+  }
+
+  const std::byte* input_of(std::int64_t round) const {
+    return round == 0 ? static_cast<const std::byte*>(source_.samples) : output_of(round - 1);
+  }
+
+  std::byte* output_of(std::int64_t round) const {
+    return (rounds_ - 1 - round) % 2 == 0 ? result_ : spare_;
+  }
+
+  const std::byte* row_of(const GridView& grid, std::int64_t row) const {
+    const std::int64_t height = source_.height;
+    const std::int64_t inside = ((row % height) + height) % height;
+    return static_cast<const std::byte*>(grid.samples) +
+           static_cast<std::size_t>(inside) * row_bytes_;
+  }
+
+  void smooth_in_window(std::int32_t band, std::int64_t round, const GridView& from,
+                        std::byte* scratch) const {
+    const std::int32_t first = band_end(band - 1);
+    const std::int32_t end = band_end(band);
+    const auto passes =
+        static_cast<std::int32_t>(std::min<std::int64_t>(depth_, passes_ - round * depth_));
+    const bool wrapped = options_.edges == EdgeMode::wrap;
+    const std::int32_t top = wrapped ? first - passes : std::max(first - passes, 0);
+    const std::int32_t bottom = wrapped ? end + passes : std::min(end + passes, source_.height);
+    const bool grid_top = !wrapped && top == 0;
+    const bool grid_bottom = !wrapped && bottom == source_.height;
+    const std::int32_t rows = bottom - top;
+    std::byte* window = scratch;
+    std::byte* next = scratch + static_cast<std::size_t>(rows) * row_bytes_;
+    for (std::int32_t row = 0; row < rows; ++row) {
+      std::memcpy(window + static_cast<std::size_t>(row) * row_bytes_, row_of(from, top + row),
+                  row_bytes_);
+    }
+    for (std::int32_t pass = 1; pass <= passes; ++pass) {
+      GridView in_window = source_;
+      in_window.samples = window;
+      in_window.height = rows;
+      smooth_rows(plan_pass(kernel_, in_window, next, options_), grid_top ? 0 : pass,
+                  grid_bottom ? rows : rows - pass);
+      std::swap(window, next);
+    }
+    std::memcpy(output_of(round) + static_cast<std::size_t>(first) * row_bytes_,
+                window + static_cast<std::size_t>(first - top) * row_bytes_,
+                static_cast<std::size_t>(end - first) * row_bytes_);
+  }
+
+  const GridView source_;
+  std::byte* const result_;
+  std::byte* const spare_;
+  const PassOptions options_;
+  const PassKernel& kernel_;
+  const std::int64_t passes_;
+  const std::int32_t bands_;
+  const std::size_t row_bytes_;
+  const std::int32_t depth_;
+  const std::int64_t rounds_;
 };
 
-PassSequence pass_sequence(const GridView& source, void* result, void* spare, std::int64_t passes,
-                           const PassOptions& options) {
-  const PassKernel& kernel = chosen_pass_kernel();
-  GridView from_result = source;
-  from_result.samples = result;
-  GridView from_spare = source;
-  from_spare.samples = spare;
-  return {plan_pass(kernel, source, passes % 2 == 1 ? result : spare, options),
-          plan_pass(kernel, from_spare, result, options),
-          plan_pass(kernel, from_result, spare, options), passes};
-}
-
 // The grid's rows cut into bands, one for each thread and the rest to be taken by whoever is
-// free. Every pass, each band is taken by one thread only: normally its own, else by one that
-// has finished its own band and found this one untaken. A pass is over when all its bands
+// free. Every round, each band is taken by one thread only: normally its own, else by one that
+// has finished its own band and found this one untaken. A round is over when all its bands
 // are done, whichever threads did them, so a thread that loses its core before it takes its
-// band holds up no one; the next pass starts only then, for it reads what this one wrote.
+// band holds up no one; the next round starts only then, for it reads what this one wrote.
 class BandedPasses {
  public:
-  BandedPasses(const PassSequence& sequence, std::int32_t bands)
-      : sequence_(sequence), bands_(bands), turns_(std::make_unique<Turn[]>(bands)) {}
+  BandedPasses(const PassRounds& rounds, std::int32_t bands)
+      : rounds_(rounds), bands_(bands), turns_(std::make_unique<Turn[]>(bands)) {}
 
-  // Every pass of `band`, and whatever other bands are left untaken while it waits.
+  // Every round of `band`, and whatever other bands are left untaken while it waits.
   void run_band(std::int32_t band) {
-    // A thread that comes back from a long wait may find passes over that others did for it.
-    for (std::int64_t pass = 0; pass < sequence_.passes; ++pass) {
-      pass = wait_for_passes(pass);
-      if (pass < sequence_.passes && take(band, pass)) smooth_band(band, pass);
+    // Written before it is read: no zeroing.
+    const auto scratch = std::make_unique_for_overwrite<std::byte[]>(rounds_.scratch_bytes());
+    // A thread that comes back from a long wait may find rounds over that others did for it.
+    for (std::int64_t round = 0; round < rounds_.rounds(); ++round) {
+      round = wait_for_rounds(round, scratch.get());
+      if (round < rounds_.rounds() && take(band, round)) smooth_band(band, round, scratch.get());
     }
-    wait_for_passes(sequence_.passes);
+    wait_for_rounds(rounds_.rounds(), scratch.get());
   }
 
  private:
   struct alignas(64) Turn {
-    // The first pass of this band not yet taken.
-    std::atomic<std::int64_t> next_pass{0};
+    // The first round of this band not yet taken.
+    std::atomic<std::int64_t> next_round{0};
   };
 
-  bool take(std::int32_t band, std::int64_t pass) {
-    std::int64_t expected = pass;
-    return turns_[band].next_pass.compare_exchange_strong(expected, pass + 1,
-                                                          std::memory_order_relaxed);
+  bool take(std::int32_t band, std::int64_t round) {
+    std::int64_t expected = round;
+    return turns_[band].next_round.compare_exchange_strong(expected, round + 1,
+                                                           std::memory_order_relaxed);
   }
 
-  void smooth_band(std::int32_t band, std::int64_t pass) {
-    const auto row_at = [&](std::int32_t boundary) {
-      return static_cast<std::int32_t>(static_cast<std::int64_t>(sequence_.first.height) *
-                                       boundary / bands_);
-    };
-    smooth_rows(sequence_.plan(pass), row_at(band), row_at(band + 1));
+  void smooth_band(std::int32_t band, std::int64_t round, std::byte* scratch) {
+    rounds_.smooth(band, round, scratch);
     if (bands_done_.fetch_add(1, std::memory_order_acq_rel) + 1 ==
-        (pass + 1) * static_cast<std::int64_t>(bands_)) {
-      passes_done_.store(pass + 1, std::memory_order_release);
-      wake_.set(static_cast<std::uint32_t>(pass + 1));
+        (round + 1) * static_cast<std::int64_t>(bands_)) {
+      rounds_done_.store(round + 1, std::memory_order_release);
+      wake_.set(static_cast<std::uint32_t>(round + 1));
     }
   }
 
-  // Until at least `passes` passes are over, taking the bands of the one under way that
+  // Until at least `rounds` rounds are over, taking the bands of the one under way that
   // nobody has; returns how many are over.
-  std::int64_t wait_for_passes(std::int64_t passes) {
+  std::int64_t wait_for_rounds(std::int64_t rounds, std::byte* scratch) {
     for (std::int32_t spins = 1;; ++spins) {
       const std::uint32_t wake = wake_.value();
-      const std::int64_t done = passes_done_.load(std::memory_order_acquire);
-      if (done >= passes) return done;
-      if (spins % SPINS_BETWEEN_LOOKS == 0 && take_untaken_bands(done)) spins = 0;
+      const std::int64_t done = rounds_done_.load(std::memory_order_acquire);
+      if (done >= rounds) return done;
+      if (spins % SPINS_BETWEEN_LOOKS == 0 && take_untaken_bands(done, scratch)) spins = 0;
       if (spins < SPINS_BEFORE_SLEEPING) {
         pause_briefly();
       } else {
@@ -116,23 +214,23 @@ class BandedPasses {
     }
   }
 
-  bool take_untaken_bands(std::int64_t pass) {
+  bool take_untaken_bands(std::int64_t round, std::byte* scratch) {
     bool took = false;
     for (std::int32_t band = 0; band < bands_; ++band) {
-      if (turns_[band].next_pass.load(std::memory_order_relaxed) == pass && take(band, pass)) {
-        smooth_band(band, pass);
+      if (turns_[band].next_round.load(std::memory_order_relaxed) == round && take(band, round)) {
+        smooth_band(band, round, scratch);
         took = true;
       }
     }
     return took;
   }
 
-  const PassSequence& sequence_;
+  const PassRounds& rounds_;
   const std::int32_t bands_;
   std::unique_ptr<Turn[]> turns_;
   alignas(64) std::atomic<std::int64_t> bands_done_{0};
-  alignas(64) std::atomic<std::int64_t> passes_done_{0};
-  // The passes over as the 32 bits a sleeping thread waits on.
+  alignas(64) std::atomic<std::int64_t> rounds_done_{0};
+  // The rounds over as the 32 bits a sleeping thread waits on.
   WakeSignal wake_;
 };
 
@@ -189,9 +287,9 @@ void smooth_passes_in_bands(const GridView& source, void* result, void* spare, s
     std::memcpy(result, source.samples, source.bytes());
     return;
   }
-  const PassSequence sequence = pass_sequence(source, result, spare, passes, options);
   const std::int32_t band_count = std::clamp(bands, 1, source.height);
-  BandedPasses banded(sequence, band_count);
+  const PassRounds rounds(source, result, spare, passes, band_count, options);
+  BandedPasses banded(rounds, band_count);
   const auto work = [&banded](std::int32_t band) { banded.run_band(band); };
   const Helpers helpers(std::clamp(threads, 1, band_count) - 1, work);
   work(0);

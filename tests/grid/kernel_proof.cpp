@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -169,15 +171,17 @@ std::vector<Job> jobs_for(int argc, char** argv) {
       std::printf("%s: skipped, this processor cannot run it\n", kernel.name);
       continue;
     }
-    for (const SampleType type : {SampleType::int16, SampleType::uint16}) {
-      for (const bool transposed : {false, true}) {
-        for (const UpAndDown& extremes : SETTINGS) {
-          jobs.push_back({&kernel, extremes, type, transposed, false});
-        }
-        if (kernel.rows_for(type, true) == nullptr) continue;
-        for (const UpAndDown& extremes :
-             type == SampleType::int16 ? SIGNED_NODATA_SETTINGS : UNSIGNED_NODATA_SETTINGS) {
-          jobs.push_back({&kernel, extremes, type, transposed, true});
+    for (const bool nodata : {true, false}) {
+      for (const SampleType type : {SampleType::int16, SampleType::uint16}) {
+        if (nodata && kernel.rows_for(type, true) == nullptr) continue;
+        const std::span<const UpAndDown> settings =
+            !nodata                     ? std::span<const UpAndDown>(SETTINGS)
+            : type == SampleType::int16 ? std::span<const UpAndDown>(SIGNED_NODATA_SETTINGS)
+                                        : std::span<const UpAndDown>(UNSIGNED_NODATA_SETTINGS);
+        for (const bool transposed : {false, true}) {
+          for (const UpAndDown& extremes : settings) {
+            jobs.push_back({&kernel, extremes, type, transposed, nodata});
+          }
         }
       }
     }
@@ -192,26 +196,27 @@ int main(int argc, char** argv) {
   using namespace gridsmooth;
   const auto start = std::chrono::steady_clock::now();
   const std::vector<Job> jobs = jobs_for(argc, argv);
-  std::vector<std::int64_t> mismatches(jobs.size());
   std::atomic<std::size_t> next_job{0};
+  std::atomic<bool> all_exact{true};
+  std::mutex printing;
   std::vector<std::thread> workers;
   for (std::int32_t worker = 0; worker < WORKERS; ++worker) {
     workers.emplace_back([&] {
-      for (std::size_t job = next_job++; job < jobs.size(); job = next_job++) {
-        mismatches[job] = mismatches_of(jobs[job]);
+      for (std::size_t next = next_job++; next < jobs.size(); next = next_job++) {
+        const Job& job = jobs[next];
+        const std::int64_t mismatches = mismatches_of(job);
+        if (mismatches != 0) all_exact = false;
+        // Each result as it comes, so that a run cut short still tells what it proved.
+        const std::lock_guard<std::mutex> lock(printing);
+        std::printf("%s, %s%s%s, up and down 0x%04X and 0x%04X: %lld cells differ\n",
+                    job.kernel->name, job.type == SampleType::int16 ? "signed" : "unsigned",
+                    job.nodata ? ", nodata 0x5A5A" : "", job.transposed ? ", transposed" : "",
+                    job.extremes.first, job.extremes.second, static_cast<long long>(mismatches));
+        std::fflush(stdout);
       }
     });
   }
   for (std::thread& worker : workers) worker.join();
-  bool all_exact = true;
-  for (std::size_t i = 0; i < jobs.size(); ++i) {
-    const Job& job = jobs[i];
-    std::printf("%s, %s%s%s, up and down 0x%04X and 0x%04X: %lld cells differ\n", job.kernel->name,
-                job.type == SampleType::int16 ? "signed" : "unsigned",
-                job.nodata ? ", nodata 0x5A5A" : "", job.transposed ? ", transposed" : "",
-                job.extremes.first, job.extremes.second, static_cast<long long>(mismatches[i]));
-    all_exact = all_exact && mismatches[i] == 0;
-  }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   std::printf("%s in %.0f s on %d threads\n", all_exact ? "all exact" : "NOT EXACT",
               elapsed.count(), WORKERS);

@@ -18,8 +18,9 @@ struct Case {
   PassOptions options;
 };
 
-// A grid with fewer rows than threads, a single cell, a tall one, and one to spread over
-// many bands; of every sample type, and with nodata.
+// A grid with fewer rows than threads, a single cell, a tall one, and ones to spread over
+// many bands, thick enough for rounds of several passes in windows of their own, whose last
+// round of 7 passes is shorter; of every sample type, every edge mode, and with nodata.
 const Case CASES[] = {
     {100, 5, SampleType::int16, {}},
     {1, 1, SampleType::uint16, {EdgeMode::mirror, {}}},
