@@ -22,7 +22,7 @@
 #include "tools/gridkit/commands/failure_report.h"
 #include "tools/gridkit/files/descriptor.h"
 #include "tools/gridkit/files/file_location.h"
-#include "tools/gridkit/files/outputs_named_together.h"
+#include "tools/gridkit/files/outputs_synced_together.h"
 #include "tools/gridkit/files/signal_cleanup.h"
 
 namespace gridkit {
@@ -144,27 +144,42 @@ class Batch {
   // True when every grid was smoothed and written.
   bool run() {
     for (std::size_t first = 0; first < jobs_.size(); first += round_) {
-      next_.store(first);
-      end_ = std::min(first + round_, jobs_.size());
-      run_round();
-      outputs_.name_all([this](const std::string& failure) { report(failure); });
+      std::atomic<std::size_t> next_job{first};
+      const std::size_t end = std::min(first + round_, jobs_.size());
+      on_workers([&] {
+        for (std::size_t job; (job = next_job.fetch_add(1)) < end;) run_job(jobs_[job]);
+      });
+      // Naming frees the files replaced, which takes time on some file systems: on every worker.
+      std::vector<UnnamedFile> files =
+          outputs_.synced([this](const std::string& failure) { report(failure); });
+      std::atomic<std::size_t> next_file{0};
+      on_workers([&] {
+        for (std::size_t file; (file = next_file.fetch_add(1)) < files.size();) {
+          name(files[file]);
+        }
+      });
     }
     return !failed_.load();
   }
 
  private:
-  void run_round() {
+  template <typename Work>
+  void on_workers(const Work& work) {
     std::vector<std::jthread> helpers;
     try {
-      while (helpers.size() + 1 < workers_) helpers.emplace_back([this] { work(); });
+      while (helpers.size() + 1 < workers_) helpers.emplace_back(work);
     } catch (const std::system_error&) {
       // Fewer threads than asked for still finish the batch.
     }
     work();
   }
 
-  void work() {
-    for (std::size_t next; (next = next_.fetch_add(1)) < end_;) run_job(jobs_[next]);
+  void name(UnnamedFile& file) {
+    try {
+      file.name_it();
+    } catch (const Failure& failure) {
+      report(failure.what());
+    }
   }
 
   void run_job(const Job& job) {
@@ -188,9 +203,7 @@ class Batch {
   const std::size_t workers_;
   const std::int32_t threads_each_;
   const std::size_t round_;  // jobs whose outputs are named together
-  std::atomic<std::size_t> next_{0};
-  std::size_t end_ = 0;  // of this round's jobs
-  OutputsNamedTogether outputs_;
+  OutputsSyncedTogether outputs_;
   std::atomic<bool> failed_{false};
 };
 
