@@ -10,7 +10,7 @@
 namespace gridkit {
 
 void smooth_grid_file(const SmoothOptions& options, Progress progress,
-                      OutputsNamedTogether* together) {
+                      OutputsSyncedTogether* together) {
   const GridFormat format = output_format(options.output, options.formats.of_output());
   GridFile file = load_grid(options.input, options.formats.of_input(), options.formats.raw);
   const gridsmooth::PassOptions how{options.edges,

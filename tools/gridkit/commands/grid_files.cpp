@@ -39,7 +39,7 @@ GridFile load_grid(const std::string& path, std::optional<GridFormat> named, con
 }
 
 void save_grid(const std::string& path, GridFormat format, const GridFile& file,
-               RawLayout raw_layout, OutputsNamedTogether* together) {
+               RawLayout raw_layout, OutputsSyncedTogether* together) {
   on_file(shown_name(path, STANDARD_OUTPUT), "cannot write", [&] {
     write_output(path, named_in_refusal(path, [&] { return write_grid(format, file, raw_layout); }),
                  OverAnInput::allowed, together);

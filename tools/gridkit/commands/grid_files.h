@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/gridkit/files/outputs_named_together.h"
+#include "tools/gridkit/files/outputs_synced_together.h"
 #include "tools/gridkit/formats/grid_formats.h"
 #include "tools/gridkit/formats/png_codec.h"
 
@@ -22,7 +22,7 @@ std::string_view extension_of(std::string_view path);
 GridFile load_grid(const std::string& path, std::optional<GridFormat> named, const RawShape& raw);
 // `raw_layout`: the layout of a raw output. `together`: see write_output.
 void save_grid(const std::string& path, GridFormat format, const GridFile& file,
-               RawLayout raw_layout, OutputsNamedTogether* together = nullptr);
+               RawLayout raw_layout, OutputsSyncedTogether* together = nullptr);
 
 void save_picture(const std::string& path, const PngImage& picture);
 

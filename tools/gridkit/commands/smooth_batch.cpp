@@ -2,6 +2,7 @@
 // each output written whole as a single `gridkit smooth` writes it, the outputs made durable
 // together before they get their names. A grid that fails is named on standard error and the
 // others are carried on.
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -20,7 +22,7 @@
 #include "tools/gridkit/commands/failure_report.h"
 #include "tools/gridkit/files/descriptor.h"
 #include "tools/gridkit/files/file_location.h"
-#include "tools/gridkit/files/outputs_named_together.h"
+#include "tools/gridkit/files/outputs_synced_together.h"
 #include "tools/gridkit/files/signal_cleanup.h"
 
 namespace gridkit {
@@ -142,27 +144,42 @@ class Batch {
   // True when every grid was smoothed and written.
   bool run() {
     for (std::size_t first = 0; first < jobs_.size(); first += round_) {
-      next_.store(first);
-      end_ = std::min(first + round_, jobs_.size());
-      run_round();
-      outputs_.name_all([this](const std::string& failure) { report(failure); });
+      std::atomic<std::size_t> next_job{first};
+      const std::size_t end = std::min(first + round_, jobs_.size());
+      on_workers([&] {
+        for (std::size_t job; (job = next_job.fetch_add(1)) < end;) run_job(jobs_[job]);
+      });
+      // Naming frees the files replaced, which takes time on some file systems: on every worker.
+      std::vector<UnnamedFile> files =
+          outputs_.synced([this](const std::string& failure) { report(failure); });
+      std::atomic<std::size_t> next_file{0};
+      on_workers([&] {
+        for (std::size_t file; (file = next_file.fetch_add(1)) < files.size();) {
+          name(files[file]);
+        }
+      });
     }
     return !failed_.load();
   }
 
  private:
-  void run_round() {
+  template <typename Work>
+  void on_workers(const Work& work) {
     std::vector<std::jthread> helpers;
     try {
-      while (helpers.size() + 1 < workers_) helpers.emplace_back([this] { work(); });
+      while (helpers.size() + 1 < workers_) helpers.emplace_back(work);
     } catch (const std::system_error&) {
       // Fewer threads than asked for still finish the batch.
     }
     work();
   }
 
-  void work() {
-    for (std::size_t next; (next = next_.fetch_add(1)) < end_;) run_job(jobs_[next]);
+  void name(UnnamedFile& file) {
+    try {
+      file.name_it();
+    } catch (const Failure& failure) {
+      report(failure.what());
+    }
   }
 
   void run_job(const Job& job) {
@@ -186,16 +203,25 @@ class Batch {
   const std::size_t workers_;
   const std::int32_t threads_each_;
   const std::size_t round_;  // jobs whose outputs are named together
-  std::atomic<std::size_t> next_{0};
-  std::size_t end_ = 0;  // of this round's jobs
-  OutputsNamedTogether outputs_;
+  OutputsSyncedTogether outputs_;
   std::atomic<bool> failed_{false};
 };
+
+// Every grid of a batch takes and gives back the same few large blocks. Kept in one arena and
+// never handed back to the system, they are taken again by the next grid on any thread, instead
+// of each grid faulting in fresh pages that the system must first clear.
+void reuse_grid_memory() {
+  constexpr int LARGEST_FROM_THE_HEAP = 32 << 20;  // glibc's largest mmap threshold
+  ::mallopt(M_ARENA_MAX, 1);
+  ::mallopt(M_MMAP_THRESHOLD, LARGEST_FROM_THE_HEAP);
+  ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+}
 
 }  // namespace
 
 int run_command(const SmoothBatchOptions& options) {
   check_folder(options.folder);
+  reuse_grid_memory();
   std::vector<Job> jobs = jobs_of(options);
   refuse_meetings(jobs);
   Batch batch(options, std::move(jobs));

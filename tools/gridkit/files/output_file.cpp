@@ -64,7 +64,7 @@ void write_device(const std::string& name, ByteView bytes) {
 // The folder and name to replace: the final target of any symbolic links, so that a link keeps
 // pointing where it did.
 void replace(const fs::path& path, ByteView bytes, mode_t mode, const std::string& shown,
-             OutputsNamedTogether* together) {
+             OutputsSyncedTogether* together) {
   std::error_code unresolved;
   const fs::path target = fs::exists(path) ? fs::canonical(path, unresolved) : path;
   if (unresolved) fail(shown, "cannot write", unresolved.value());
@@ -81,7 +81,7 @@ void replace(const fs::path& path, ByteView bytes, mode_t mode, const std::strin
 }  // namespace
 
 void write_output(const std::string& name, ByteView bytes, OverAnInput over_an_input,
-                  OutputsNamedTogether* together) {
+                  OutputsSyncedTogether* together) {
   const std::string shown = shown_name(name, STANDARD_OUTPUT);
   if (const std::optional<int> held = named_descriptor(name, STANDARD_OUTPUT)) {
     return write_through(*held, bytes, over_an_input, shown);

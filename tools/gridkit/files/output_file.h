@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tools/gridkit/bytes.h"
-#include "tools/gridkit/files/outputs_named_together.h"
+#include "tools/gridkit/files/outputs_synced_together.h"
 
 namespace gridkit {
 
@@ -19,6 +19,6 @@ enum class OverAnInput { allowed, refused };
 // a symbolic link to nothing. With `together`, a replacement is left to it to be synced and
 // named with the batch's other outputs, where the file system has files without a name.
 void write_output(const std::string& name, ByteView bytes, OverAnInput over_an_input,
-                  OutputsNamedTogether* together = nullptr);
+                  OutputsSyncedTogether* together = nullptr);
 
 }  // namespace gridkit

@@ -13,14 +13,14 @@
 
 namespace gridkit {
 
-class OutputsNamedTogether {
+class OutputsSyncedTogether {
  public:
-  // Thread-safe; the file waits for `name_all`.
+  // Thread-safe; the file waits for `synced`.
   void add(UnnamedFile file);
 
-  // Syncs and names every file added since the last call; a file that cannot be is left
-  // without a name (so it vanishes) and its failure is given to `failed`, one message each.
-  void name_all(const std::function<void(const std::string&)>& failed);
+  // Puts every file added since the last call on disk and hands them over, to be named. One
+  // that cannot be is left out, so that it vanishes, and its failure given to `failed`.
+  std::vector<UnnamedFile> synced(const std::function<void(const std::string&)>& failed);
 
  private:
   std::mutex lock_;
