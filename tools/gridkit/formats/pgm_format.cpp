@@ -4,6 +4,7 @@
 #include "tools/gridkit/formats/grid_formats.h"
 #include "tools/gridkit/formats/sample_codes.h"
 #include "tools/gridkit/grid/sample_conversion.h"
+#include "tools/gridkit/sentence.h"
 
 namespace gridkit {
 
@@ -118,9 +119,10 @@ std::vector<std::uint32_t> binary_pixels(ByteView raster, GridSize size, std::ui
   const std::uint64_t needed = width * size.cells();
   if (raster.size() != needed) {
     throw FormatRefusal("has " + std::to_string(raster.size()) +
-                        " bytes of pixels after its header; a " + std::to_string(size.width) +
-                        " x " + std::to_string(size.height) + " grid with maxval " +
-                        std::to_string(maxval) + " needs " + std::to_string(needed));
+                        " bytes of pixels after its header; " + article_of(size.width) + " " +
+                        std::to_string(size.width) + " x " + std::to_string(size.height) +
+                        " grid with maxval " + std::to_string(maxval) + " needs " +
+                        std::to_string(needed));
   }
   std::vector<std::uint32_t> pixels(size.cells());
   for (std::size_t cell = 0; cell < pixels.size(); ++cell) {
