@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <bit>
 #include <filesystem>
+#include <initializer_list>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -673,6 +675,46 @@ TEST_F(GridkitSampleTypes, ConvertToATypeKeepsEveryValueOrRefusesTheCellsThatDoN
       ASSERT_EQ(output.value(cell), input.value(cell)) << cell;
     }
   }
+}
+
+SizedGrid float_grid(std::initializer_list<float> values) {
+  SizedGrid grid({static_cast<std::int32_t>(values.size()), 1}, SampleType::float32);
+  std::copy(values.begin(), values.end(), grid.samples<float>().begin());
+  return grid;
+}
+
+// A float grid's NaN cells are nodata: stats leaves them out and diff takes NaN as equal to NaN
+// alone; --tolerance sets how far apart two values may be and still count as equal.
+TEST_F(GridkitSampleTypes, StatsAndDiffTakeFloatGridsWithNanAsNodata) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  write("a.npy", write_npy(float_grid({0.5f, nan, 2.25f, 0.1f})));
+  write("near.npy", write_npy(float_grid({0.5f, nan, 2.25f, 0.1004f})));
+  write("hole.npy", write_npy(float_grid({0.5f, 7.0f, 2.25f, 0.1f})));
+  const ProgramRun text = gridkit({"stats", "--bins", "0", "a.npy"});
+  EXPECT_TRUE(contains(text.output,
+                       "nodata in 1 of 4 cells\n  minimum 0.1, maximum 2.25, mean "
+                       "0.95, standard deviation 0.93\n"))
+      << text.output << text.errors;
+  const ProgramRun json = gridkit({"stats", "--json", "--bins", "2", "a.npy"});
+  const auto report = nlohmann::json::parse(json.output).at(0);
+  EXPECT_EQ(report.at("minimum"), static_cast<double>(0.1f));
+  EXPECT_EQ(report.at("histogram").size(), 2u);
+  EXPECT_EQ(report.at("histogram").at(1).at("high"), 2.25);
+
+  const std::vector<std::pair<std::vector<std::string>, int>> diffs = {
+      {{"diff", "a.npy", "a.npy"}, 0},
+      {{"diff", "a.npy", "near.npy"}, 1},
+      {{"diff", "--tolerance", "0.001", "a.npy", "near.npy"}, 0},
+      {{"diff", "--tolerance", "0.0001", "a.npy", "near.npy"}, 1},
+      {{"diff", "--tolerance", "1000", "a.npy", "hole.npy"}, 1},
+      {{"diff", "--tolerance", "-1", "a.npy", "a.npy"}, 2},
+  };
+  for (const auto& [arguments, exit_code] : diffs) {
+    EXPECT_EQ(gridkit(arguments).exit_code, exit_code) << ::testing::PrintToString(arguments);
+  }
+  EXPECT_TRUE(contains(gridkit({"diff", "a.npy", "hole.npy"}).output,
+                       "1 cell differs; the largest difference is inf, at column 1, row 0 (nan, "
+                       "7)"));
 }
 
 }  // namespace

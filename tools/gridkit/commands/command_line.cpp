@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 #include <utility>
 #include <vector>
@@ -418,6 +419,7 @@ PreviewCommandOptions preview_options(const PreviewLine& line) {
 struct DiffLine {
   CLI::App* command = nullptr;
   std::string first, second, picture;
+  OptionText tolerance;
   FormatTexts formats;
 };
 
@@ -431,11 +433,20 @@ void add_diff(CLI::App& program, DiffLine& line) {
                    "Also write a PNG map of the differences: black where equal, white at the "
                    "largest")
       ->type_name("OUT.png");
+  add_text(*line.command, "--tolerance", line.tolerance,
+           "Cells whose values differ by at most T count as equal, as a numeric comparison of "
+           "floats takes them; NaN equals NaN")
+      ->type_name("T (default 0)");
   add_format_options(*line.command, line.formats, false);
 }
 
 DiffOptions diff_options(const DiffLine& line) {
-  return {line.first, line.second, line.picture, format_choice(line.formats)};
+  const double tolerance =
+      line.tolerance.given() ? number_value("--tolerance", line.tolerance.text) : 0;
+  if (!(tolerance >= 0) || std::isinf(tolerance)) {
+    throw Failure("--tolerance: " + line.tolerance.text + " is not a finite number of 0 or more");
+  }
+  return {line.first, line.second, line.picture, format_choice(line.formats), tolerance};
 }
 
 struct StatsLine {
