@@ -27,6 +27,13 @@ bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// A one-row float32 grid of these values.
+SizedGrid float_grid(std::initializer_list<float> values) {
+  SizedGrid grid({static_cast<std::int32_t>(values.size()), 1}, SampleType::float32);
+  std::copy(values.begin(), values.end(), grid.samples<float>().begin());
+  return grid;
+}
+
 class GridkitSmooth : public GridkitFolder {};
 
 TEST_F(GridkitSmooth, PassesEqualAsManyRunsOfGridsmooth) {
@@ -552,7 +559,17 @@ TEST_F(GridkitPreview, FitsAWidthStretchesByPercentilesAndMarksNodata) {
   SizedGrid halves = grid_of_halves();
   write("halves.npy", write_npy(halves));
   write("flat.npy", write_npy(constant_grid({40, 30}, 500)));
+  // A float grid: NaN its nodata, its fractions stretched as they are.
+  write("floats.npy", write_npy(float_grid({0, std::numeric_limits<float>::quiet_NaN(), 1, 0.5f})));
   const std::vector<PreviewCase> cases = {
+      {{"floats.npy"},
+       4,
+       1,
+       {{0, 0, {0, 0, 0}},
+        {1, 0, {255, 0, 255}},
+        {2, 0, {255, 255, 255}},
+        {3, 0, {128, 128, 128}}}},
+      {{"--range", "0", "2", "floats.npy"}, 4, 1, {{3, 0, {64, 64, 64}}}},
       {{"--width", "600", "big.npy"}, 600, 300, {{599, 299, {128}}}},
       {{"--width", "1000", "big.npy", "big.npy"}, 1000, 248, {{600, 10, {128}}, {497, 10, {255}}}},
       {{"halves.npy"}, 100, 10, {{0, 0, {0}}, {50, 0, {255}}, {99, 9, {255}}}},
@@ -675,12 +692,6 @@ TEST_F(GridkitSampleTypes, ConvertToATypeKeepsEveryValueOrRefusesTheCellsThatDoN
       ASSERT_EQ(output.value(cell), input.value(cell)) << cell;
     }
   }
-}
-
-SizedGrid float_grid(std::initializer_list<float> values) {
-  SizedGrid grid({static_cast<std::int32_t>(values.size()), 1}, SampleType::float32);
-  std::copy(values.begin(), values.end(), grid.samples<float>().begin());
-  return grid;
 }
 
 // A float grid's NaN cells are nodata: stats leaves them out and diff takes NaN as equal to NaN

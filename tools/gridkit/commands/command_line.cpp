@@ -388,10 +388,10 @@ void add_preview(CLI::App& program, PreviewLine& line) {
 
 std::optional<SampleRange> preview_range(const std::vector<std::string>& texts) {
   if (texts.empty()) return std::nullopt;
-  const SampleRange range{decimal_value<std::int32_t>("--range", texts[0]),
-                          decimal_value<std::int32_t>("--range", texts[1])};
-  if (range.low >= range.high) {
-    throw Failure("--range: LO " + texts[0] + " is not below HI " + texts[1]);
+  const SampleRange range{number_value("--range", texts[0]), number_value("--range", texts[1])};
+  if (!(std::isfinite(range.low) && std::isfinite(range.high) && range.low < range.high)) {
+    throw Failure("--range: LO " + texts[0] + " is not below HI " + texts[1] +
+                  " (both finite numbers)");
   }
   return range;
 }
