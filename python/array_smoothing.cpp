@@ -19,7 +19,7 @@ namespace gridkit::python {
 namespace {
 
 using gridsmooth::GridView;
-using Samples = std::unique_ptr<std::uint16_t[]>;
+using Samples = std::unique_ptr<std::byte[]>;
 
 bool writes_in_place(const py::array& out) {
   const int needed = int{py::array::c_style} | int{py::detail::npy_api::NPY_ARRAY_ALIGNED_};
@@ -51,18 +51,23 @@ bool shares_memory(const py::array& one, const py::array& other) {
 }
 
 Samples samples_for(const GridView& grid) {
-  const std::size_t cells = std::size_t(grid.width) * std::size_t(grid.height);
-  return std::make_unique_for_overwrite<std::uint16_t[]>(cells);
+  return std::make_unique_for_overwrite<std::byte[]>(grid.bytes());
 }
 
-// The passes, without the GIL: other Python threads run meanwhile.
+// The passes, without the GIL: other Python threads run meanwhile. One pass on one thread
+// needs no spare grid, whose fresh pages would cost more than the pass.
 void run_passes(const GridView& source, void* result, std::int64_t passes, std::int32_t threads,
                 const gridsmooth::PassOptions& how) {
-  const Samples spare = samples_for(source);
   const std::uint64_t cells = std::uint64_t(source.width) * std::uint64_t(source.height);
+  const std::int32_t working = threads_worth_starting(cells, std::uint64_t(passes), threads);
+  if (passes == 1 && working == 1) {
+    const py::gil_scoped_release unlocked;
+    gridsmooth::smooth_pass(source, result, how);
+    return;
+  }
+  const Samples spare = samples_for(source);
   const py::gil_scoped_release unlocked;
-  gridsmooth::smooth_passes(source, result, spare.get(), passes,
-                            threads_worth_starting(cells, std::uint64_t(passes), threads), how);
+  gridsmooth::smooth_passes(source, result, spare.get(), passes, working, how);
 }
 
 py::array smooth(const py::array& array, const py::handle& passes, const py::handle& edges,

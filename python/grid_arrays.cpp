@@ -10,13 +10,27 @@ namespace gridkit::python {
 
 namespace {
 
+constexpr gridsmooth::SampleType SAMPLE_TYPES[] = {
+    gridsmooth::SampleType::int16, gridsmooth::SampleType::uint16, gridsmooth::SampleType::uint8,
+    gridsmooth::SampleType::float32};
+
+py::dtype dtype_of(gridsmooth::SampleType type) {
+  switch (type) {
+    case gridsmooth::SampleType::int16: return py::dtype::of<std::int16_t>();
+    case gridsmooth::SampleType::uint16: return py::dtype::of<std::uint16_t>();
+    case gridsmooth::SampleType::uint8: return py::dtype::of<std::uint8_t>();
+    case gridsmooth::SampleType::float32: return py::dtype::of<float>();
+  }
+  throw py::type_error("no such sample type");
+}
+
 gridsmooth::SampleType sample_type_of(const py::array& array) {
   const py::dtype dtype = array.dtype();
-  if (dtype.itemsize() == 2 && dtype.attr("isnative").cast<bool>()) {
-    if (dtype.kind() == 'i') return gridsmooth::SampleType::int16;
-    if (dtype.kind() == 'u') return gridsmooth::SampleType::uint16;
+  for (const gridsmooth::SampleType type : SAMPLE_TYPES) {
+    if (dtype.equal(dtype_of(type)) && gridsmooth::pass_takes(type)) return type;
   }
-  throw py::type_error("a grid's samples are int16 or uint16, not " + dtype_name(array));
+  throw py::type_error("a grid's samples are int16, uint16, uint8 or float32, not " +
+                       dtype_name(array));
 }
 
 }  // namespace
@@ -36,9 +50,7 @@ gridsmooth::GridView grid_view_of(const py::array& array) {
 }
 
 py::array array_of(const SizedGrid& grid) {
-  py::array array = grid.type() == SampleType::int16
-                        ? py::array(py::dtype::of<std::int16_t>(), {grid.height(), grid.width()})
-                        : py::array(py::dtype::of<std::uint16_t>(), {grid.height(), grid.width()});
+  py::array array(dtype_of(grid.type()), {grid.height(), grid.width()});
   std::memcpy(array.mutable_data(), grid.words().data(), grid.words().size_bytes());
   return array;
 }

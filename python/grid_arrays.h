@@ -1,5 +1,5 @@
-// numpy arrays as grids: a 2-D array of int16 or uint16 in the machine's byte order seen as the
-// pass kernels' GridView, and gridkit's grids made into arrays.
+// numpy arrays as grids: a 2-D array of int16, uint16, uint8 or float32 in the machine's byte
+// order seen as the pass kernels' GridView, and gridkit's grids made into arrays.
 #pragma once
 
 #include <pybind11/numpy.h>

@@ -1,5 +1,6 @@
 #include "python/python_values.h"
 
+#include <cstdint>
 #include <string>
 
 #include "tools/gridkit/commands/grid_passes.h"
@@ -40,10 +41,26 @@ gridsmooth::EdgeMode edge_mode(const py::handle& word) {
   return word_value("edges", word.cast<std::string>(), EDGE_WORDS);
 }
 
+namespace {
+
+double whole_nodata(const py::handle& value) {
+  return static_cast<double>(whole_number("nodata", value, INT32_MIN, INT32_MAX));
+}
+
+double real_nodata(const py::handle& value) {
+  if (py::isinstance<py::bool_>(value) || !PyNumber_Check(value.ptr()) ||
+      py::isinstance<py::str>(value) || PyComplex_Check(value.ptr())) {
+    throw py::type_error("nodata: a number is needed, not " + type_name(value));
+  }
+  return py::float_(py::reinterpret_borrow<py::object>(value)).cast<double>();
+}
+
+}  // namespace
+
 std::optional<double> nodata_value(const py::handle& value, gridsmooth::SampleType type) {
   if (value.is_none()) return std::nullopt;
-  const auto number = static_cast<double>(whole_number("nodata", value, INT32_MIN, INT32_MAX));
   const SampleTypeRow& row = sample_type_row(type);
+  const double number = row.is_integer ? whole_nodata(value) : real_nodata(value);
   if (!type_holds(row, number)) {
     throw Failure("cannot take nodata " + number_text(number) + ": its samples run from " +
                   number_text(row.lowest) + " to " + number_text(row.highest));

@@ -7,8 +7,9 @@ gridkit.dask, dask arrays): the very passes, and the very bytes, of `gridkit smo
     dem = gridkit.read("dem.tif")                  # samples, GeoTIFF tags, nodata
     gridkit.write("dem10.tif", gridkit.smooth(dem.samples, 10, nodata=dem.nodata), dem.tags)
 
-Every cell becomes the sum of its four neighbours (left, right, above, below) divided by 4 and
-truncated toward zero, in the array's own type (int16 or uint16); `edges` says where a border
+Every cell becomes the mean of its four neighbours (left, right, above, below) in the array's
+own type: for int16, uint16 and uint8 their sum divided by 4 and truncated toward zero, for
+float32 their sum in double divided by 4 and rounded once to float32. `edges` says where a border
 cell finds the neighbour outside the grid: wrap (the far side), nearest (the cell itself) or
 mirror (the cell one further in). A cell holding `nodata` keeps it, and the others take the mean
 of their neighbours that hold data.
@@ -25,7 +26,7 @@ __all__ = ["smooth", "read", "write", "GridFile"]
 
 
 def smooth(array, passes=1, edges="wrap", nodata=None, threads=None, out=None):
-    """`passes` passes over a 2-D int16 or uint16 array, on up to `threads` threads (by default
+    """`passes` passes over a 2-D int16, uint16, uint8 or float32 array, on up to `threads` threads (by default
     every core this process may use; the result is the same on any number).
 
     A C-contiguous array is read where it lies; any other is copied once. With `out` (an array of
@@ -45,7 +46,7 @@ def _grid_array(array):
     """The array as the passes read it: C-contiguous, aligned, in the machine's byte order (a
     copy only where it is not)."""
     array = np.asarray(array)
-    if array.dtype.kind in "iu" and not array.dtype.isnative:
+    if array.dtype.kind in "iuf" and not array.dtype.isnative:
         array = array.astype(array.dtype.newbyteorder("="))
     return np.require(array, requirements=["C", "A"])
 

@@ -39,14 +39,17 @@ def stated_nodata(array):
 
 
 def sample_value(value, dtype):
-    """A stated nodata as a sample of `dtype`; None where no sample holds it (NaN, 0.5, 1e20),
-    which, as in a GeoTIFF read by the command line, marks no cell."""
-    if value is None or np.dtype(dtype).kind not in "iu":
+    """A stated nodata as a sample of `dtype`: any number for float32 (NaN marking the cells
+    that are NaN); for integers None where no sample holds it (NaN, 0.5, 1e20), which, as in a
+    GeoTIFF read by the command line, marks no cell."""
+    if value is None or np.dtype(dtype).kind not in "iuf":
         return None
     try:
         number = float(value)
     except (TypeError, ValueError):
         return None
+    if np.dtype(dtype).kind == "f":
+        return number
     limits = np.iinfo(dtype)
     if not number.is_integer() or not limits.min <= number <= limits.max:
         return None

@@ -2,7 +2,7 @@
 processes, a dask.distributed cluster of many hosts).
 
     import dask.array as da, gridkit.dask
-    heights = da.from_zarr("dem.zarr")                 # any 2-D int16 or uint16 dask array
+    heights = da.from_zarr("dem.zarr")                 # a 2-D dask array of any sample type
     smoothed = gridkit.dask.smooth(heights, passes=100, edges="nearest", nodata=-32768)
 
 The passes run in rounds of k, each one overlap step: every chunk takes a halo k cells deep from
@@ -24,7 +24,7 @@ _PADS_BEYOND_BORDERS = {"mirror": "reflect", "nearest": "symmetric"}
 
 
 def smooth(array, passes=1, edges="wrap", nodata=None):
-    """`passes` passes over a 2-D int16 or uint16 dask array: a dask array of the same chunks,
+    """`passes` passes over a 2-D int16, uint16, uint8 or float32 dask array: a dask array of the same chunks,
     equal to gridkit.smooth of the whole array computed in one piece. Wrong arguments raise
     TypeError or ValueError as gridkit.smooth does, before any task is built."""
     array = da.asarray(array)
@@ -33,6 +33,8 @@ def smooth(array, passes=1, edges="wrap", nodata=None):
     edges = edges.lower()
     if passes == 0:
         return array
+    # The chunks come back in the machine's byte order, which the passes smooth in.
+    array = array.astype(array.dtype.newbyteorder("="))
     depth = _round_depth(array.chunks, passes)
     working = array.rechunk(tuple(_merged(sizes, 2 * depth) for sizes in array.chunks))
     depth = min(depth, max(1, min(min(sizes) for sizes in working.chunks) // 2))

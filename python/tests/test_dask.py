@@ -5,8 +5,8 @@ import numpy as np
 import pytest
 
 import gridkit
-from conftest import DTYPES, EDGES, telling_grid, with_nodata
-from scipy_reference import scipy_smoothed, scipy_smoothed_with_nodata
+from conftest import (ALL_DTYPES, DTYPES, EDGES, nodata_values, reference_smoothed,
+                      same_samples, telling_grid, with_nodata)
 
 da = pytest.importorskip("dask.array")
 dask = pytest.importorskip("dask")
@@ -48,18 +48,17 @@ def test_exact_for_any_chunking(dtype, edges, with_cells_of_nodata):
             assert np.array_equal(smoothed.compute(), expected), (chunks, passes)
 
 
-@pytest.mark.parametrize("dtype", DTYPES)
+@pytest.mark.parametrize("dtype", ALL_DTYPES)
 @pytest.mark.parametrize("edges", EDGES)
 def test_equals_scipy_for_every_type_and_edge(dtype, edges):
     grid = telling_grid((30, 41), dtype, seed=3)
     array = da.from_array(grid, chunks=(8, 11))
-    assert np.array_equal(gridkit.dask.smooth(array, 6, edges).compute(),
-                          scipy_smoothed(grid, 6, edges))
-    nodata = int(np.iinfo(dtype).max)
-    marked = with_nodata(grid, nodata, share=0.4)
-    assert np.array_equal(
-        gridkit.dask.smooth(da.from_array(marked, chunks=(8, 11)), 6, edges, nodata).compute(),
-        scipy_smoothed_with_nodata(marked, 6, edges, nodata))
+    assert same_samples(gridkit.dask.smooth(array, 6, edges).compute(),
+                        reference_smoothed(grid, 6, edges))
+    for nodata in nodata_values(dtype):
+        marked = with_nodata(grid, nodata, share=0.4)
+        smoothed = gridkit.dask.smooth(da.from_array(marked, chunks=(8, 11)), 6, edges, nodata)
+        assert same_samples(smoothed.compute(), reference_smoothed(marked, 6, edges, nodata))
 
 
 @pytest.mark.parametrize("shape", [(1, 1), (1, 40), (40, 1), (2, 3)])
@@ -70,12 +69,20 @@ def test_grids_of_one_or_two_cells_a_side(shape):
         assert np.array_equal(smoothed.compute(), gridkit.smooth(grid, 5, edges)), edges
 
 
+def test_samples_of_the_other_byte_order_come_back_in_the_machines():
+    grid = telling_grid((30, 20), np.uint16)
+    chunked = da.from_array(grid.astype(">u2"), chunks=(7, 6))
+    smoothed = gridkit.dask.smooth(chunked, 5, "nearest")
+    assert smoothed.dtype == np.uint16 and smoothed.compute().dtype == np.uint16
+    assert np.array_equal(smoothed.compute(), gridkit.smooth(grid, 5, "nearest"))
+
+
 def test_zero_passes_and_the_refusals_of_gridkit_smooth():
     array = da.from_array(telling_grid((6, 6), np.uint16), chunks=3)
     assert gridkit.dask.smooth(array, 0) is array
     cases = [
         (dict(array=da.zeros((2, 3, 4), np.int16)), ValueError, "2-D array"),
-        (dict(array=da.zeros((4, 4))), TypeError, "int16 or uint16, not float64"),
+        (dict(array=da.zeros((4, 4))), TypeError, "int16, uint16, uint8 or float32, not float64"),
         (dict(edges="reflect"), ValueError, "edges: 'reflect' is not one of wrap, nearest, mirror"),
         (dict(nodata=1.5), TypeError, "nodata: a whole number is needed"),
         (dict(passes=-3), ValueError, "passes: '-3' is not a decimal number"),

@@ -8,8 +8,8 @@ import numpy as np
 import pytest
 
 import gridkit
-from conftest import DTYPES, EDGES, run_gridkit, telling_grid, with_nodata
-from scipy_reference import scipy_smoothed, scipy_smoothed_with_nodata
+from conftest import (ALL_DTYPES, DTYPES, EDGES, nodata_values, reference_smoothed, run_gridkit,
+                      same_samples, telling_grid, with_nodata)
 
 SHAPES = [(1, 1), (1, 9), (9, 1), (2, 2), (3, 70), (67, 129)]
 
@@ -27,24 +27,25 @@ def test_equals_the_command_line_on_real_files(gridkit_exe, tmp_path, dtype, edg
             grid = with_nodata(grid, value)
             options = ["--nodata", value]
         np.save(tmp_path / "in.npy", grid)
-        done = run_gridkit(gridkit_exe, "smooth", "in.npy", "out.npy", "--passes", 3,
-                           "--edges", edges, *options, cwd=tmp_path)
-        assert done.returncode == 0, done.stderr
-        expected = np.load(tmp_path / "out.npy")
-        ours = gridkit.smooth(grid, passes=3, edges=edges, nodata=value)
-        assert ours.dtype == expected.dtype and ours.tobytes() == expected.tobytes(), shape
+        for passes in (1, 3):
+            done = run_gridkit(gridkit_exe, "smooth", "in.npy", "out.npy", "--passes", passes,
+                               "--edges", edges, *options, cwd=tmp_path)
+            assert done.returncode == 0, done.stderr
+            expected = np.load(tmp_path / "out.npy")
+            ours = gridkit.smooth(grid, passes=passes, edges=edges, nodata=value)
+            assert ours.dtype == expected.dtype and ours.tobytes() == expected.tobytes(), shape
 
 
-@pytest.mark.parametrize("dtype", DTYPES)
+@pytest.mark.parametrize("dtype", ALL_DTYPES)
 @pytest.mark.parametrize("edges", EDGES)
 def test_equals_scipy_for_every_type_edge_and_nodata(dtype, edges):
-    nodata = int(np.iinfo(dtype).max) - 1
     for shape in SHAPES:
         grid = telling_grid(shape, dtype)
-        assert np.array_equal(gridkit.smooth(grid, 4, edges), scipy_smoothed(grid, 4, edges))
-        marked = with_nodata(grid, nodata, share=0.4)
-        assert np.array_equal(gridkit.smooth(marked, 4, edges, nodata),
-                              scipy_smoothed_with_nodata(marked, 4, edges, nodata)), shape
+        assert same_samples(gridkit.smooth(grid, 4, edges), reference_smoothed(grid, 4, edges))
+        for nodata in nodata_values(dtype):
+            marked = with_nodata(grid, nodata, share=0.4)
+            assert same_samples(gridkit.smooth(marked, 4, edges, nodata),
+                                reference_smoothed(marked, 4, edges, nodata)), (shape, nodata)
 
 
 def test_the_same_on_any_number_of_threads():
@@ -118,7 +119,7 @@ def test_refusals_name_what_is_wrong_and_write_nothing():
     cases = [
         (dict(array=np.zeros((2, 3, 4), np.int16)), ValueError, "2-D array"),
         (dict(array=np.zeros(5, np.int16)), ValueError, "2-D array"),
-        (dict(array=np.zeros((4, 4))), TypeError, "int16 or uint16, not float64"),
+        (dict(array=np.zeros((4, 4))), TypeError, "int16, uint16, uint8 or float32, not float64"),
         (dict(array=np.zeros((4, 4), np.int32)), TypeError, "not int32"),
         (dict(array=[[1, 2], [3, 4]]), TypeError, "not int64"),
         (dict(edges="sideways"), ValueError, "edges: 'sideways' is not one of wrap, nearest, mirror"),
@@ -127,6 +128,8 @@ def test_refusals_name_what_is_wrong_and_write_nothing():
         (dict(nodata="0"), TypeError, "nodata: a whole number is needed, not str"),
         (dict(nodata=True), TypeError, "not bool"),
         (dict(nodata=70000), ValueError, "cannot take nodata 70000: its samples run from -32768 to 32767"),
+        (dict(array=np.zeros((3, 3), np.float32), nodata="nan", out=None), TypeError,
+         "nodata: a number is needed, not str"),
         (dict(passes=-1), ValueError, "passes: '-1' is not a decimal number from 0"),
         (dict(passes=2.0), TypeError, "passes: a whole number is needed"),
         (dict(threads=0), ValueError, "threads: '0' is not a decimal number from 1 to 1024"),

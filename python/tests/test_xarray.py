@@ -5,7 +5,7 @@ import numpy as np
 import pytest
 
 import gridkit
-from conftest import run_gridkit, telling_grid, with_nodata
+from conftest import run_gridkit, same_samples, telling_grid, with_nodata
 
 xr = pytest.importorskip("xarray")
 
@@ -46,6 +46,15 @@ def test_nodata_from_the_fill_value_where_a_sample_holds_it(stated, used):
     given = data_array(grid, _FillValue=-9999)
     assert np.array_equal(gridkit.smooth(given, passes=4, nodata=7).values,
                           gridkit.smooth(grid, passes=4, nodata=7))
+
+
+def test_a_float32_fill_value_marks_its_cells_nan_too():
+    grid = telling_grid((20, 21), np.float32)
+    for fill in (-9999.0, float("nan")):
+        marked = with_nodata(grid, fill, share=0.3)
+        smoothed = gridkit.smooth(data_array(marked, _FillValue=fill), passes=3)
+        assert same_samples(smoothed.values, gridkit.smooth(marked, 3, nodata=fill))
+        assert not same_samples(smoothed.values, gridkit.smooth(marked, 3))
 
 
 def test_rioxarray_keeps_crs_and_transform_and_gives_the_nodata(gridkit_exe, tmp_path):

@@ -311,6 +311,38 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
        "gridkit: o.pgm: a picture is written as a PNG file, not as PGM"},
       {{"convert", "g.dat", "a\x1b]0;x\a\nb.gif"},
        "gridkit: a\\x1b]0;x\\x07\\x0ab.gif: gridkit does not write GIF"},
+      // The command line's own mistakes, in gridkit's words with the way to the help.
+      {{"--bogus"}, "gridkit: unknown option '--bogus'; see gridkit --help"},
+      {{"-x", "stats", "g.dat"}, "gridkit: stats: unknown option '-x'; see gridkit stats --help"},
+      {{"bogus", "--x"}, "gridkit: unknown command 'bogus'; " + commands},
+      {{"convert", "g.dat", "o.dat", "extra", "more"},
+       "gridkit: convert: unexpected argument 'extra'; see gridkit convert --help"},
+      {{"smooth", "g.dat", "o.dat", "extra", "--bogus"},
+       "gridkit: smooth: unknown option '--bogus'; see gridkit smooth --help"},
+      {{"make", "zeros", "--seed", "3", "o.dat"},
+       "gridkit: make zeros: unknown option '--seed'; see gridkit make zeros --help"},
+      {{"make", "zeros", "o.dat", "ramp"},
+       "gridkit: make zeros: unexpected argument 'ramp'; see gridkit make zeros --help"},
+      {{"smooth", "g.dat", "o.dat", "--passes"},
+       "gridkit: smooth: --passes: needs a value, N; see gridkit smooth --help"},
+      {{"preview", "o.png", "g.dat", "--range", "1"},
+       "gridkit: preview: --range: needs 2 values, LO HI; see gridkit preview --help"},
+      {{"preview", "o.png", "g.dat", "--range", "1", "2", "3"},
+       "gridkit: preview: --range: takes 2 values, LO HI; see gridkit preview --help"},
+      {{"smooth", "--threads", "3", "--threads", "4", "g.dat", "o.dat"},
+       "gridkit: smooth: --threads: given more than once; see gridkit smooth --help"},
+      {{"convert", "g.dat", ""},
+       "gridkit: convert: OUT: '' is not a file name; see gridkit convert --help"},
+      {{"convert", "", "o.dat"},
+       "gridkit: convert: IN: '' is not a file name; see gridkit convert --help"},
+      {{"smooth", "--out-dir", "", "g.dat"},
+       "gridkit: smooth: --out-dir: '' is not a file name; see gridkit smooth --help"},
+      {{"stats", "g.dat", ""},
+       "gridkit: stats: IN: '' is not a file name; see gridkit stats --help"},
+      {{"diff", "g.dat", "g.dat", "--picture", ""},
+       "gridkit: diff: --picture: '' is not a file name; see gridkit diff --help"},
+      {{"make", "zeros", ""},
+       "gridkit: make zeros: OUT: '' is not a file name; see gridkit make zeros --help"},
       // Any count is taken: this one is refused for its output alone.
       {{"smooth", "g.dat", "o.jpg", "--passes", "18446744073709551615"},
        "gridkit: o.jpg: gridkit does not write JPEG"},
@@ -324,6 +356,31 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
     EXPECT_EQ(run.output, "") << ::testing::PrintToString(arguments);
   }
   EXPECT_EQ(entries(), before);
+}
+
+// Each kind of make lists the options it takes, make's own among them, and takes them after
+// its name as well as before it.
+TEST_F(GridkitUsage, EachKindOfMakeTakesAndListsMakesOptions) {
+  for (const std::string kind :
+       {"zeros", "constant", "impulse", "checkerboard", "ramp", "noise", "terrain"}) {
+    const ProgramRun help = gridkit({"make", kind, "--help"});
+    EXPECT_EQ(help.exit_code, 0) << kind;
+    for (const std::string option : {"--format", "--size", "--layout"}) {
+      EXPECT_TRUE(contains(help.output, "\n  " + option + " ")) << kind << ": " << help.output;
+    }
+  }
+  const std::vector<std::vector<std::string>> lines = {
+      {"make", "--size", "5x3", "--format", "npy", "impulse", "4", "2", "9", "o.dat"},
+      {"make", "impulse", "--size", "5x3", "--format", "npy", "4", "2", "9", "o.dat"},
+      {"make", "--size", "9x9", "--format", "npy", "impulse", "--size", "5x3", "4", "2", "9",
+       "o.dat"},
+  };
+  for (const std::vector<std::string>& line : lines) {
+    const ProgramRun run = gridkit(line);
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(read("o.dat"), write_npy(impulse_grid({5, 3}, 4, 2, 9)))
+        << ::testing::PrintToString(line);
+  }
 }
 
 // Help that cannot be written is a failure too; so is a report or a grid whose reader went
@@ -484,6 +541,45 @@ TEST_F(GridkitStats, LeavesNodataOutAndCountsIt) {
   EXPECT_TRUE(report.at("minimum").is_null());
   EXPECT_EQ(report.at("nodata_cells"), 1);
   EXPECT_EQ(report.at("data_cells"), 0);
+}
+
+// A nodata value the grid's samples cannot hold would mark no cell, yet land in a GeoTIFF's
+// GDAL_NODATA: every command that takes one refuses it for that grid, and takes the edges of
+// the range.
+TEST_F(GridkitStats, ANodataValueTheSamplesCannotHoldIsRefused) {
+  write("signed.dat", tool_raw(constant_grid(TOOL_SIZE, 3)));
+  write("unsigned.dat", tool_raw(constant_grid(TOOL_SIZE, 3)));  // read as u16le
+  std::filesystem::create_directory(folder_.path() / "out");
+  const std::string signed_range = ": its samples run from -32768 to 32767";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"smooth", "--nodata", "40000", "signed.dat", "out/o.tif"},
+       "signed.dat: cannot take --nodata 40000" + signed_range},
+      {{"smooth", "--nodata", "-32769", "signed.dat", "out/o.tif"},
+       "signed.dat: cannot take --nodata -32769" + signed_range},
+      {{"smooth", "--layout", "u16le", "--nodata", "-1", "unsigned.dat", "out/o.tif"},
+       "unsigned.dat: cannot take --nodata -1: its samples run from 0 to 65535"},
+      {{"smooth", "--out-dir", "out", "--nodata", "32768", "signed.dat"},
+       "signed.dat: cannot take --nodata 32768" + signed_range},
+      {{"stats", "--nodata", "65535", "signed.dat"},
+       "signed.dat: cannot take --nodata 65535" + signed_range},
+      {{"preview", "out/o.png", "--nodata", "32768", "signed.dat"},
+       "signed.dat: cannot take --nodata 32768" + signed_range},
+      {{"smooth", "--nodata", "32767", "signed.dat", "out/o.tif"}, ""},
+      {{"smooth", "--layout", "u16le", "--nodata", "65535", "unsigned.dat", "out/o.tif"}, ""},
+  };
+  for (const auto& [arguments, message] : cases) {
+    const ProgramRun run = gridkit(arguments);
+    const std::string what = ::testing::PrintToString(arguments);
+    EXPECT_EQ(run.exit_code, message.empty() ? 0 : 2) << what;
+    EXPECT_EQ(run.errors, message.empty() ? "" : "gridkit: " + message + "\n") << what;
+    if (message.empty()) {
+      const auto given = std::find(arguments.begin(), arguments.end(), "--nodata") + 1;
+      EXPECT_EQ(read_grid(GridFormat::tiff, read("out/o.tif"), {}).geo.nodata, *given) << what;
+    } else {
+      EXPECT_TRUE(std::filesystem::is_empty(folder_.path() / "out")) << what;
+    }
+    std::filesystem::remove(folder_.path() / "out" / "o.tif");
+  }
 }
 
 class GridkitPreview : public GridkitFolder {};

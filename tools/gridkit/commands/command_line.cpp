@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <span>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "tools/gridkit/commands/option_values.h"
 #include "tools/gridkit/commands/pass_words.h"
 #include "tools/gridkit/formats/format_table.h"
+#include "tools/gridkit/formats/quoted_text.h"
 
 namespace gridkit {
 
@@ -131,9 +133,33 @@ void add_required(CLI::App& command, const std::string& name, std::string& text,
   command.add_option(name, text, description)->required();
 }
 
+// An empty file name would reach the system as the current folder or as nothing at all.
+const CLI::Validator FILE_NAME(
+    [](const std::string& name) { return name.empty() ? "'' is not a file name" : std::string(); },
+    "", "file name");
+
+template <typename Names>
+CLI::Option* add_file(CLI::App& command, const std::string& name, Names& names,
+                      const std::string& description) {
+  return command.add_option(name, names, description)->check(FILE_NAME);
+}
+
+void add_required_file(CLI::App& command, const std::string& name, std::string& file,
+                       const std::string& description) {
+  add_file(command, name, file, description)->required();
+}
+
+// A kind of `make` takes make's options after its name as well as before it, so that its help
+// lists them.
+struct KindLine {
+  const CLI::App* command;
+  GridKind kind;
+  FormatTexts formats;
+};
+
 struct MakeLine {
   CLI::App* command = nullptr;
-  std::vector<std::pair<const CLI::App*, GridKind>> kinds;
+  std::list<KindLine> kinds;  // CLI11 holds on to every option's text
   std::string output, value, other, column, row;
   std::string seed = "1";
   std::string noise = "0";
@@ -141,15 +167,23 @@ struct MakeLine {
 };
 
 // A kind of `make`, whose last argument is the output.
+void add_make_formats(CLI::App& command, FormatTexts& formats) {
+  add_text(command, "--format", formats.every,
+           "Format of the grid file, whatever its name (by default a " + read_extension_list() +
+               " name says it; raw when named " + raw_output_names() + ")")
+      ->type_name(format_type_name());
+  add_raw_options(command, formats, "Size of the grid made");
+}
+
 CLI::App& add_kind(MakeLine& line, GridKind kind, const std::string& name,
                    const std::string& description) {
   CLI::App* command = line.command->add_subcommand(name, description);
-  line.kinds.emplace_back(command, kind);
+  add_make_formats(*command, line.kinds.emplace_back(KindLine{command, kind, {}}).formats);
   return *command;
 }
 
 void add_output(CLI::App& kind, MakeLine& line) {
-  add_required(kind, "OUT", line.output, "The grid file to write");
+  add_required_file(kind, "OUT", line.output, "The grid file to write");
 }
 
 void add_seed(CLI::App& kind, MakeLine& line) {
@@ -162,11 +196,7 @@ void add_make(CLI::App& program, MakeLine& line) {
   line.command = program.add_subcommand("make", "Make a grid file of one KIND");
   line.command->require_subcommand(1);
   line.command->fallthrough();
-  add_text(*line.command, "--format", line.formats.every,
-           "Format of the grid file, whatever its name (by default a " + read_extension_list() +
-               " name says it; raw when named " + raw_output_names() + ")")
-      ->type_name(format_type_name());
-  add_raw_options(*line.command, line.formats, "Size of the grid made");
+  add_make_formats(*line.command, line.formats);
 
   add_output(add_kind(line, GridKind::zeros, "zeros", "Every sample 0"), line);
 
@@ -204,11 +234,22 @@ void add_make(CLI::App& program, MakeLine& line) {
   add_output(terrain, line);
 }
 
-MakeOptions make_options(const MakeLine& line, GridKind kind) {
+// Each of make's options as given after the kind, else as given before it.
+FormatTexts given_after_or_before(const FormatTexts& after, const FormatTexts& before) {
+  const auto either = [](const OptionText& later, const OptionText& earlier) {
+    return later.given() ? later : earlier;
+  };
+  return {either(after.every, before.every),   either(after.input, before.input),
+          either(after.output, before.output), either(after.size, before.size),
+          either(after.layout, before.layout), either(after.output_layout, before.output_layout)};
+}
+
+MakeOptions make_options(const MakeLine& line, const KindLine& chosen) {
+  const GridKind kind = chosen.kind;
   MakeOptions options;
   options.kind = kind;
   options.output = line.output;
-  options.formats = format_choice(line.formats);
+  options.formats = format_choice(given_after_or_before(chosen.formats, line.formats));
   if (kind == GridKind::constant || kind == GridKind::impulse) {
     options.value = decimal_value<std::int16_t>("V", line.value);
   }
@@ -231,8 +272,8 @@ MakeOptions make_options(const MakeLine& line, GridKind kind) {
 }
 
 void add_input_and_output(CLI::App& command, std::string& input, std::string& output) {
-  add_required(command, "IN", input, "The grid file to read");
-  add_required(command, "OUT", output, "The grid file to write (may be IN)");
+  add_required_file(command, "IN", input, "The grid file to read");
+  add_required_file(command, "OUT", output, "The grid file to write (may be IN)");
 }
 
 struct ConvertLine {
@@ -295,10 +336,9 @@ std::optional<double> nodata_value(const OptionText& nodata) {
 void add_smooth(CLI::App& program, SmoothLine& line) {
   line.command = program.add_subcommand(
       "smooth", "Smooth a grid file as gridsmooth does, in any format, N times");
-  add_required(*line.command, "IN", line.input, "The grid file to read");
-  line.command->add_option(
-      "OUT", line.more,
-      "The grid file to write (may be IN); with --out-dir, more grid files to read");
+  add_required_file(*line.command, "IN", line.input, "The grid file to read");
+  add_file(*line.command, "OUT", line.more,
+           "The grid file to write (may be IN); with --out-dir, more grid files to read");
   line.command
       ->add_option("--passes", line.passes,
                    "Number of passes, up to 18446744073709551615; 0 converts only")
@@ -310,7 +350,8 @@ void add_smooth(CLI::App& program, SmoothLine& line) {
   add_text(*line.command, "--out-dir", line.folder,
            "Smooth every file given into DIR, each under its own file name; a grid that fails "
            "is named and the others are carried on (exit 2 if any failed)")
-      ->type_name("DIR");
+      ->type_name("DIR")
+      ->check(FILE_NAME);
   add_text(*line.command, "--edges", line.edges,
            "Where a border cell finds its neighbours outside the grid: on the far side (wrap, "
            "gridsmooth's own), in itself (nearest), or in the cell one further in (mirror)")
@@ -361,8 +402,8 @@ struct PreviewLine {
 void add_preview(CLI::App& program, PreviewLine& line) {
   line.command = program.add_subcommand(
       "preview", "Write an 8-bit PNG of one or more grids side by side, for people to look at");
-  add_required(*line.command, "OUT", line.output, "The PNG picture to write");
-  line.command->add_option("IN", line.inputs, "The grid files to show, up to 4 to a row")
+  add_required_file(*line.command, "OUT", line.output, "The PNG picture to write");
+  add_file(*line.command, "IN", line.inputs, "The grid files to show, up to 4 to a row")
       ->required();
   line.command
       ->add_option("--range", line.range,
@@ -426,12 +467,10 @@ struct DiffLine {
 void add_diff(CLI::App& program, DiffLine& line) {
   line.command = program.add_subcommand(
       "diff", "Compare two grids: exit 0 when equal, 1 when they differ, 2 on trouble");
-  add_required(*line.command, "A", line.first, "The first grid file");
-  add_required(*line.command, "B", line.second, "The second grid file");
-  line.command
-      ->add_option("--picture", line.picture,
-                   "Also write a PNG map of the differences: black where equal, white at the "
-                   "largest")
+  add_required_file(*line.command, "A", line.first, "The first grid file");
+  add_required_file(*line.command, "B", line.second, "The second grid file");
+  add_file(*line.command, "--picture", line.picture,
+           "Also write a PNG map of the differences: black where equal, white at the largest")
       ->type_name("OUT.png");
   add_text(*line.command, "--tolerance", line.tolerance,
            "Cells whose values differ by at most T count as equal, as a numeric comparison of "
@@ -463,7 +502,7 @@ constexpr std::int32_t MOST_BINS = 1000;
 void add_stats(CLI::App& program, StatsLine& line) {
   line.command = program.add_subcommand(
       "stats", "Print each grid's minimum, maximum, mean, standard deviation and histogram");
-  line.command->add_option("IN", line.inputs, "The grid files")->required();
+  add_file(*line.command, "IN", line.inputs, "The grid files")->required();
   line.command
       ->add_option("--bins", line.bins, "Histogram bins between minimum and maximum; 0: none")
       ->type_name("N (0 to 1000)")
@@ -494,8 +533,8 @@ CommandLine chosen_command(const Lines& lines) {
   if (lines.preview.command->parsed()) return preview_options(lines.preview);
   if (lines.diff.command->parsed()) return diff_options(lines.diff);
   if (lines.stats.command->parsed()) return stats_options(lines.stats);
-  for (const auto& [kind_command, kind] : lines.make.kinds) {
-    if (kind_command->parsed()) return make_options(lines.make, kind);
+  for (const KindLine& kind : lines.make.kinds) {
+    if (kind.command->parsed()) return make_options(lines.make, kind);
   }
   throw Failure("no command given");
 }
@@ -531,10 +570,58 @@ std::string missing_word(const std::string& prefix, const std::string& what, CLI
   return prefix + "unknown " + what + " " + quoted_excerpt(word) + list;
 }
 
+bool is_option_word(const std::string& argument) {
+  return argument.size() > 1 && argument.starts_with("-");
+}
+
+// The arguments no command took, an unknown option first: it explains the others.
+std::string extras_reason(const std::vector<std::string>& extras) {
+  const auto option = std::ranges::find_if(extras, is_option_word);
+  if (option != extras.end()) return "unknown option " + quoted_excerpt(*option);
+  return "unexpected argument " + quoted_excerpt(extras.empty() ? "" : extras.front());
+}
+
+const CLI::Option* option_named(const CLI::App* command, const std::string& name) {
+  for (; command != nullptr; command = command->get_parent()) {
+    if (const CLI::Option* option = command->get_option_no_throw(name)) return option;
+  }
+  return nullptr;
+}
+
+// An option given too few values, or more than it takes: CLI11 names it before a colon.
+std::string mismatch_reason(const std::string& what, const CLI::App& command) {
+  const CLI::Option* option = option_named(&command, what.substr(0, what.find(':')));
+  if (option == nullptr) return what;
+  const auto most = static_cast<std::size_t>(option->get_items_expected_max());
+  const std::string values = most == 1 ? "a value" : std::to_string(most) + " values";
+  const std::string form = values + ", " + option->get_type_name();
+  if (option->results().size() <= most) return option->get_name() + ": needs " + form;
+  if (most == 1) return option->get_name() + ": given more than once";
+  return option->get_name() + ": takes " + form;
+}
+
+std::string parse_reason(const CLI::ParseError& error, const CLI::App& program,
+                         const CLI::App& command) {
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    return extras_reason(program.remaining(true));
+  }
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+    return mismatch_reason(error.what(), command);
+  }
+  return error.what();
+}
+
 std::string usage_message(CLI::App& program, const Lines& lines, const CLI::ParseError& error,
                           std::span<const char* const> arguments) {
   const std::vector<CLI::App*> chosen = program.get_subcommands();
-  if (chosen.empty()) return missing_word("", "command", program, first_word(arguments, 1, {}));
+  if (chosen.empty()) {
+    const std::string word = first_word(arguments, 1, {});
+    const std::vector<std::string> extras = program.remaining(true);
+    if (word.empty() && std::ranges::any_of(extras, is_option_word)) {
+      return extras_reason(extras) + "; see gridkit --help";
+    }
+    return missing_word("", "command", program, word);
+  }
   if (chosen[0] == lines.make.command && lines.make.command->get_subcommands().empty()) {
     std::size_t after_make = 1;
     while (after_make < arguments.size() && std::string_view(arguments[after_make]) != "make") {
@@ -545,12 +632,14 @@ std::string usage_message(CLI::App& program, const Lines& lines, const CLI::Pars
                         first_word(arguments, after_make + 1, MAKE_VALUED));
   }
   std::string path;
-  for (const CLI::App* command = chosen[0]; command != nullptr;) {
+  const CLI::App* deepest = chosen[0];
+  for (const CLI::App* command = deepest; command != nullptr;) {
+    deepest = command;
     path += (path.empty() ? "" : " ") + command->get_name();
     const auto deeper = command->get_subcommands();
     command = deeper.empty() ? nullptr : deeper[0];
   }
-  return path + ": " + error.what() + "; see gridkit " + path + " --help";
+  return path + ": " + parse_reason(error, program, *deepest) + "; see gridkit " + path + " --help";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "tools/gridkit/commands/commands.h"
 #include "tools/gridkit/commands/grid_files.h"
+#include "tools/gridkit/files/named_descriptor.h"
 
 namespace gridkit {
 

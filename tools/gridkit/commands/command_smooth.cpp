@@ -9,7 +9,8 @@
 
 namespace gridkit {
 
-void smooth_grid_file(const SmoothOptions& options, Progress progress) {
+void smooth_grid_file(const SmoothOptions& options, Progress progress,
+                      OutputsNamedTogether* together) {
   const GridFormat format = output_format(options.output, options.formats.of_output());
   GridFile file = load_grid(options.input, options.formats.of_input(), options.formats.raw);
   const gridsmooth::PassOptions how{options.edges,
@@ -18,7 +19,7 @@ void smooth_grid_file(const SmoothOptions& options, Progress progress) {
     return smoothed(std::move(file.grid), options.passes, how, options.threads, progress);
   });
   record_nodata(file, options.nodata);
-  save_grid(options.output, format, file, options.formats.layout_of_output());
+  save_grid(options.output, format, file, options.formats.layout_of_output(), together);
 }
 
 int run_command(const SmoothOptions& options) {

@@ -10,6 +10,7 @@
 #include "tools/gridkit/commands/grid_files.h"
 #include "tools/gridkit/commands/standard_output.h"
 #include "tools/gridkit/core/grid_stats.h"
+#include "tools/gridkit/files/named_descriptor.h"
 #include "tools/gridkit/formats/quoted_text.h"
 
 namespace gridkit {

@@ -39,10 +39,10 @@ GridFile load_grid(const std::string& path, std::optional<GridFormat> named, con
 }
 
 void save_grid(const std::string& path, GridFormat format, const GridFile& file,
-               RawLayout raw_layout) {
+               RawLayout raw_layout, OutputsNamedTogether* together) {
   on_file(shown_name(path, STANDARD_OUTPUT), "cannot write", [&] {
     write_output(path, named_in_refusal(path, [&] { return write_grid(format, file, raw_layout); }),
-                 OverAnInput::allowed);
+                 OverAnInput::allowed, together);
   });
 }
 

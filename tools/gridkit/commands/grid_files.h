@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/gridkit/files/outputs_named_together.h"
 #include "tools/gridkit/formats/grid_formats.h"
 #include "tools/gridkit/formats/png_codec.h"
 
@@ -19,9 +20,9 @@ std::string_view extension_of(std::string_view path);
 // `named`: the format named on the command line; without it the name and the bytes tell. A raw
 // file has the shape `raw` gives it.
 GridFile load_grid(const std::string& path, std::optional<GridFormat> named, const RawShape& raw);
-// `raw_layout`: the layout of a raw output.
+// `raw_layout`: the layout of a raw output. `together`: see write_output.
 void save_grid(const std::string& path, GridFormat format, const GridFile& file,
-               RawLayout raw_layout);
+               RawLayout raw_layout, OutputsNamedTogether* together = nullptr);
 
 void save_picture(const std::string& path, const PngImage& picture);
 
