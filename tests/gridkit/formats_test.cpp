@@ -398,6 +398,10 @@ std::vector<BadFile> bad_files() {
        npy_with_header(
            "{'descr': '<i2', 'fortran_order': False, 'shape': (99999999999, 4294967297), }", 16),
        {"is 4294967297 x 99999999999, more than gridkit holds"}},
+      {"PgmWidestGrid",
+       GridFormat::pgm,
+       with_text("P5 536870912 1 65535\n", 0),
+       {"a 536870912 x 1 grid with maxval 65535 needs 1073741824"}},
       {"PgmNoColumns",
        GridFormat::pgm,
        with_text("P5 0 # a comment\n512 65535\n", 0),

@@ -14,7 +14,9 @@ constexpr std::uint32_t LARGEST_MAXVAL = 65535;
 // The comment line, '#' and all, that gridkit writes into the PGM of a signed grid.
 const std::string SIGNED_MARK_COMMENT =
     "# " + std::string(SIGNED_MARK_KEYWORD) + ": " + std::string(SIGNED_MARK_TEXT);
-constexpr std::uint32_t NUMBER_CLAMP = 99999999;  // far above any size or sample a grid has
+// Numbers are held as written up to 32 bits, beyond at their largest: every size of a grid is
+// read as itself, and none larger can wrap to a valid one.
+constexpr std::uint64_t NUMBER_CLAMP = UINT32_MAX;
 
 // netpbm's whitespace: blanks, tabs, carriage returns and line feeds.
 bool is_netpbm_space(std::uint8_t byte) {
@@ -33,10 +35,11 @@ class NetpbmText {
   bool number(std::uint32_t& value) {
     skip_separators();
     if (at_ == bytes_.size() || !is_digit(bytes_[at_])) return false;
-    value = 0;
+    std::uint64_t wide = 0;
     while (at_ < bytes_.size() && is_digit(bytes_[at_])) {
-      value = std::min<std::uint32_t>(value * 10 + (bytes_[at_++] - '0'), NUMBER_CLAMP);
+      wide = std::min<std::uint64_t>(wide * 10 + (bytes_[at_++] - '0'), NUMBER_CLAMP);
     }
+    value = static_cast<std::uint32_t>(wide);
     return at_ == bytes_.size() || is_netpbm_space(bytes_[at_]) || bytes_[at_] == '#';
   }
 
