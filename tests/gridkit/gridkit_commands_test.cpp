@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <bit>
 #include <filesystem>
+#include <initializer_list>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,6 +25,13 @@ namespace {
 
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
+}
+
+// A one-row float32 grid of these values.
+SizedGrid float_grid(std::initializer_list<float> values) {
+  SizedGrid grid({static_cast<std::int32_t>(values.size()), 1}, SampleType::float32);
+  std::copy(values.begin(), values.end(), grid.samples<float>().begin());
+  return grid;
 }
 
 class GridkitSmooth : public GridkitFolder {};
@@ -646,7 +655,17 @@ TEST_F(GridkitPreview, FitsAWidthStretchesByPercentilesAndMarksNodata) {
   SizedGrid halves = grid_of_halves();
   write("halves.npy", write_npy(halves));
   write("flat.npy", write_npy(constant_grid({40, 30}, 500)));
+  // A float grid: NaN its nodata, its fractions stretched as they are.
+  write("floats.npy", write_npy(float_grid({0, std::numeric_limits<float>::quiet_NaN(), 1, 0.5f})));
   const std::vector<PreviewCase> cases = {
+      {{"floats.npy"},
+       4,
+       1,
+       {{0, 0, {0, 0, 0}},
+        {1, 0, {255, 0, 255}},
+        {2, 0, {255, 255, 255}},
+        {3, 0, {128, 128, 128}}}},
+      {{"--range", "0", "2", "floats.npy"}, 4, 1, {{3, 0, {64, 64, 64}}}},
       {{"--width", "600", "big.npy"}, 600, 300, {{599, 299, {128}}}},
       {{"--width", "1000", "big.npy", "big.npy"}, 1000, 248, {{600, 10, {128}}, {497, 10, {255}}}},
       {{"halves.npy"}, 100, 10, {{0, 0, {0}}, {50, 0, {255}}, {99, 9, {255}}}},
@@ -769,6 +788,40 @@ TEST_F(GridkitSampleTypes, ConvertToATypeKeepsEveryValueOrRefusesTheCellsThatDoN
       ASSERT_EQ(output.value(cell), input.value(cell)) << cell;
     }
   }
+}
+
+// A float grid's NaN cells are nodata: stats leaves them out and diff takes NaN as equal to NaN
+// alone; --tolerance sets how far apart two values may be and still count as equal.
+TEST_F(GridkitSampleTypes, StatsAndDiffTakeFloatGridsWithNanAsNodata) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  write("a.npy", write_npy(float_grid({0.5f, nan, 2.25f, 0.1f})));
+  write("near.npy", write_npy(float_grid({0.5f, nan, 2.25f, 0.1004f})));
+  write("hole.npy", write_npy(float_grid({0.5f, 7.0f, 2.25f, 0.1f})));
+  const ProgramRun text = gridkit({"stats", "--bins", "0", "a.npy"});
+  EXPECT_TRUE(contains(text.output,
+                       "nodata in 1 of 4 cells\n  minimum 0.1, maximum 2.25, mean "
+                       "0.95, standard deviation 0.93\n"))
+      << text.output << text.errors;
+  const ProgramRun json = gridkit({"stats", "--json", "--bins", "2", "a.npy"});
+  const auto report = nlohmann::json::parse(json.output).at(0);
+  EXPECT_EQ(report.at("minimum"), static_cast<double>(0.1f));
+  EXPECT_EQ(report.at("histogram").size(), 2u);
+  EXPECT_EQ(report.at("histogram").at(1).at("high"), 2.25);
+
+  const std::vector<std::pair<std::vector<std::string>, int>> diffs = {
+      {{"diff", "a.npy", "a.npy"}, 0},
+      {{"diff", "a.npy", "near.npy"}, 1},
+      {{"diff", "--tolerance", "0.001", "a.npy", "near.npy"}, 0},
+      {{"diff", "--tolerance", "0.0001", "a.npy", "near.npy"}, 1},
+      {{"diff", "--tolerance", "1000", "a.npy", "hole.npy"}, 1},
+      {{"diff", "--tolerance", "-1", "a.npy", "a.npy"}, 2},
+  };
+  for (const auto& [arguments, exit_code] : diffs) {
+    EXPECT_EQ(gridkit(arguments).exit_code, exit_code) << ::testing::PrintToString(arguments);
+  }
+  EXPECT_TRUE(contains(gridkit({"diff", "a.npy", "hole.npy"}).output,
+                       "1 cell differs; the largest difference is inf, at column 1, row 0 (nan, "
+                       "7)"));
 }
 
 }  // namespace

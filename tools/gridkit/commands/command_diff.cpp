@@ -14,12 +14,14 @@ std::string difference_report(const GridDifference& difference) {
   const DifferingCell& largest = difference.largest_at;
   const bool one = difference.differing_cells == 1;
   std::string report = formatted(
-      "%lld %s; the largest difference is %d, at column %d, row %d (%d, %d)\n",
+      "%lld %s; the largest difference is %s, at column %d, row %d (%s, %s)\n",
       static_cast<long long>(difference.differing_cells), one ? "cell differs" : "cells differ",
-      difference.largest, largest.column, largest.row, largest.first, largest.second);
+      number_text(difference.largest).c_str(), largest.column, largest.row,
+      number_text(largest.first).c_str(), number_text(largest.second).c_str());
   report += "first differing cells (column, row: A, B):\n";
   for (const DifferingCell& cell : difference.first_cells) {
-    report += formatted("  %d, %d: %d, %d\n", cell.column, cell.row, cell.first, cell.second);
+    report += formatted("  %d, %d: %s, %s\n", cell.column, cell.row,
+                        number_text(cell.first).c_str(), number_text(cell.second).c_str());
   }
   return report;
 }
@@ -32,7 +34,7 @@ int run_command(const DiffOptions& options) {
       load_grid(options.first, options.formats.of_input(), options.formats.raw).grid;
   const SizedGrid second =
       load_grid(options.second, options.formats.of_input(), options.formats.raw).grid;
-  const GridDifference difference = compare_grids(first, second, CELLS_LISTED);
+  const GridDifference difference = compare_grids(first, second, CELLS_LISTED, options.tolerance);
   if (!options.picture.empty()) {
     save_picture(options.picture, difference_picture(first, second, difference.largest));
   }

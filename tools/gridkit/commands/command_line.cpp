@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <list>
 #include <span>
 #include <utility>
@@ -428,10 +429,10 @@ void add_preview(CLI::App& program, PreviewLine& line) {
 
 std::optional<SampleRange> preview_range(const std::vector<std::string>& texts) {
   if (texts.empty()) return std::nullopt;
-  const SampleRange range{decimal_value<std::int32_t>("--range", texts[0]),
-                          decimal_value<std::int32_t>("--range", texts[1])};
-  if (range.low >= range.high) {
-    throw Failure("--range: LO " + texts[0] + " is not below HI " + texts[1]);
+  const SampleRange range{number_value("--range", texts[0]), number_value("--range", texts[1])};
+  if (!(std::isfinite(range.low) && std::isfinite(range.high) && range.low < range.high)) {
+    throw Failure("--range: LO " + texts[0] + " is not below HI " + texts[1] +
+                  " (both finite numbers)");
   }
   return range;
 }
@@ -459,6 +460,7 @@ PreviewCommandOptions preview_options(const PreviewLine& line) {
 struct DiffLine {
   CLI::App* command = nullptr;
   std::string first, second, picture;
+  OptionText tolerance;
   FormatTexts formats;
 };
 
@@ -470,11 +472,20 @@ void add_diff(CLI::App& program, DiffLine& line) {
   add_file(*line.command, "--picture", line.picture,
            "Also write a PNG map of the differences: black where equal, white at the largest")
       ->type_name("OUT.png");
+  add_text(*line.command, "--tolerance", line.tolerance,
+           "Cells whose values differ by at most T count as equal, as a numeric comparison of "
+           "floats takes them; NaN equals NaN")
+      ->type_name("T (default 0)");
   add_format_options(*line.command, line.formats, false);
 }
 
 DiffOptions diff_options(const DiffLine& line) {
-  return {line.first, line.second, line.picture, format_choice(line.formats)};
+  const double tolerance =
+      line.tolerance.given() ? number_value("--tolerance", line.tolerance.text) : 0;
+  if (!(tolerance >= 0) || std::isinf(tolerance)) {
+    throw Failure("--tolerance: " + line.tolerance.text + " is not a finite number of 0 or more");
+  }
+  return {line.first, line.second, line.picture, format_choice(line.formats), tolerance};
 }
 
 struct StatsLine {

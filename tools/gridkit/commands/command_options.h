@@ -81,6 +81,7 @@ struct DiffOptions {
   std::string second;
   std::string picture;  // empty: none
   FormatChoice formats;
+  double tolerance = 0;  // --tolerance: the largest difference that counts as none
 };
 
 // Help or the version, asked for instead of a command.

@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,15 @@ namespace gridkit {
 namespace {
 
 constexpr int BAR_WIDTH = 40;
+
+// A whole number as JSON's integer, any other value as a float.
+nlohmann::ordered_json json_number(double value) {
+  constexpr double WHOLE_LIMIT = 9007199254740992.0;  // 2^53: every whole double below is exact
+  if (std::trunc(value) == value && std::abs(value) < WHOLE_LIMIT) {
+    return static_cast<std::int64_t>(value);
+  }
+  return value;
+}
 // The name heads its lines with its control bytes spelled out, as in messages: a name cannot
 // drive the terminal or break the report's lines.
 std::string text_report(const std::string& path, const GridStats& stats) {
@@ -27,14 +37,16 @@ std::string text_report(const std::string& path, const GridStats& stats) {
                   static_cast<long long>(stats.nodata_cells + stats.data_cells));
   }
   if (stats.data_cells == 0) return report;
-  report += formatted("  minimum %d, maximum %d, mean %.2f, standard deviation %.2f\n",
-                      stats.minimum, stats.maximum, stats.mean, stats.standard_deviation);
+  report += formatted("  minimum %s, maximum %s, mean %.2f, standard deviation %.2f\n",
+                      number_text(stats.minimum).c_str(), number_text(stats.maximum).c_str(),
+                      stats.mean, stats.standard_deviation);
   std::int64_t fullest = 1;
   for (const HistogramBin& bin : stats.histogram) fullest = std::max(fullest, bin.count);
   for (const HistogramBin& bin : stats.histogram) {
     const auto bar = static_cast<std::size_t>((bin.count * BAR_WIDTH + fullest - 1) / fullest);
-    report += formatted("  %6d .. %6d %8lld %s\n", bin.low, bin.high,
-                        static_cast<long long>(bin.count), std::string(bar, '#').c_str());
+    report += formatted("  %6s .. %6s %8lld %s\n", number_text(bin.low).c_str(),
+                        number_text(bin.high).c_str(), static_cast<long long>(bin.count),
+                        std::string(bar, '#').c_str());
   }
   return report;
 }
@@ -42,15 +54,16 @@ std::string text_report(const std::string& path, const GridStats& stats) {
 nlohmann::ordered_json json_report(const std::string& path, const GridStats& stats) {
   nlohmann::ordered_json histogram = nlohmann::ordered_json::array();
   for (const HistogramBin& bin : stats.histogram) {
-    histogram.push_back({{"low", bin.low}, {"high", bin.high}, {"count", bin.count}});
+    histogram.push_back(
+        {{"low", json_number(bin.low)}, {"high", json_number(bin.high)}, {"count", bin.count}});
   }
   // Without a cell of data there is no minimum, maximum, mean or spread.
   const auto of_data = [&](auto value) {
     return stats.data_cells > 0 ? nlohmann::ordered_json(value) : nlohmann::ordered_json();
   };
   return {{"file", path},
-          {"minimum", of_data(stats.minimum)},
-          {"maximum", of_data(stats.maximum)},
+          {"minimum", of_data(json_number(stats.minimum))},
+          {"maximum", of_data(json_number(stats.maximum))},
           {"mean", of_data(stats.mean)},
           {"standard_deviation", of_data(stats.standard_deviation)},
           {"data_cells", stats.data_cells},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace gridkit {
 
@@ -36,10 +37,10 @@ Rgb viridis(std::uint8_t level) {
 
 }  // namespace
 
-std::uint8_t stretched_level(std::int64_t value, std::int64_t low, std::int64_t high) {
-  if (high <= low) return 128;
-  const std::int64_t clamped = std::clamp(value, low, high);
-  return static_cast<std::uint8_t>(((clamped - low) * 255 + (high - low) / 2) / (high - low));
+std::uint8_t stretched_level(double value, double low, double high) {
+  if (!(high > low)) return 128;
+  const double clamped = std::clamp(value, low, high);
+  return static_cast<std::uint8_t>(std::lround((clamped - low) * 255 / (high - low)));
 }
 
 Rgb colour_of_level(Colormap colormap, std::uint8_t level) {

@@ -13,7 +13,7 @@ struct Rgb {
 
 // `value` stretched linearly from low .. high onto 0 .. 255, clamped; mid-grey when the range
 // is a single value.
-std::uint8_t stretched_level(std::int64_t value, std::int64_t low, std::int64_t high);
+std::uint8_t stretched_level(double value, double low, double high);
 
 Rgb colour_of_level(Colormap colormap, std::uint8_t level);
 

@@ -1,16 +1,30 @@
 #include "tools/gridkit/core/grid_diff.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
-
-#include "tools/gridkit/core/colormap.h"
 
 namespace gridkit {
 
 namespace {
 
-std::int32_t distance(const SizedGrid& first, const SizedGrid& second, std::size_t cell) {
-  return std::abs(first.whole_value(cell) - second.whole_value(cell));
+double distance(const SizedGrid& first, const SizedGrid& second, std::size_t cell) {
+  const double a = first.value(cell);
+  const double b = second.value(cell);
+  if (std::isnan(a) || std::isnan(b)) {
+    return std::isnan(a) && std::isnan(b) ? 0 : std::numeric_limits<double>::infinity();
+  }
+  if (a == b) return 0;  // equal infinities too
+  return std::abs(a - b);
+}
+
+// 0 .. 255 over 0 .. largest, rounded; an infinite distance is white.
+std::uint8_t level_of(double apart, double largest) {
+  if (largest == 0) return 0;  // equal grids give black, not the mid-grey of a one-value stretch
+  if (std::isinf(largest)) return std::isinf(apart) ? 255 : 0;
+  return static_cast<std::uint8_t>(std::lround(std::min(apart, largest) * 255 / largest));
 }
 
 std::string size_text(const SizedGrid& grid) {
@@ -19,21 +33,20 @@ std::string size_text(const SizedGrid& grid) {
 
 }  // namespace
 
-GridDifference compare_grids(const SizedGrid& first, const SizedGrid& second, std::size_t keep) {
+GridDifference compare_grids(const SizedGrid& first, const SizedGrid& second, std::size_t keep,
+                             double tolerance) {
   if (first.size() != second.size()) {
     throw Failure("the grids differ in size: " + size_text(first) + " and " + size_text(second));
   }
-  refuse_float_samples(first, "diff");
-  refuse_float_samples(second, "diff");
   GridDifference difference;
   const std::size_t cells = first.size().cells();
   const auto width = static_cast<std::size_t>(first.width());
   for (std::size_t cell = 0; cell < cells; ++cell) {
-    const std::int32_t apart = distance(first, second, cell);
-    if (apart == 0) continue;
+    const double apart = distance(first, second, cell);
+    if (apart <= tolerance) continue;
     const DifferingCell here{static_cast<std::int32_t>(cell % width),
-                             static_cast<std::int32_t>(cell / width), first.whole_value(cell),
-                             second.whole_value(cell)};
+                             static_cast<std::int32_t>(cell / width), first.value(cell),
+                             second.value(cell)};
     ++difference.differing_cells;
     if (difference.first_cells.size() < keep) difference.first_cells.push_back(here);
     if (apart > difference.largest) {
@@ -44,7 +57,7 @@ GridDifference compare_grids(const SizedGrid& first, const SizedGrid& second, st
   return difference;
 }
 
-PngImage difference_picture(const SizedGrid& first, const SizedGrid& second, std::int32_t largest) {
+PngImage difference_picture(const SizedGrid& first, const SizedGrid& second, double largest) {
   const std::size_t cells = first.size().cells();
   PngImage image{static_cast<std::uint32_t>(first.width()),
                  static_cast<std::uint32_t>(first.height()),
@@ -53,9 +66,7 @@ PngImage difference_picture(const SizedGrid& first, const SizedGrid& second, std
                  Bytes(cells),
                  {}};
   for (std::size_t cell = 0; cell < cells; ++cell) {
-    // Equal grids give a black picture, not the mid-grey of a one-value stretch.
-    image.pixels[cell] =
-        largest == 0 ? 0 : stretched_level(distance(first, second, cell), 0, largest);
+    image.pixels[cell] = level_of(distance(first, second, cell), largest);
   }
   return image;
 }

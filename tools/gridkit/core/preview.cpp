@@ -16,8 +16,18 @@ namespace {
 constexpr std::uint8_t GAP_LEVEL = 255;
 constexpr double NO_DATA = std::numeric_limits<double>::quiet_NaN();
 
-// The 0.5th and 99.5th percentiles of the cells with data, from a count of every value.
-SampleRange percentile_range(std::span<const ShownGrid> grids) {
+// A cell shown by its value: one of data, and finite (an infinity has no place in a stretch).
+bool shows_data(double value, std::optional<double> nodata) {
+  return std::isfinite(value) && (!nodata || value != *nodata);
+}
+
+// The ranks of the 0.5th and 99.5th percentiles among `total` values.
+std::pair<std::int64_t, std::int64_t> percentile_ranks(std::int64_t total) {
+  return {total * 5 / 1000, (total - 1) - total * 5 / 1000};
+}
+
+// Of whole-number grids, from a count of every value.
+SampleRange whole_percentile_range(std::span<const ShownGrid> grids) {
   constexpr std::int32_t LOWEST = -32768;
   std::vector<std::int64_t> counts(65536 + 32768, 0);
   std::int64_t total = 0;
@@ -34,11 +44,39 @@ SampleRange percentile_range(std::span<const ShownGrid> grids) {
     std::int64_t seen = 0;
     for (std::size_t value = 0; value < counts.size(); ++value) {
       seen += counts[value];
-      if (seen > rank) return static_cast<std::int32_t>(value) + LOWEST;
+      if (seen > rank) return static_cast<double>(static_cast<std::int32_t>(value) + LOWEST);
     }
-    return static_cast<std::int32_t>(counts.size() - 1) + LOWEST;
+    return static_cast<double>(static_cast<std::int32_t>(counts.size() - 1) + LOWEST);
   };
-  return {value_at(total * 5 / 1000), value_at((total - 1) - total * 5 / 1000)};
+  const auto [low, high] = percentile_ranks(total);
+  return {value_at(low), value_at(high)};
+}
+
+// With a float grid among them, from the values themselves, each held as a float.
+SampleRange float_percentile_range(std::span<const ShownGrid> grids) {
+  std::vector<float> values;
+  for (const ShownGrid& shown : grids) {
+    for (std::size_t cell = 0; cell < shown.grid->cells(); ++cell) {
+      const double value = shown.grid->value(cell);
+      if (shows_data(value, shown.nodata)) values.push_back(static_cast<float>(value));
+    }
+  }
+  if (values.empty()) return {0, 0};
+  const auto [low, high] = percentile_ranks(static_cast<std::int64_t>(values.size()));
+  const auto value_at = [&](std::int64_t rank) {
+    std::nth_element(values.begin(), values.begin() + rank, values.end());
+    return static_cast<double>(values[static_cast<std::size_t>(rank)]);
+  };
+  return {value_at(low), value_at(high)};
+}
+
+bool all_whole_numbers(std::span<const ShownGrid> grids) {
+  return std::ranges::all_of(
+      grids, [](const ShownGrid& shown) { return sample_type_row(shown.grid->type()).is_integer; });
+}
+
+SampleRange percentile_range(std::span<const ShownGrid> grids) {
+  return all_whole_numbers(grids) ? whole_percentile_range(grids) : float_percentile_range(grids);
 }
 
 struct TileSize {
@@ -89,18 +127,18 @@ std::vector<double> pixel_means(const ShownGrid& shown, TileSize tile) {
     for (std::int32_t x = 0; x < tile.width; ++x) {
       const std::int64_t left = first_cell(x, grid.width(), tile.width);
       const std::int64_t right = std::max(first_cell(x + 1, grid.width(), tile.width), left + 1);
-      std::int64_t sum = 0;
+      double sum = 0;
       std::int64_t count = 0;
       for (std::int64_t row = top; row < bottom; ++row) {
         for (std::int64_t column = left; column < right; ++column) {
-          const std::int32_t value = grid.whole_value(std::size_t(row * grid.width() + column));
-          if (value == shown.nodata) continue;
+          const double value = grid.value(std::size_t(row * grid.width() + column));
+          if (!shows_data(value, shown.nodata)) continue;
           sum += value;
           ++count;
         }
       }
       means[std::size_t(y) * std::size_t(tile.width) + std::size_t(x)] =
-          count == 0 ? NO_DATA : static_cast<double>(sum) / static_cast<double>(count);
+          count == 0 ? NO_DATA : sum / static_cast<double>(count);
     }
   }
   return means;
@@ -138,6 +176,7 @@ struct Placed {
   std::int32_t left;
   std::int32_t top;
   TileSize size;
+  bool whole;  // a grid of whole numbers
 };
 
 void paint_tile(Canvas& canvas, const std::vector<double>& means, const Placed& place,
@@ -150,8 +189,9 @@ void paint_tile(Canvas& canvas, const std::vector<double>& means, const Placed& 
       const std::size_t at = std::size_t(y) * std::size_t(place.size.width) + std::size_t(x);
       Rgb colour = NODATA_COLOUR;
       if (!std::isnan(means[at])) {
-        colour = colour_of_level(options.colormap,
-                                 stretched_level(std::llround(means[at]), range.low, range.high));
+        // A whole-number grid's mean is shown as the nearest whole number, as its cells are.
+        const double shown = place.whole ? std::round(means[at]) : means[at];
+        colour = colour_of_level(options.colormap, stretched_level(shown, range.low, range.high));
         if (options.shade) colour = lit(colour, light[at]);
       }
       canvas.paint(static_cast<std::uint32_t>(place.left + x),
@@ -164,7 +204,6 @@ void paint_tile(Canvas& canvas, const std::vector<double>& means, const Placed& 
 
 PngImage preview_picture(std::span<const ShownGrid> grids, const PreviewOptions& options) {
   if (grids.empty()) throw Failure("a preview needs at least one grid");
-  for (const ShownGrid& shown : grids) refuse_float_samples(*shown.grid, "preview");
   const SampleRange range = options.range.value_or(percentile_range(grids));
   const std::vector<TileSize> sizes = tile_sizes(grids, options);
   std::vector<std::vector<double>> means;
@@ -188,7 +227,8 @@ PngImage preview_picture(std::span<const ShownGrid> grids, const PreviewOptions&
   for (std::int32_t index = 0; index < count; ++index) {
     const Placed placed{index % TILES_PER_ROW * (place.width + TILE_GAP),
                         index / TILES_PER_ROW * (place.height + TILE_GAP),
-                        sizes[std::size_t(index)]};
+                        sizes[std::size_t(index)],
+                        sample_type_row(grids[std::size_t(index)].grid->type()).is_integer};
     paint_tile(canvas, means[std::size_t(index)], placed, range, options);
   }
   return canvas.take();

@@ -13,8 +13,8 @@
 namespace gridkit {
 
 struct SampleRange {
-  std::int32_t low;
-  std::int32_t high;
+  double low;
+  double high;
 };
 
 inline constexpr std::int32_t TILES_PER_ROW = 4;

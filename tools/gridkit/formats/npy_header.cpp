@@ -114,9 +114,10 @@ class DictReader {
     const std::size_t start = at_;
     std::uint64_t value = 0;
     while (at_ < text_.size() && is_digit(text_[at_])) {
-      // Clamped: a dimension this large is refused anyway, and must not wrap to a valid one.
-      value = std::min<std::uint64_t>(value * 10 + static_cast<unsigned>(text_[at_++] - '0'),
-                                      UINT32_MAX);
+      // Held as it is written up to 64 bits, and beyond them at their largest: a dimension this
+      // large is refused anyway, and must neither wrap to a valid one nor be shown as another.
+      const auto digit = static_cast<unsigned>(text_[at_++] - '0');
+      value = value > (UINT64_MAX - digit) / 10 ? UINT64_MAX : value * 10 + digit;
     }
     const std::size_t digits = at_ - start;
     if (digits == 0 || (digits > 1 && text_[start] == '0') || is_name_character(at_)) {

@@ -4,6 +4,7 @@
 #include "tools/gridkit/formats/grid_formats.h"
 #include "tools/gridkit/formats/sample_codes.h"
 #include "tools/gridkit/grid/sample_conversion.h"
+#include "tools/gridkit/sentence.h"
 
 namespace gridkit {
 
@@ -13,7 +14,9 @@ constexpr std::uint32_t LARGEST_MAXVAL = 65535;
 // The comment line, '#' and all, that gridkit writes into the PGM of a signed grid.
 const std::string SIGNED_MARK_COMMENT =
     "# " + std::string(SIGNED_MARK_KEYWORD) + ": " + std::string(SIGNED_MARK_TEXT);
-constexpr std::uint32_t NUMBER_CLAMP = 99999999;  // far above any size or sample a grid has
+// Numbers are held as written up to 32 bits, beyond at their largest: every size of a grid is
+// read as itself, and none larger can wrap to a valid one.
+constexpr std::uint64_t NUMBER_CLAMP = UINT32_MAX;
 
 // netpbm's whitespace: blanks, tabs, carriage returns and line feeds.
 bool is_netpbm_space(std::uint8_t byte) {
@@ -32,10 +35,11 @@ class NetpbmText {
   bool number(std::uint32_t& value) {
     skip_separators();
     if (at_ == bytes_.size() || !is_digit(bytes_[at_])) return false;
-    value = 0;
+    std::uint64_t wide = 0;
     while (at_ < bytes_.size() && is_digit(bytes_[at_])) {
-      value = std::min<std::uint32_t>(value * 10 + (bytes_[at_++] - '0'), NUMBER_CLAMP);
+      wide = std::min<std::uint64_t>(wide * 10 + (bytes_[at_++] - '0'), NUMBER_CLAMP);
     }
+    value = static_cast<std::uint32_t>(wide);
     return at_ == bytes_.size() || is_netpbm_space(bytes_[at_]) || bytes_[at_] == '#';
   }
 
@@ -118,9 +122,10 @@ std::vector<std::uint32_t> binary_pixels(ByteView raster, GridSize size, std::ui
   const std::uint64_t needed = width * size.cells();
   if (raster.size() != needed) {
     throw FormatRefusal("has " + std::to_string(raster.size()) +
-                        " bytes of pixels after its header; a " + std::to_string(size.width) +
-                        " x " + std::to_string(size.height) + " grid with maxval " +
-                        std::to_string(maxval) + " needs " + std::to_string(needed));
+                        " bytes of pixels after its header; " + article_of(size.width) + " " +
+                        std::to_string(size.width) + " x " + std::to_string(size.height) +
+                        " grid with maxval " + std::to_string(maxval) + " needs " +
+                        std::to_string(needed));
   }
   std::vector<std::uint32_t> pixels(size.cells());
   for (std::size_t cell = 0; cell < pixels.size(); ++cell) {

@@ -8,6 +8,7 @@
 #include "tools/gridkit/formats/png_codec.h"
 #include "tools/gridkit/formats/sample_codes.h"
 #include "tools/gridkit/grid/sample_conversion.h"
+#include "tools/gridkit/sentence.h"
 
 namespace gridkit {
 
@@ -39,9 +40,9 @@ GridSize checked_grid_shape(const spng_ihdr& header) {
   const bool depth = header.bit_depth == 8 || header.bit_depth == 16;
   if (!grey || !depth) {
     throw FormatRefusal(
-        "is a " + std::to_string(header.width) + " x " + std::to_string(header.height) + " PNG, " +
-        colour_type_name(header.color_type) + ", " + std::to_string(header.bit_depth) +
-        "-bit; a grid needs greyscale, 16-bit or 8-bit");
+        "is " + article_of(header.width) + " " + std::to_string(header.width) + " x " +
+        std::to_string(header.height) + " PNG, " + colour_type_name(header.color_type) + ", " +
+        std::to_string(header.bit_depth) + "-bit; a grid needs greyscale, 16-bit or 8-bit");
   }
   return checked_grid_size(header.width, header.height, header.bit_depth / 8);
 }

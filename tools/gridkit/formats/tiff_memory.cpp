@@ -154,12 +154,14 @@ TiffMemory TiffMemory::writing() {
   return memory;
 }
 
-const std::string& TiffMemory::error() const { return buffer_->error; }
+std::string TiffMemory::error() const {
+  return buffer_->error.empty() ? "libtiff gave no reason" : buffer_->error;
+}
 
 Bytes TiffMemory::finish() {
   const bool written = TIFFWriteDirectory(tiff_.get()) == 1;
   tiff_.reset();
-  if (!written || !buffer_->error.empty()) throw Failure("TIFF encoder: " + buffer_->error);
+  if (!written || !buffer_->error.empty()) throw Failure("TIFF encoder: " + error());
   return std::move(buffer_->output);
 }
 

@@ -34,8 +34,9 @@ class TiffMemory {
 
   TIFF* tiff() const { return tiff_.get(); }
 
-  // The first error libtiff reported on this TIFF, or "" (warnings are dropped).
-  const std::string& error() const;
+  // The first error libtiff reported on this TIFF (warnings are dropped), or, when it reported
+  // none, a reason that says so: a message never ends in an empty reason.
+  std::string error() const;
 
   // Writes what is pending, closes the TIFF and gives its bytes; throws Failure if libtiff
   // reported an error on the way.

@@ -38,7 +38,11 @@ const SampleTypeRow& sample_type_row(SampleType type) {
 
 std::string number_text(double value) {
   char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  // A float32 sample's value as float32 spells it: 0.1f is "0.1", not "0.10000000149011612".
+  const auto single = static_cast<float>(value);
+  const auto end = static_cast<double>(single) == value
+                       ? std::to_chars(text, text + sizeof text, single).ptr
+                       : std::to_chars(text, text + sizeof text, value).ptr;
   return std::string(text, end);
 }
 

@@ -34,8 +34,8 @@ inline bool is_sixteen_bit_integer(SampleType type) {
 
 std::span<const SampleTypeRow> sample_type_rows();
 
-// A value in messages and in GDAL_NODATA: the shortest text that reads back as it ("-9999",
-// "0.5", "nan", "inf").
+// A value in messages, reports and GDAL_NODATA: the shortest text that reads back as it
+// ("-9999", "0.5", "nan", "inf"), as a float32 when it is one.
 std::string number_text(double value);
 
 // Whether a sample of the row's type holds `value` exactly: a whole number in an integer type's

@@ -51,10 +51,4 @@ void SizedGrid::shift_to(SampleType type) {
   type_ = type;
 }
 
-void refuse_float_samples(const SizedGrid& grid, std::string_view command) {
-  if (sample_type_row(grid.type()).is_integer) return;
-  throw Failure(std::string(command) + " takes grids of whole numbers; this one is " +
-                std::string(sample_type_row(grid.type()).name));
-}
-
 }  // namespace gridkit

@@ -63,7 +63,4 @@ class SizedGrid {
   std::vector<std::uint8_t> bytes_;
 };
 
-// Throws Failure naming `command` for a float32 grid: its values are no whole numbers.
-void refuse_float_samples(const SizedGrid& grid, std::string_view command);
-
 }  // namespace gridkit
