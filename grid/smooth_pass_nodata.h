@@ -23,13 +23,13 @@ constexpr Word all_if(bool holds) { return word(0u - static_cast<std::uint32_t>(
 
 // Quotient of `4 * quarter + rest` (rest 0 to 3) by `count` (1 to 4), rounded down, for sums
 // whose quotient fits 16 bits: by 1 and 2 put back together, by 4 the quarter itself, and by 3
-// as quarter + (quarter + rest) / 3, whose division is a multiply-high by 0xAAAB = (2^17 + 1) / 3
-// and a shift: exact for every dividend below 2^17, and quarter + rest stays below 2^16.
+// as quarter + (quarter + rest) / 3, where quarter + rest stays below 2^16: a 16-bit division
+// by 3, which the compiler makes a multiply-high, as the vector kernels write it out (by 0xAAAB
+// = (2^17 + 1) / 3 and a shift, exact for every dividend below 2^17).
 [[gnu::always_inline]] inline Word divided(Word quarter, Word rest, Word count) {
   const Word by_one = word(4u * quarter + rest);
   const Word by_two = word(2u * quarter + (rest >> 1));
-  const Word third =
-      word(((static_cast<std::uint32_t>(word(quarter + rest)) * 0xAAABu) >> 16) >> 1);
+  const Word third = word(word(quarter + rest) / 3);
   const Word by_three = word(quarter + third);
   return word((by_one & all_if(count == 1)) | (by_two & all_if(count == 2)) |
               (by_three & all_if(count == 3)) | (quarter & all_if(count == 4)));
