@@ -1,20 +1,23 @@
 """gridkit's part of bench/compare: one `gridkit smooth` beside one gridsmooth run, many passes
-per thread count against a memcpy of the grid, and batches of grids through
-`gridkit smooth --out-dir` against the README's xargs recipe of gridsmooth, each on the data's
-own folder and on tmpfs, all timed by hyperfine in rounds whose order rotates."""
+per thread count against a memcpy of the grid, the default threads against one on a machine
+kept busy, and batches of grids through `gridkit smooth --out-dir` against the README's xargs
+recipe of gridsmooth, each on the data's own folder and on tmpfs, all timed by hyperfine in
+rounds whose order rotates."""
 import json
 import os
 import shlex
 import statistics
 import subprocess
 import sys
+import time
 from pathlib import Path
 
 GRID_BYTES = 2 * 1024 * 1024
 TMPFS = Path("/dev/shm")
 THREAD_COUNTS = (1, 2, 4, 8, 15)
 MANY_PASSES = 1000
-BATCH_GRIDS = 500
+LOADED_PASSES = 300
+BATCH_GRIDS = 300
 
 # The README's recipe, run from the folder of the grids into DST.
 XARGS_RECIPE = r"""cd "$1" && find . -type f -name '*.dat' -print0 |
@@ -115,20 +118,62 @@ def threads_table(build, folder, rounds):
     counts = [count for count in THREAD_COUNTS if count <= os.cpu_count()]
     baseline = Timed("0 passes", quoted(gridkit, "smooth", source, output, "--passes", "0"))
     group = [baseline] + [
-        Timed(f"{count} threads", quoted(gridkit, "smooth", source, output, "--passes",
-                                         MANY_PASSES, "--threads", count))
+        Timed(f"at most {count}", quoted(gridkit, "smooth", source, output, "--passes",
+                                        MANY_PASSES, "--threads", count))
         for count in counts]
+    group.append(Timed("default", quoted(gridkit, "smooth", source, output, "--passes",
+                                         MANY_PASSES)))
+    load_before = os.getloadavg()[0]
     in_rounds(group, rounds, 5, 1, folder, os.environ)
     copy = memcpy_microseconds(build)
-    print(f"\ngridkit smooth --passes {MANY_PASSES} of a 1024 x 1024 grid on tmpfs, per thread "
-          f"count ({rounds} rounds of 5 runs each, medians; a pass is the run less one of 0 "
-          f"passes, over {MANY_PASSES}; memcpy of the grid {copy:.1f} us, Google Benchmark):\n")
-    print("| threads | run ms | us a pass | / memcpy |")
+    print(f"\ngridkit smooth --passes {MANY_PASSES} of a 1024 x 1024 grid on tmpfs, per "
+          f"--threads (at most that many; the default at most every core) ({rounds} rounds of 5 "
+          f"runs each, medians, load {load_before:.1f} before and {os.getloadavg()[0]:.1f} "
+          f"after; a pass is the run less one of 0 passes, over {MANY_PASSES}; memcpy of the "
+          f"grid {copy:.1f} us, Google Benchmark):\n")
+    print("| --threads | run ms | us a pass | / memcpy |")
     print("|--:|--:|--:|--:|")
-    for timed, count in zip(group[1:], counts):
+    for timed, count in zip(group[1:], [*counts, "default"]):
         per_pass = (timed.median - baseline.median) / MANY_PASSES * 1e6
         print(f"| {count} | {ms(timed.median)} | {per_pass:.1f} | {per_pass / copy:.2f} |")
     sys.stdout.flush()
+
+
+def busy_processes(count):
+    """`count` processes that spin until stopped, each ending by itself within two minutes."""
+    return [subprocess.Popen(["timeout", "120", "sh", "-c", "while :; do :; done"])
+            for _ in range(count)]
+
+
+def loaded_threads_table(build, folder, rounds):
+    """The default threads against one, with half the cores and then every core kept busy by
+    processes of our own (beside whatever else the machine runs)."""
+    gridkit = build / "tools" / "gridkit" / "gridkit"
+    source, output = folder / "in.dat", folder / "loaded.dat"
+    cores = os.cpu_count()
+    print(f"\ngridkit smooth --passes {LOADED_PASSES} of a 1024 x 1024 grid on tmpfs with "
+          f"processes that spin beside it, the default threads against --threads 1 ({rounds} "
+          "rounds of 5 runs each, medians; the load is the one-minute average before they "
+          "start, what the machine's other work makes of it):\n")
+    print("| busy processes | load before | --threads 1 ms | default ms | default / one thread |")
+    print("|--:|--:|--:|--:|--:|")
+    for busy in (cores // 2, cores):
+        load = os.getloadavg()[0]
+        spinners = busy_processes(busy)
+        try:
+            time.sleep(1)
+            group = [Timed("one", quoted(gridkit, "smooth", source, output, "--passes",
+                                         LOADED_PASSES, "--threads", "1")),
+                     Timed("default", quoted(gridkit, "smooth", source, output, "--passes",
+                                             LOADED_PASSES))]
+            in_rounds(group, rounds, 5, 1, folder, os.environ)
+        finally:
+            for spinner in spinners:
+                spinner.terminate()
+                spinner.wait()
+        one, default = (timed.median for timed in group)
+        print(f"| {busy} | {load:.1f} | {ms(one)} | {ms(default)} | {default / one:.2f} |")
+        sys.stdout.flush()
 
 
 def make_grids(folder):
@@ -177,6 +222,7 @@ def print_gridkit_figures(build, data, rounds, file_system):
         one_run_table(build, folders, rounds)
         # Runs of many passes and batches take a second or so each: fewer rounds of them.
         threads_table(build, tmpfs, max(1, rounds // 6))
+        loaded_threads_table(build, tmpfs, max(1, rounds // 6))
         batch_table(build, folders, max(1, rounds // 6))
     finally:
         subprocess.run(["rm", "-rf", tmpfs], check=True)

@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "grid/grid.h"
@@ -26,12 +27,13 @@ namespace {
 
 const std::string COPY_NAME = "copy_grid";
 const std::string FLOAT_PREFIX = "float32_";
+const std::string BYTE_PREFIX = "uint8_";
 const std::string PASSES_COUNTER = "passes";
 constexpr std::int32_t SIDES[] = {1024, 1201, 4097};
 
 // A source of random samples and a result, square, cache-line aligned as the tool's are: random
-// words for 16-bit samples, elevations up to 4000 for float32 ones; with voids, one cell in 16
-// holds no data (the smallest int16, NaN).
+// words for 16-bit samples (random bytes for uint8 ones), elevations up to 4000 for float32 ones;
+// with voids, one cell in 16 holds no data (the smallest int16, NaN).
 struct SquareGrids {
   SquareGrids(std::int32_t side, SampleType type, bool voids)
       : side(side), type(type), bytes(static_cast<std::size_t>(side) * side * sample_bytes(type)) {
@@ -44,7 +46,7 @@ struct SquareGrids {
         std::memcpy(source.get() + cell * 4, &value, 4);
       } else {
         const auto word = static_cast<std::uint16_t>(void_cell ? 0x8000 : generator());
-        std::memcpy(source.get() + cell * 2, &word, 2);
+        std::memcpy(source.get() + cell * sample_bytes(type), &word, sample_bytes(type));
       }
     }
     std::memset(result.get(), 0, bytes);
@@ -132,23 +134,26 @@ benchmark::internal::Benchmark* at_every_side(benchmark::internal::Benchmark* be
 }
 
 // Every kernel of the table this processor runs, on signed grids wrapped at the edges and on
-// float32 ones (their names begin with the type, and so does the copy they are measured by);
+// float32 and uint8 ones (their names begin with the type, and so does the copy they are
+// measured by);
 // the chosen kernel also on unsigned samples with nearest edges, with nodata (none in the grid,
 // or one cell in 16), and many passes on many threads.
 void register_benchmarks() {
-  at_every_side(benchmark::RegisterBenchmark(COPY_NAME.c_str(), copy_grid, SampleType::int16));
-  at_every_side(benchmark::RegisterBenchmark((FLOAT_PREFIX + COPY_NAME).c_str(), copy_grid,
-                                             SampleType::float32));
+  const std::pair<SampleType, std::string> types[] = {{SampleType::int16, ""},
+                                                      {SampleType::float32, FLOAT_PREFIX},
+                                                      {SampleType::uint8, BYTE_PREFIX}};
+  for (const auto& [type, prefix] : types) {
+    at_every_side(benchmark::RegisterBenchmark((prefix + COPY_NAME).c_str(), copy_grid, type));
+  }
   for (const PassKernel& pass : pass_kernels()) {
     if (!pass.runs_here()) {
       std::cerr << "skipped: the " << pass.name << " kernel cannot run on this processor\n";
       continue;
     }
-    at_every_side(benchmark::RegisterBenchmark((std::string("kernel_") + pass.name).c_str(), kernel,
-                                               &pass, SampleType::int16, PassOptions{}, false));
-    at_every_side(benchmark::RegisterBenchmark((FLOAT_PREFIX + "kernel_" + pass.name).c_str(),
-                                               kernel, &pass, SampleType::float32, PassOptions{},
-                                               false));
+    for (const auto& [type, prefix] : types) {
+      at_every_side(benchmark::RegisterBenchmark((prefix + "kernel_" + pass.name).c_str(), kernel,
+                                                 &pass, type, PassOptions{}, false));
+    }
   }
   const PassKernel* chosen = &chosen_pass_kernel();
   at_every_side(benchmark::RegisterBenchmark("chosen_unsigned_nearest", kernel, chosen,
@@ -194,7 +199,9 @@ class CopyRatioReporter : public benchmark::ConsoleReporter {
     for (const auto& [name, time] : times) {
       const std::size_t side_start = name.find('/');
       const std::string side = name.substr(side_start, name.find('/', side_start + 1) - side_start);
-      const std::string type = name.starts_with(FLOAT_PREFIX) ? FLOAT_PREFIX : "";
+      const std::string type = name.starts_with(FLOAT_PREFIX)  ? FLOAT_PREFIX
+                               : name.starts_with(BYTE_PREFIX) ? BYTE_PREFIX
+                                                               : "";
       const auto copy = times.find(type + COPY_NAME + side);
       if (name.starts_with(type + COPY_NAME) || copy == times.end()) continue;
       // Many passes count as one each.

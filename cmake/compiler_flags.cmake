@@ -7,14 +7,26 @@ add_compile_options(-Wall -Wextra -Wpedantic -fno-omit-frame-pointer -fvisibilit
 
 # Reproducible: the debug info and __FILE__ name files relative to the tree, not the folders
 # it was built in, so two builds of one commit in two folders give the same bytes (and the
-# same build id, which is a digest of them). The build folder may lie inside the source tree:
-# its map comes last, and the last map that matches wins.
-add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
-                    -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+# same build id, which is a digest of them), and every source resolves from the tree's root.
+# The compiler runs in the build folder (Ninja) or in the target's own folder of it (Makefiles):
+# either is the "." the names are relative to. The build folder may lie inside the source tree:
+# its maps come last, and the last map that matches wins. A link-time optimisation compiles
+# again when it links, in the same folder, so it takes the same maps.
+set(prefix_maps -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+                -ffile-prefix-map=${PROJECT_BINARY_DIR}=.
+                -ffile-prefix-map=$<TARGET_PROPERTY:BINARY_DIR>=.)
+add_compile_options(${prefix_maps})
+add_link_options("$<$<BOOL:$<TARGET_PROPERTY:INTERPROCEDURAL_OPTIMIZATION>>:${prefix_maps}>")
 
 if(GRIDSMOOTH_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 takes the strings its own library joins, once inlined at -O3, for overlapping copies
+  # (-Wrestrict on "a" + std::string), a false finding that GCC 13 no longer makes.
+  add_compile_options(-Wno-restrict)
 endif()
 
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

@@ -12,7 +12,7 @@ set(CPACK_PACKAGE_VENDOR "The gridsmooth authors")
 set(CPACK_PACKAGE_CONTACT "${GRIDSMOOTH_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "four-neighbour smoothing of 1024 x 1024 int16 grids")
 
-include(cmake/package_times.cmake)
+include(cmake/package_config.cmake)
 if(WIN32)
   include(cmake/install_win32.cmake)
 else()

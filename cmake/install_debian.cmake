@@ -12,11 +12,11 @@ endif()
 # An installed program carries no .comment, the names of the compilers that made its parts,
 # which Debian's own packages strip too; what strips it (cmake --install --strip, cpack) comes
 # after.
+set(installed "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
 foreach(program IN LISTS programs)
   install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(CODE "execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment
-    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>\"
-    COMMAND_ERROR_IS_FATAL ANY)")
+    \"${installed}/$<TARGET_FILE_NAME:${program}>\" COMMAND_ERROR_IS_FATAL ANY)")
 endforeach()
 
 file(READ LICENSE license)
@@ -71,15 +71,8 @@ and NPY files, smooths them as gridsmooth does, compares them, prints their
 statistics and draws previews.]=])
 # Dependencies (libspng, the C++ library) from the executables, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# A build with debug info ships it in the -dbgsym package and the programs stripped; a build
-# without (Release) ships them stripped alone.
-if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
-  set(GRIDSMOOTH_DEBUG_PACKAGE ON)
-  set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
-else()
-  set(GRIDSMOOTH_DEBUG_PACKAGE OFF)
-  set(CPACK_STRIP_FILES ON)
-endif()
+# Whether a -dbgsym package comes beside it depends on the configuration cpack packs, which
+# cmake/package_config.cmake.in tells.
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/mend_packages.cmake)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(cmake/built_using.cmake)

@@ -1,8 +1,10 @@
-# The Windows zip: gridsmooth.exe at its top with the README, the licence and the notices of
-# what the executable links statically, as text files with Windows line ends. cpack strips
-# the executable; `cmake --install --strip` does the same for an install into a folder.
+# The Windows zip: gridsmooth.exe at its top with a README for Windows users, the licence and
+# the notices of what the executable links statically, as text files with Windows line ends.
+# cpack strips the executable; `cmake --install --strip` does the same for an install into a
+# folder.
 install(TARGETS gridsmooth RUNTIME DESTINATION .)
-foreach(text README.md:README.txt LICENSE:LICENSE.txt docs/notices_win32.txt:NOTICES.txt)
+foreach(text docs/README_windows.txt:README.txt LICENSE:LICENSE.txt
+             docs/notices_win32.txt:NOTICES.txt)
   string(REPLACE ":" ";" names ${text})
   list(GET names 0 source)
   list(GET names 1 shipped)

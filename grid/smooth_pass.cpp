@@ -3,7 +3,6 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -21,7 +20,12 @@ constexpr TypeRows AVX512_ROWS[] = {
     {SampleType::uint16, false, AVX512_NARROWEST, avx512_row<SampleType::uint16>},
 #ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
     {SampleType::float32, false, AVX512_FLOAT_NARROWEST, avx512_row<SampleType::float32>},
+    {SampleType::float32, true, AVX512_FLOAT_NARROWEST, avx512_nodata_row<SampleType::float32>},
 #endif
+    {SampleType::uint8, false, 1, avx512_row<SampleType::uint8>},
+    {SampleType::uint8, true, 1, avx512_nodata_row<SampleType::uint8>},
+    {SampleType::int16, true, AVX512_NODATA_NARROWEST, avx512_nodata_row<SampleType::int16>},
+    {SampleType::uint16, true, AVX512_NODATA_NARROWEST, avx512_nodata_row<SampleType::uint16>},
 };
 #endif
 
@@ -31,7 +35,12 @@ constexpr TypeRows AVX2_ROWS[] = {
     {SampleType::uint16, false, avx2_narrowest(2), avx2_row<SampleType::uint16>},
 #ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
     {SampleType::float32, false, avx2_narrowest(4), avx2_row<SampleType::float32>},
+    {SampleType::float32, true, 1, avx2_nodata_row<SampleType::float32>},
 #endif
+    {SampleType::uint8, false, 1, avx2_row<SampleType::uint8>},
+    {SampleType::uint8, true, 1, avx2_nodata_row<SampleType::uint8>},
+    {SampleType::int16, true, avx2_narrowest(2), avx2_nodata_row<SampleType::int16>},
+    {SampleType::uint16, true, avx2_narrowest(2), avx2_nodata_row<SampleType::uint16>},
 };
 #endif
 
@@ -134,7 +143,9 @@ PassPlan plan_pass(const PassKernel& kernel, const GridView& source, void* resul
                    const PassOptions& options) {
   const std::optional<std::uint32_t> nodata = nodata_bits(source.type, options.nodata);
   const TypeRows* rows = serving_rows(kernel, source.type, nodata.has_value(), source.width);
-  if (rows == nullptr) std::abort();
+  // A type that no kernel of this build smooths (floats in the Windows tool): a caller's fault,
+  // stopped without the C library, which the Windows tool does not link.
+  if (rows == nullptr) __builtin_trap();
   return {static_cast<const std::byte*>(source.samples),
           static_cast<std::byte*>(result),
           source.width,

@@ -14,6 +14,7 @@
 
 #include <type_traits>
 
+#include "grid/smooth_pass_nodata.h"
 #include "grid/smooth_pass_rows.h"
 
 namespace gridsmooth {
@@ -102,35 +103,133 @@ template <typename Sample>
   }
 }
 
+// The mean of the neighbours with data, in 16-bit lanes exactly as the portable rows reckon it:
+// each neighbour a word (a signed one biased by 32768) that counts only where it holds data,
+// the quarters and the last two bits summed apart, a negative signed sum raised by count - 1,
+// and the quotient by the count, by 3 a multiply-high. Lanes of a vector without nodata take
+// the mean of four instead, which is the same and costs less.
+template <typename Sample>
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i mean_of_data_lanes(
+    __m256i cell, __m256i up, __m256i left, __m256i right, __m256i down, __m256i nodata) {
+  const __m256i lacking_up = _mm256_cmpeq_epi16(up, nodata);
+  const __m256i lacking_left = _mm256_cmpeq_epi16(left, nodata);
+  const __m256i lacking_right = _mm256_cmpeq_epi16(right, nodata);
+  const __m256i lacking_down = _mm256_cmpeq_epi16(down, nodata);
+  const __m256i lacking_cell = _mm256_cmpeq_epi16(cell, nodata);
+  const __m256i lacking =
+      _mm256_or_si256(_mm256_or_si256(lacking_up, lacking_left),
+                      _mm256_or_si256(_mm256_or_si256(lacking_right, lacking_down), lacking_cell));
+  if (_mm256_testz_si256(lacking, lacking))
+    return mean_of_four_lanes<Sample>(left, right, up, down);
+
+  const __m256i bias = _mm256_set1_epi16(std::is_signed_v<Sample> ? INT16_MIN : 0);
+  const __m256i three = _mm256_set1_epi16(3);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i data_up = _mm256_andnot_si256(lacking_up, _mm256_xor_si256(up, bias));
+  const __m256i data_left = _mm256_andnot_si256(lacking_left, _mm256_xor_si256(left, bias));
+  const __m256i data_right = _mm256_andnot_si256(lacking_right, _mm256_xor_si256(right, bias));
+  const __m256i data_down = _mm256_andnot_si256(lacking_down, _mm256_xor_si256(down, bias));
+  const __m256i quarters = _mm256_add_epi16(
+      _mm256_add_epi16(_mm256_srli_epi16(data_up, 2), _mm256_srli_epi16(data_left, 2)),
+      _mm256_add_epi16(_mm256_srli_epi16(data_right, 2), _mm256_srli_epi16(data_down, 2)));
+  const __m256i rests = _mm256_add_epi16(
+      _mm256_add_epi16(_mm256_and_si256(data_up, three), _mm256_and_si256(data_left, three)),
+      _mm256_add_epi16(_mm256_and_si256(data_right, three), _mm256_and_si256(data_down, three)));
+  // Each lacking neighbour's mask is -1.
+  const __m256i count = _mm256_add_epi16(
+      _mm256_set1_epi16(4), _mm256_add_epi16(_mm256_add_epi16(lacking_up, lacking_left),
+                                             _mm256_add_epi16(lacking_right, lacking_down)));
+  __m256i quarter = _mm256_add_epi16(quarters, _mm256_srli_epi16(rests, 2));
+  __m256i rest = _mm256_and_si256(rests, three);
+  if constexpr (std::is_signed_v<Sample>) {
+    // Not negative where the biased quarter reaches 8192 times the count.
+    const __m256i not_negative =
+        _mm256_cmpeq_epi16(_mm256_subs_epu16(_mm256_slli_epi16(count, 13), quarter), zero);
+    const __m256i raised = _mm256_add_epi16(
+        rest, _mm256_andnot_si256(not_negative, _mm256_sub_epi16(count, _mm256_set1_epi16(1))));
+    quarter = _mm256_add_epi16(quarter, _mm256_srli_epi16(raised, 2));
+    rest = _mm256_and_si256(raised, three);
+  }
+  const __m256i by_one = _mm256_add_epi16(_mm256_slli_epi16(quarter, 2), rest);
+  const __m256i by_two =
+      _mm256_add_epi16(_mm256_slli_epi16(quarter, 1), _mm256_srli_epi16(rest, 1));
+  const __m256i third = _mm256_srli_epi16(
+      _mm256_mulhi_epu16(_mm256_add_epi16(quarter, rest), _mm256_set1_epi16(-0x5555)), 1);
+  __m256i mean = quarter;
+  mean =
+      _mm256_blendv_epi8(mean, _mm256_add_epi16(quarter, third), _mm256_cmpeq_epi16(count, three));
+  mean = _mm256_blendv_epi8(mean, by_two, _mm256_cmpeq_epi16(count, _mm256_set1_epi16(2)));
+  mean = _mm256_blendv_epi8(mean, by_one, _mm256_cmpeq_epi16(count, _mm256_set1_epi16(1)));
+  const __m256i keeps = _mm256_or_si256(lacking_cell, _mm256_cmpeq_epi16(count, zero));
+  return _mm256_blendv_epi8(_mm256_xor_si256(mean, bias), cell, keeps);
+}
+
+template <typename Sample>
+[[gnu::always_inline, gnu::target("avx2")]] inline void smooth_lanes_with_nodata(
+    const RowNeighbourhood& rows, std::int32_t column) {
+  const __m256i mean = mean_of_data_lanes<Sample>(
+      load_lanes(rows.middle, column), load_lanes(rows.above, column),
+      load_lanes(rows.middle, column - 1), load_lanes(rows.middle, column + 1),
+      load_lanes(rows.below, column), _mm256_set1_epi16(static_cast<std::int16_t>(rows.nodata)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(samples_of<std::uint16_t>(rows.out) + column),
+                      mean);
+}
+
+template <typename Sample, bool heeds_nodata>
+[[gnu::always_inline, gnu::target("avx2")]] inline void smooth_vector(const RowNeighbourhood& rows,
+                                                                      std::int32_t column) {
+  if constexpr (heeds_nodata) {
+    smooth_lanes_with_nodata<Sample>(rows, column);
+  } else {
+    smooth_lanes<Sample>(rows, column);
+  }
+}
+
 // The vectors between the first and the last start on a multiple of their width in columns,
 // so that in a grid whose rows are whole vectors their stores and the loads from the rows above
 // and below are aligned. The first and the last vector overlap their neighbours, which rewrite
 // the same values since the source is never written.
-template <typename Sample>
+template <typename Sample, bool heeds_nodata>
 [[gnu::target("avx2")]] void smooth_interior(const RowNeighbourhood& rows) {
   constexpr std::int32_t lanes = VECTOR_BYTES / sizeof(Sample);
   static_assert(avx2_narrowest(sizeof(Sample)) == lanes + 2, "one vector between the borders");
   const std::int32_t last_vector_column = rows.width - 1 - lanes;
-  smooth_lanes<Sample>(rows, 1);
+  smooth_vector<Sample, heeds_nodata>(rows, 1);
   for (std::int32_t column = lanes; column < last_vector_column; column += lanes) {
-    smooth_lanes<Sample>(rows, column);
+    smooth_vector<Sample, heeds_nodata>(rows, column);
   }
-  smooth_lanes<Sample>(rows, last_vector_column);
+  smooth_vector<Sample, heeds_nodata>(rows, last_vector_column);
 }
 
 }  // namespace
 
+// uint8 rows are the portable ones, which the compiler vectorises here in AVX2.
 template <SampleType type>
 [[gnu::target("avx2")]] void avx2_row(const RowNeighbourhood& rows) {
-  smooth_interior<SampleOf<type>>(rows);
-  smooth_border_columns<SampleOf<type>>(rows);
+  if constexpr (type == SampleType::uint8) {
+    smooth_row_portably<std::uint8_t>(rows);
+  } else {
+    smooth_interior<SampleOf<type>, false>(rows);
+    smooth_border_columns<SampleOf<type>>(rows);
+  }
 }
 
-template void avx2_row<SampleType::int16>(const RowNeighbourhood&);
-template void avx2_row<SampleType::uint16>(const RowNeighbourhood&);
-#ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
-template void avx2_row<SampleType::float32>(const RowNeighbourhood&);
-#endif
+// 16-bit samples in the lanes above; uint8 and float32 ones as the portable rows have them,
+// which the compiler vectorises here in AVX2.
+template <SampleType type>
+[[gnu::target("avx2")]] void avx2_nodata_row(const RowNeighbourhood& rows) {
+  if constexpr (sample_bytes(type) == 2) {
+    smooth_interior<SampleOf<type>, true>(rows);
+    nodata_rows::smooth_cell<SampleOf<type>>(rows, 0);
+    nodata_rows::smooth_cell<SampleOf<type>>(rows, rows.width - 1);
+  } else {
+    smooth_row_with_nodata<SampleOf<type>>(rows);
+  }
+}
+
+GRIDSMOOTH_ROWS_OF_EVERY_TYPE(avx2_nodata_row)
+
+GRIDSMOOTH_ROWS_OF_EVERY_TYPE(avx2_row)
 
 // The C library has asked the processor already, at start; every question asked again is a
 // CPUID instruction, which a virtual machine traps to its host.

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "grid/smooth_pass_nodata.h"
 #include "grid/smooth_pass_rows.h"
 
 #define GRIDSMOOTH_AVX512 "avx512f,avx512bw,avx512vl,avx512vnni"
@@ -183,6 +184,97 @@ template <typename Sample>
       load<Sample>(middle + last_vector_column), spread<Sample>(rows, rows.right_of_last));
 }
 
+// The mean of the neighbours with data, in 16-bit lanes exactly as the portable rows reckon it:
+// each neighbour a word (a signed one biased by 32768) that counts only where it holds data,
+// the quarters and the last two bits summed apart, a negative signed sum raised by count - 1,
+// and the quotient by the count, by 3 a multiply-high.
+template <typename Sample>
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __m512i mean_of_data(
+    __m512i cell, __m512i up, __m512i left, __m512i right, __m512i down, __m512i nodata,
+    __mmask32 lacking_up, __mmask32 lacking_left, __mmask32 lacking_right, __mmask32 lacking_down) {
+  const __m512i bias = _mm512_set1_epi16(std::is_signed_v<Sample> ? INT16_MIN : 0);
+  const __m512i one = _mm512_set1_epi16(1);
+  const __m512i three = _mm512_set1_epi16(3);
+  const __m512i data_up = _mm512_maskz_mov_epi16(~lacking_up, _mm512_xor_si512(up, bias));
+  const __m512i data_left = _mm512_maskz_mov_epi16(~lacking_left, _mm512_xor_si512(left, bias));
+  const __m512i data_right = _mm512_maskz_mov_epi16(~lacking_right, _mm512_xor_si512(right, bias));
+  const __m512i data_down = _mm512_maskz_mov_epi16(~lacking_down, _mm512_xor_si512(down, bias));
+  const __m512i quarters = _mm512_add_epi16(
+      _mm512_add_epi16(_mm512_srli_epi16(data_up, 2), _mm512_srli_epi16(data_left, 2)),
+      _mm512_add_epi16(_mm512_srli_epi16(data_right, 2), _mm512_srli_epi16(data_down, 2)));
+  const __m512i rests = _mm512_add_epi16(
+      _mm512_add_epi16(_mm512_and_si512(data_up, three), _mm512_and_si512(data_left, three)),
+      _mm512_add_epi16(_mm512_and_si512(data_right, three), _mm512_and_si512(data_down, three)));
+  __m512i count = _mm512_set1_epi16(4);
+  count = _mm512_mask_sub_epi16(count, lacking_up, count, one);
+  count = _mm512_mask_sub_epi16(count, lacking_left, count, one);
+  count = _mm512_mask_sub_epi16(count, lacking_right, count, one);
+  count = _mm512_mask_sub_epi16(count, lacking_down, count, one);
+  __m512i quarter = _mm512_add_epi16(quarters, _mm512_srli_epi16(rests, 2));
+  __m512i rest = _mm512_and_si512(rests, three);
+  if constexpr (std::is_signed_v<Sample>) {
+    const __mmask32 negative = _mm512_cmplt_epu16_mask(quarter, _mm512_slli_epi16(count, 13));
+    const __m512i raised =
+        _mm512_mask_add_epi16(rest, negative, rest, _mm512_sub_epi16(count, one));
+    quarter = _mm512_add_epi16(quarter, _mm512_srli_epi16(raised, 2));
+    rest = _mm512_and_si512(raised, three);
+  }
+  const __m512i by_one = _mm512_add_epi16(_mm512_slli_epi16(quarter, 2), rest);
+  const __m512i by_two =
+      _mm512_add_epi16(_mm512_slli_epi16(quarter, 1), _mm512_srli_epi16(rest, 1));
+  const __m512i third = _mm512_srli_epi16(
+      _mm512_mulhi_epu16(_mm512_add_epi16(quarter, rest), _mm512_set1_epi16(-0x5555)), 1);
+  __m512i mean = quarter;
+  mean = _mm512_mask_add_epi16(mean, _mm512_cmpeq_epi16_mask(count, three), quarter, third);
+  mean = _mm512_mask_mov_epi16(mean, _mm512_cmpeq_epi16_mask(count, _mm512_set1_epi16(2)), by_two);
+  mean = _mm512_mask_mov_epi16(mean, _mm512_cmpeq_epi16_mask(count, one), by_one);
+  const __mmask32 keeps = _mm512_cmpeq_epi16_mask(cell, nodata) |
+                          _mm512_cmpeq_epi16_mask(count, _mm512_setzero_si512());
+  return _mm512_mask_mov_epi16(_mm512_xor_si512(mean, bias), keeps, cell);
+}
+
+static_assert(AVX512_NODATA_NARROWEST == LANES + 2, "one vector between the border columns");
+
+// Cells `column` to `column` + 31 of a grid with nodata; a vector without nodata takes the mean
+// of four instead, which is the same and costs less.
+template <typename Sample>
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline void smooth_vector_with_nodata(
+    const RowNeighbourhood& rows, std::int32_t column) {
+  const std::uint16_t* middle = words_of(rows.middle) + column;
+  const __m512i nodata = _mm512_set1_epi16(static_cast<std::int16_t>(rows.nodata));
+  const __m512i cell = _mm512_loadu_si512(middle);
+  const __m512i up = _mm512_loadu_si512(words_of(rows.above) + column);
+  const __m512i left = _mm512_loadu_si512(middle - 1);
+  const __m512i right = _mm512_loadu_si512(middle + 1);
+  const __m512i down = _mm512_loadu_si512(words_of(rows.below) + column);
+  const __mmask32 lacking_up = _mm512_cmpeq_epi16_mask(up, nodata);
+  const __mmask32 lacking_left = _mm512_cmpeq_epi16_mask(left, nodata);
+  const __mmask32 lacking_right = _mm512_cmpeq_epi16_mask(right, nodata);
+  const __mmask32 lacking_down = _mm512_cmpeq_epi16_mask(down, nodata);
+  if ((lacking_up | lacking_left | lacking_right | lacking_down |
+       _mm512_cmpeq_epi16_mask(cell, nodata)) == 0) {
+    smooth_vector_alone<Sample>(rows, column);
+    return;
+  }
+  _mm512_storeu_si512(samples_of<std::uint16_t>(rows.out) + column,
+                      mean_of_data<Sample>(cell, up, left, right, down, nodata, lacking_up,
+                                           lacking_left, lacking_right, lacking_down));
+}
+
+// The vectors between the first and the last start on a multiple of 32 columns; the first and
+// the last overlap their neighbours, which rewrite the same values.
+template <typename Sample>
+[[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_word_row_with_nodata(const RowNeighbourhood& rows) {
+  const std::int32_t last_vector_column = rows.width - 1 - LANES;
+  smooth_vector_with_nodata<Sample>(rows, 1);
+  for (std::int32_t column = LANES; column < last_vector_column; column += LANES) {
+    smooth_vector_with_nodata<Sample>(rows, column);
+  }
+  smooth_vector_with_nodata<Sample>(rows, last_vector_column);
+  nodata_rows::smooth_cell<Sample>(rows, 0);
+  nodata_rows::smooth_cell<Sample>(rows, rows.width - 1);
+}
+
 constexpr std::int32_t FLOAT_LANES = 16;
 static_assert(AVX512_FLOAT_NARROWEST == FLOAT_LANES + 2, "one vector between the border columns");
 
@@ -212,18 +304,93 @@ static_assert(AVX512_FLOAT_NARROWEST == FLOAT_LANES + 2, "one vector between the
   _mm256_storeu_ps(out + 8, mean_of_four_floats(above + 8, middle + 7, middle + 9, below + 8));
 }
 
+// Which of eight float32 samples lack data: those equal to `nodata`, and the NaN ones where NaN
+// is nodata (the mask all ones).
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __mmask8 lacking_data(
+    const float* samples, __m256 nodata, __mmask8 nan_is_nodata) {
+  const __m256 values = _mm256_loadu_ps(samples);
+  return _mm256_cmp_ps_mask(values, nodata, _CMP_EQ_OQ) |
+         (_mm256_cmp_ps_mask(values, values, _CMP_UNORD_Q) & nan_is_nodata);
+}
+
+// Eight float32 cells of a grid with nodata, as the portable rows reckon them: the neighbours
+// with data widened to double (the others to zero) and summed from zero up, left, right, down,
+// divided by their count and rounded once; a vector without nodata takes the mean of four.
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __m256 mean_of_data_floats(
+    const float* cell, const float* up, const float* left, const float* right, const float* down,
+    __m256 nodata, __mmask8 nan_is_nodata) {
+  const __mmask8 lacking_up = lacking_data(up, nodata, nan_is_nodata);
+  const __mmask8 lacking_left = lacking_data(left, nodata, nan_is_nodata);
+  const __mmask8 lacking_right = lacking_data(right, nodata, nan_is_nodata);
+  const __mmask8 lacking_down = lacking_data(down, nodata, nan_is_nodata);
+  const __mmask8 lacking_cell = lacking_data(cell, nodata, nan_is_nodata);
+  if ((lacking_up | lacking_left | lacking_right | lacking_down | lacking_cell) == 0) {
+    return mean_of_four_floats(up, left, right, down);
+  }
+  __m512d sum = _mm512_maskz_cvtps_pd(static_cast<__mmask8>(~lacking_up), _mm256_loadu_ps(up));
+  sum = _mm512_add_pd(_mm512_setzero_pd(), sum);
+  sum = _mm512_add_pd(
+      sum, _mm512_maskz_cvtps_pd(static_cast<__mmask8>(~lacking_left), _mm256_loadu_ps(left)));
+  sum = _mm512_add_pd(
+      sum, _mm512_maskz_cvtps_pd(static_cast<__mmask8>(~lacking_right), _mm256_loadu_ps(right)));
+  sum = _mm512_add_pd(
+      sum, _mm512_maskz_cvtps_pd(static_cast<__mmask8>(~lacking_down), _mm256_loadu_ps(down)));
+  const __m256 one = _mm256_set1_ps(1);
+  __m256 count = _mm256_set1_ps(4);
+  count = _mm256_mask_sub_ps(count, lacking_up, count, one);
+  count = _mm256_mask_sub_ps(count, lacking_left, count, one);
+  count = _mm256_mask_sub_ps(count, lacking_right, count, one);
+  count = _mm256_mask_sub_ps(count, lacking_down, count, one);
+  const __m512d divisor = _mm512_maskz_cvtps_pd(0xFF, _mm256_max_ps(count, one));
+  const __m256 mean = _mm512_maskz_cvtpd_ps(0xFF, _mm512_div_pd(sum, divisor));
+  const __mmask8 keeps = lacking_cell | _mm256_cmp_ps_mask(count, _mm256_setzero_ps(), _CMP_EQ_OQ);
+  return _mm256_mask_mov_ps(mean, keeps, _mm256_loadu_ps(cell));
+}
+
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline void smooth_floats_with_nodata(
+    const RowNeighbourhood& rows, std::int32_t column) {
+  const float nodata = nodata_sample<float>(rows);
+  const __m256 nodata_lanes = _mm256_set1_ps(nodata);
+  const __mmask8 nan_is_nodata = nodata != nodata ? 0xFF : 0;
+  const float* middle = samples_of<float>(rows.middle) + column;
+  const float* above = samples_of<float>(rows.above) + column;
+  const float* below = samples_of<float>(rows.below) + column;
+  float* out = samples_of<float>(rows.out) + column;
+  for (std::int32_t half = 0; half < FLOAT_LANES; half += 8) {
+    _mm256_storeu_ps(out + half, mean_of_data_floats(middle + half, above + half, middle + half - 1,
+                                                     middle + half + 1, below + half, nodata_lanes,
+                                                     nan_is_nodata));
+  }
+}
+
 // The vectors between the first and the last start on a multiple of 16 columns, so that in a
 // grid whose rows are whole vectors their stores and the loads from the rows above and below
 // are aligned; the first and the last vector overlap their neighbours, which rewrite the same
 // values since the source is never written.
-[[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_float_row(const RowNeighbourhood& rows) {
-  const std::int32_t last_vector_column = rows.width - 1 - FLOAT_LANES;
-  smooth_floats(rows, 1);
-  for (std::int32_t column = FLOAT_LANES; column < last_vector_column; column += FLOAT_LANES) {
+template <bool heeds_nodata>
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline void smooth_float_vector(
+    const RowNeighbourhood& rows, std::int32_t column) {
+  if constexpr (heeds_nodata) {
+    smooth_floats_with_nodata(rows, column);
+  } else {
     smooth_floats(rows, column);
   }
-  smooth_floats(rows, last_vector_column);
-  smooth_border_columns<float>(rows);
+}
+
+template <bool heeds_nodata>
+[[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_float_row(const RowNeighbourhood& rows) {
+  const std::int32_t last_vector_column = rows.width - 1 - FLOAT_LANES;
+  smooth_float_vector<heeds_nodata>(rows, 1);
+  for (std::int32_t column = FLOAT_LANES; column < last_vector_column; column += FLOAT_LANES) {
+    smooth_float_vector<heeds_nodata>(rows, column);
+  }
+  smooth_float_vector<heeds_nodata>(rows, last_vector_column);
+  if constexpr (heeds_nodata) {
+    nodata_rows::smooth_cell<float>(rows, 0);
+    nodata_rows::smooth_cell<float>(rows, rows.width - 1);
+  } else {
+    smooth_border_columns<float>(rows);
+  }
 }
 
 // The C library has asked the processor already, at start; every question asked again is a
@@ -254,17 +421,28 @@ bool processor_has_avx512() {
 template <SampleType type>
 [[gnu::target(GRIDSMOOTH_AVX512)]] void avx512_row(const RowNeighbourhood& rows) {
   if constexpr (type == SampleType::float32) {
-    smooth_float_row(rows);
+    smooth_float_row<false>(rows);
+  } else if constexpr (type == SampleType::uint8) {
+    smooth_row_portably<std::uint8_t>(rows);
   } else {
     smooth_row<SampleOf<type>>(rows);
   }
 }
 
-template void avx512_row<SampleType::int16>(const RowNeighbourhood&);
-template void avx512_row<SampleType::uint16>(const RowNeighbourhood&);
-#ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
-template void avx512_row<SampleType::float32>(const RowNeighbourhood&);
-#endif
+GRIDSMOOTH_ROWS_OF_EVERY_TYPE(avx512_row)
+
+template <SampleType type>
+[[gnu::target(GRIDSMOOTH_AVX512)]] void avx512_nodata_row(const RowNeighbourhood& rows) {
+  if constexpr (type == SampleType::float32) {
+    smooth_float_row<true>(rows);
+  } else if constexpr (type == SampleType::uint8) {
+    smooth_row_with_nodata<std::uint8_t>(rows);
+  } else {
+    smooth_word_row_with_nodata<SampleOf<type>>(rows);
+  }
+}
+
+GRIDSMOOTH_ROWS_OF_EVERY_TYPE(avx512_nodata_row)
 
 bool processor_runs_avx512() { return processor_has_avx512() && system_keeps_avx512_state(); }
 

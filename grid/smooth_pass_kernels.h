@@ -73,6 +73,19 @@ void smooth_pass_with(const PassKernel& kernel, const GridView& source, void* re
 #define GRIDSMOOTH_HAS_FLOAT_ROWS 1
 #endif
 
+// Instantiates a kernel's row template for every sample type this build smooths.
+#ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
+#define GRIDSMOOTH_FLOAT_ROW_OF(row) \
+  template void row<SampleType::float32>(const RowNeighbourhood&);
+#else
+#define GRIDSMOOTH_FLOAT_ROW_OF(row)
+#endif
+#define GRIDSMOOTH_ROWS_OF_EVERY_TYPE(row)                        \
+  template void row<SampleType::int16>(const RowNeighbourhood&);  \
+  template void row<SampleType::uint16>(const RowNeighbourhood&); \
+  template void row<SampleType::uint8>(const RowNeighbourhood&);  \
+  GRIDSMOOTH_FLOAT_ROW_OF(row)
+
 // Portable C++ that the compiler vectorises for whatever the build targets; takes any width.
 template <SampleType type>
 void plain_row(const RowNeighbourhood& rows);
@@ -86,7 +99,10 @@ void plain_nodata_row(const RowNeighbourhood& rows);
 // eight at a time).
 template <SampleType type>
 void avx512_row(const RowNeighbourhood& rows);
+template <SampleType type>
+void avx512_nodata_row(const RowNeighbourhood& rows);
 inline constexpr std::int32_t AVX512_NARROWEST = 64;
+inline constexpr std::int32_t AVX512_NODATA_NARROWEST = 34;
 inline constexpr std::int32_t AVX512_FLOAT_NARROWEST = 18;
 bool processor_runs_avx512();
 
@@ -95,6 +111,8 @@ bool processor_runs_avx512();
 // (their sums in double, four at a time).
 template <SampleType type>
 void avx2_row(const RowNeighbourhood& rows);
+template <SampleType type>
+void avx2_nodata_row(const RowNeighbourhood& rows);
 // One vector between the two border columns.
 constexpr std::int32_t avx2_narrowest(std::size_t bytes_per_sample) {
   return static_cast<std::int32_t>(32 / bytes_per_sample) + 2;

@@ -109,4 +109,26 @@ void smooth_border_columns(const RowNeighbourhood& rows) {
   if (rows.width > 1) smooth_cell<Sample>(rows, rows.width - 1);
 }
 
+template <typename Sample>
+[[gnu::always_inline]] inline void smooth_interior_portably(const Sample* __restrict above,
+                                                            const Sample* __restrict middle,
+                                                            const Sample* __restrict below,
+                                                            Sample* __restrict out,
+                                                            std::int32_t width) {
+  for (std::int32_t column = 1; column < width - 1; ++column) {
+    out[column] = mean_of_four_samples<Sample>(above[column], middle[column - 1],
+                                               middle[column + 1], below[column]);
+  }
+}
+
+// A whole row in portable C++, which the compiler vectorises for whatever instructions the
+// including function targets.
+template <typename Sample>
+[[gnu::always_inline]] inline void smooth_row_portably(const RowNeighbourhood& rows) {
+  smooth_interior_portably(samples_of<Sample>(rows.above), samples_of<Sample>(rows.middle),
+                           samples_of<Sample>(rows.below), samples_of<Sample>(rows.out),
+                           rows.width);
+  smooth_border_columns<Sample>(rows);
+}
+
 }  // namespace gridsmooth

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "grid/smooth_pass_kernels.h"
+#include "grid/wake_signal.h"
 
 namespace gridsmooth {
 
@@ -95,8 +96,7 @@ class BandedPasses {
     if (bands_done_.fetch_add(1, std::memory_order_acq_rel) + 1 ==
         (pass + 1) * static_cast<std::int64_t>(bands_)) {
       passes_done_.store(pass + 1, std::memory_order_release);
-      wake_.store(static_cast<std::uint32_t>(pass + 1), std::memory_order_release);
-      wake_.notify_all();
+      wake_.set(static_cast<std::uint32_t>(pass + 1));
     }
   }
 
@@ -104,14 +104,14 @@ class BandedPasses {
   // nobody has; returns how many are over.
   std::int64_t wait_for_passes(std::int64_t passes) {
     for (std::int32_t spins = 1;; ++spins) {
-      const std::uint32_t wake = wake_.load(std::memory_order_acquire);
+      const std::uint32_t wake = wake_.value();
       const std::int64_t done = passes_done_.load(std::memory_order_acquire);
       if (done >= passes) return done;
       if (spins % SPINS_BETWEEN_LOOKS == 0 && take_untaken_bands(done)) spins = 0;
       if (spins < SPINS_BEFORE_SLEEPING) {
         pause_briefly();
       } else {
-        wake_.wait(wake, std::memory_order_acquire);
+        wake_.wait_while(wake);
       }
     }
   }
@@ -133,7 +133,7 @@ class BandedPasses {
   alignas(64) std::atomic<std::int64_t> bands_done_{0};
   alignas(64) std::atomic<std::int64_t> passes_done_{0};
   // The passes over as the 32 bits a sleeping thread waits on.
-  std::atomic<std::uint32_t> wake_{0};
+  WakeSignal wake_;
 };
 
 // Starts the helpers held back until all of them run, so that a thread that cannot be started
@@ -145,8 +145,8 @@ class Helpers {
     try {
       for (std::int32_t helper = 1; helper <= count; ++helper) {
         threads_.emplace_back([this, work, helper] {
-          start_.wait(WAITING, std::memory_order_acquire);
-          if (start_.load(std::memory_order_acquire) == GO) work(helper);
+          start_.wait_while(WAITING);
+          if (start_.value() == GO) work(helper);
         });
       }
     } catch (...) {
@@ -164,20 +164,19 @@ class Helpers {
   Helpers& operator=(const Helpers&) = delete;
 
  private:
-  static constexpr int WAITING = 0;
-  static constexpr int GO = 1;
-  static constexpr int CANCELLED = 2;
+  static constexpr std::uint32_t WAITING = 0;
+  static constexpr std::uint32_t GO = 1;
+  static constexpr std::uint32_t CANCELLED = 2;
 
-  void release(int how) {
-    start_.store(how, std::memory_order_release);
-    start_.notify_all();
+  void release(std::uint32_t how) {
+    start_.set(how);
     if (how == CANCELLED) {
       for (std::thread& thread : threads_) thread.join();
       threads_.clear();
     }
   }
 
-  std::atomic<int> start_{WAITING};
+  WakeSignal start_;
   std::vector<std::thread> threads_;
 };
 
@@ -187,9 +186,7 @@ void smooth_passes_in_bands(const GridView& source, void* result, void* spare, s
                             std::int32_t bands, std::int32_t threads, const PassOptions& options) {
   if (!source.has_cells()) return;
   if (passes <= 0) {
-    const std::size_t cells =
-        static_cast<std::size_t>(source.width) * static_cast<std::size_t>(source.height);
-    std::memcpy(result, source.samples, cells * 2);
+    std::memcpy(result, source.samples, source.bytes());
     return;
   }
   const PassSequence sequence = pass_sequence(source, result, spare, passes, options);

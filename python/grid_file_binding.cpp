@@ -88,24 +88,23 @@ py::tuple read(const std::string& path) {
   GridFile file = grid_file_of(input);
   const auto nodata = nodata_sample(file.geo, file.grid.type());
   return py::make_tuple(array_of(file.grid), dict_of(std::move(file.geo)),
-                        nodata ? py::object(py::int_(*nodata)) : py::object(py::none()));
+                        !nodata ? py::object(py::none())
+                        : sample_type_row(file.grid.type()).is_integer
+                            ? py::object(py::int_(static_cast<long long>(*nodata)))
+                            : py::object(py::float_(*nodata)));
 }
 
 void write(const std::string& path, const py::array& array, const py::dict& tags,
            const py::handle& nodata) {
   const gridsmooth::GridView view = grid_view_of(array);
-  if (view.type != SampleType::int16 && view.type != SampleType::uint16) {
-    throw py::type_error("gridkit writes grids of int16 or uint16, not " + dtype_name(array));
-  }
-  GridFile file{SizedGrid(checked_grid_size(std::uint64_t(view.width), std::uint64_t(view.height)),
+  GridFile file{SizedGrid(checked_grid_size(std::uint64_t(view.width), std::uint64_t(view.height),
+                                            sample_bytes(view.type)),
                           view.type),
                 tags_of(tags)};
-  if (const auto value = nodata_value(nodata, view.type)) {
-    file.geo.nodata = std::to_string(static_cast<std::int32_t>(*value));
-  }
-  std::memcpy(file.grid.words().data(), view.samples, file.grid.words().size_bytes());
+  if (const auto value = nodata_value(nodata, view.type)) file.geo.nodata = number_text(*value);
+  std::memcpy(file.grid.bytes().data(), view.samples, file.grid.bytes().size());
   const GridFormat format = output_format(path, std::nullopt);
-  const RawLayout layout = view.type == SampleType::int16 ? RawLayout::i16le : RawLayout::u16le;
+  const RawLayout layout{view.type, std::endian::little};
   const Bytes bytes = write_grid(format, file, layout);
   try {
     write_output(path, bytes, OverAnInput::allowed);

@@ -1,10 +1,12 @@
 #include "python/python_values.h"
 
+#include <cstdint>
 #include <string>
 
 #include "tools/gridkit/commands/grid_passes.h"
 #include "tools/gridkit/commands/option_values.h"
 #include "tools/gridkit/commands/pass_words.h"
+#include "tools/gridkit/grid/sample_types.h"
 
 namespace py = pybind11;
 
@@ -39,16 +41,31 @@ gridsmooth::EdgeMode edge_mode(const py::handle& word) {
   return word_value("edges", word.cast<std::string>(), EDGE_WORDS);
 }
 
-std::optional<double> nodata_value(const py::handle& value, gridsmooth::SampleType type) {
-  if (value.is_none()) return std::nullopt;
-  if (type != gridsmooth::SampleType::float32) {
-    return static_cast<double>(whole_number("nodata", value, -32768, 65535));
-  }
+namespace {
+
+double whole_nodata(const py::handle& value) {
+  return static_cast<double>(whole_number("nodata", value, INT32_MIN, INT32_MAX));
+}
+
+double real_nodata(const py::handle& value) {
   if (py::isinstance<py::bool_>(value) || !PyNumber_Check(value.ptr()) ||
       py::isinstance<py::str>(value) || PyComplex_Check(value.ptr())) {
     throw py::type_error("nodata: a number is needed, not " + type_name(value));
   }
   return py::float_(py::reinterpret_borrow<py::object>(value)).cast<double>();
+}
+
+}  // namespace
+
+std::optional<double> nodata_value(const py::handle& value, gridsmooth::SampleType type) {
+  if (value.is_none()) return std::nullopt;
+  const SampleTypeRow& row = sample_type_row(type);
+  const double number = row.is_integer ? whole_nodata(value) : real_nodata(value);
+  if (!type_holds(row, number)) {
+    throw Failure("cannot take nodata " + number_text(number) + ": its samples run from " +
+                  number_text(row.lowest) + " to " + number_text(row.highest));
+  }
+  return number;
 }
 
 std::int32_t thread_count(const py::handle& value) {

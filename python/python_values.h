@@ -20,9 +20,9 @@ std::int64_t whole_number(std::string_view name, const pybind11::handle& value, 
 // wrap, nearest or mirror, in any case.
 gridsmooth::EdgeMode edge_mode(const pybind11::handle& word);
 
-// None, or for a grid of integers a whole number from -32768 to 65535 (as the command line
-// takes), one the grid's type cannot hold marking no cell; for float32 any real number, NaN
-// marking the cells that are NaN.
+// None, or a number that a sample of `type` holds (a whole one for the integer types; for
+// float32 any real number, NaN marking the cells that are NaN), refused as the command line
+// refuses one the grid's samples cannot hold.
 std::optional<double> nodata_value(const pybind11::handle& value, gridsmooth::SampleType type);
 
 // None for every core this process may run on, or 1 to the command line's most.

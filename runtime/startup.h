@@ -4,8 +4,9 @@
 namespace gridsmooth {
 
 // Binds the report stream, splits the command line (raising run-time error 8 when memory runs
-// out) and clears the I/O status. The main body runs it first.
-void runtime_startup();
+// out) and clears the I/O status. The main body runs it first. A routine of its own in a report's
+// back trace, however much the link inlines.
+[[gnu::noinline]] void runtime_startup();
 
 }  // namespace gridsmooth
 

@@ -92,7 +92,7 @@ def test_refusals(tmp_path, gridkit_exe):
         (dict(path=tmp_path / "out.jpg"), ValueError, "gridkit does not write JPEG files"),
         (dict(samples=np.zeros((2, 2, 2), np.int16)), ValueError, "2-D array"),
         (dict(samples=np.zeros((2, 2))), TypeError, "not float64"),
-        (dict(samples=np.zeros((2, 2), np.float32)), TypeError, "gridkit writes grids of int16 or uint16, not float32"),
+        (dict(samples=np.zeros((2, 2), np.int32)), TypeError, "not int32"),
         (dict(tags={"crs": "EPSG:4326"}), ValueError, "tags: the tags are tie_points"),
         (dict(tags={"pixel_scale": "30"}), TypeError, "tags: pixel_scale holds str"),
         (dict(nodata=1.5), TypeError, "nodata: a whole number is needed"),

@@ -127,7 +127,7 @@ def test_refusals_name_what_is_wrong_and_write_nothing():
         (dict(nodata=1.5), TypeError, "nodata: a whole number is needed, not float"),
         (dict(nodata="0"), TypeError, "nodata: a whole number is needed, not str"),
         (dict(nodata=True), TypeError, "not bool"),
-        (dict(nodata=70000), ValueError, "nodata: '70000' is not a decimal number from -32768 to 65535"),
+        (dict(nodata=70000), ValueError, "cannot take nodata 70000: its samples run from -32768 to 32767"),
         (dict(array=np.zeros((3, 3), np.float32), nodata="nan", out=None), TypeError,
          "nodata: a number is needed, not str"),
         (dict(passes=-1), ValueError, "passes: '-1' is not a decimal number from 0"),

@@ -1,9 +1,12 @@
 // Holds pass kernels to the definition's arithmetic on every pair of left and right samples,
 // each with extreme samples above and below: 2^32 pairs for each of seven (up, down) settings,
 // for signed and for unsigned samples, and the same with the grid transposed, so that every
-// pair of up and down samples meets extreme left and right ones. Too long for the test suite
-// (minutes a kernel on six cores); run it by hand after changing a kernel, naming the kernels
-// to prove or none for every kernel this processor runs:
+// pair of up and down samples meets extreme left and right ones. With nodata, the same pairs
+// (the nodata value among them, so that either of the pair lacks data) under eight settings
+// that put the nodata value above, below, both or neither: every pattern of neighbours with and
+// without data, and so every count, times every pair. Too long for the test suite (minutes a
+// kernel on six cores); run it by hand after changing a kernel, naming the kernels to prove or
+// none for every kernel this processor runs:
 //   build/native/tests/grid/grid_kernel_proof [KERNEL...]
 #include <atomic>
 #include <chrono>
@@ -31,11 +34,23 @@ struct UpAndDown {
 constexpr UpAndDown SETTINGS[] = {{0x8000, 0x8000}, {0x7FFF, 0x7FFF}, {0x8000, 0x7FFF}, {0x8000, 0},
                                   {0xFFFF, 0xFFFF}, {0, 0},           {0, 0xFFFF}};
 
+// A word that is no extreme of either type, so that the data around it reach both ends.
+constexpr std::uint16_t NODATA = 0x5A5A;
+
+// As words, with the nodata value: above, below, both or neither, beside each end of the range.
+constexpr UpAndDown SIGNED_NODATA_SETTINGS[] = {
+    {NODATA, NODATA}, {NODATA, 0x8000}, {NODATA, 0x7FFF}, {0x8000, NODATA},
+    {0x7FFF, NODATA}, {0x8000, 0x7FFF}, {0x7FFF, 0x7FFF}, {0x8000, 0x8000}};
+constexpr UpAndDown UNSIGNED_NODATA_SETTINGS[] = {
+    {NODATA, NODATA}, {NODATA, 0}, {NODATA, 0xFFFF}, {0, NODATA},
+    {0xFFFF, NODATA}, {0, 0xFFFF}, {0xFFFF, 0xFFFF}, {0, 0}};
+
 struct Job {
   const PassKernel* kernel;
   UpAndDown extremes;
   SampleType type;
   bool transposed;
+  bool nodata;
 };
 
 // Rows 1, 5, 9... hold `first` and rows 3, 7, 11... `second`, so every even row has the two
@@ -79,17 +94,30 @@ void transpose(const Grid& from, Grid& to) {
   }
 }
 
-std::int32_t mean_in(SampleType type, const Grid& source, std::int32_t column, std::int32_t row) {
-  const auto sample = [&](std::int32_t c, std::int32_t r) -> std::int32_t {
-    const std::int16_t cell = source.cells[cell_index(c, r)];
-    return type == SampleType::int16 ? cell : static_cast<std::uint16_t>(cell);
+std::int32_t sample_value(SampleType type, std::uint16_t word) {
+  return type == SampleType::int16 ? static_cast<std::int16_t>(word) : std::int32_t{word};
+}
+
+// The definition: the mean of the four neighbours, or with nodata of those holding data
+// (their sum over their count, truncated toward zero), a cell without data or without
+// neighbours with data keeping its value.
+std::int32_t mean_in(const Job& job, const Grid& source, std::int32_t column, std::int32_t row) {
+  const auto sample = [&](std::int32_t c, std::int32_t r) {
+    return sample_value(job.type, static_cast<std::uint16_t>(source.cells[cell_index(c, r)]));
   };
-  const std::int32_t left = sample(column - 1, row);
-  const std::int32_t right = sample(column + 1, row);
-  const std::int32_t up = sample(column, row - 1);
-  const std::int32_t down = sample(column, row + 1);
-  if (type == SampleType::int16) return mean_of_four(left, right, up, down);
-  return (left + right + up + down) / 4;
+  const std::int32_t neighbours[] = {sample(column - 1, row), sample(column + 1, row),
+                                     sample(column, row - 1), sample(column, row + 1)};
+  const std::int32_t nodata = sample_value(job.type, NODATA);
+  std::int32_t sum = 0;
+  std::int32_t count = 0;
+  for (const std::int32_t neighbour : neighbours) {
+    if (job.nodata && neighbour == nodata) continue;
+    sum += neighbour;
+    ++count;
+  }
+  const std::int32_t cell = sample(column, row);
+  if (job.nodata && (cell == nodata || count == 0)) return cell;
+  return sum / count;
 }
 
 // The cells of the even rows, or of the even columns when transposed.
@@ -99,7 +127,7 @@ std::int64_t mismatches_in_pair_lines(const Job& job, const Grid& source, const 
     for (std::int32_t along = 0; along < GRID_SIDE; ++along) {
       const std::int32_t column = job.transposed ? line : along;
       const std::int32_t row = job.transposed ? along : line;
-      const std::int32_t want = mean_in(job.type, source, column, row);
+      const std::int32_t want = mean_in(job, source, column, row);
       mismatches += static_cast<std::uint16_t>(result.cells[cell_index(column, row)]) !=
                     static_cast<std::uint16_t>(want);
     }
@@ -116,8 +144,10 @@ std::int64_t mismatches_of(const Job& job) {
   for (std::int32_t grid = 0; grid < GRIDS; ++grid) {
     fill(*filled, grid, job.extremes);
     if (job.transposed) transpose(*filled, *transposed);
+    PassOptions options;
+    if (job.nodata) options.nodata = static_cast<double>(sample_value(job.type, NODATA));
     smooth_pass_with(*job.kernel, {source.cells, GRID_SIDE, GRID_SIDE, job.type}, result->cells,
-                     {});
+                     options);
     mismatches += mismatches_in_pair_lines(job, source, *result);
   }
   return mismatches;
@@ -142,7 +172,12 @@ std::vector<Job> jobs_for(int argc, char** argv) {
     for (const SampleType type : {SampleType::int16, SampleType::uint16}) {
       for (const bool transposed : {false, true}) {
         for (const UpAndDown& extremes : SETTINGS) {
-          jobs.push_back({&kernel, extremes, type, transposed});
+          jobs.push_back({&kernel, extremes, type, transposed, false});
+        }
+        if (kernel.rows_for(type, true) == nullptr) continue;
+        for (const UpAndDown& extremes :
+             type == SampleType::int16 ? SIGNED_NODATA_SETTINGS : UNSIGNED_NODATA_SETTINGS) {
+          jobs.push_back({&kernel, extremes, type, transposed, true});
         }
       }
     }
@@ -171,10 +206,10 @@ int main(int argc, char** argv) {
   bool all_exact = true;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     const Job& job = jobs[i];
-    std::printf("%s, %s%s, up and down 0x%04X and 0x%04X: %lld cells differ\n", job.kernel->name,
+    std::printf("%s, %s%s%s, up and down 0x%04X and 0x%04X: %lld cells differ\n", job.kernel->name,
                 job.type == SampleType::int16 ? "signed" : "unsigned",
-                job.transposed ? ", transposed" : "", job.extremes.first, job.extremes.second,
-                static_cast<long long>(mismatches[i]));
+                job.nodata ? ", nodata 0x5A5A" : "", job.transposed ? ", transposed" : "",
+                job.extremes.first, job.extremes.second, static_cast<long long>(mismatches[i]));
     all_exact = all_exact && mismatches[i] == 0;
   }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;

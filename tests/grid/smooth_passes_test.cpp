@@ -19,27 +19,30 @@ struct Case {
 };
 
 // A grid with fewer rows than threads, a single cell, a tall one, and one to spread over
-// many bands; signed, unsigned, and with nodata.
+// many bands; of every sample type, and with nodata.
 const Case CASES[] = {
     {100, 5, SampleType::int16, {}},
     {1, 1, SampleType::uint16, {EdgeMode::mirror, {}}},
     {3, 200, SampleType::uint16, {EdgeMode::nearest, {}}},
     {300, 120, SampleType::int16, {EdgeMode::wrap, INT16_MIN}},
     {130, 70, SampleType::uint16, {EdgeMode::mirror, {}}},
+    {77, 31, SampleType::uint8, {EdgeMode::nearest, 0}},
+    {45, 60, SampleType::float32, {EdgeMode::wrap, {}}},
 };
 
-std::vector<std::uint16_t> random_words(std::size_t count) {
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes random_bytes(std::size_t count) {
   std::mt19937 generator(static_cast<std::uint32_t>(count));
-  std::vector<std::uint16_t> words(count);
-  for (std::uint16_t& word : words) {
-    word = static_cast<std::uint16_t>(generator() % 8 == 0 ? 0x8000 : generator());
+  Bytes bytes(count);
+  for (std::uint8_t& byte : bytes) {
+    byte = static_cast<std::uint8_t>(generator() % 8 == 0 ? 0 : generator());
   }
-  return words;
+  return bytes;
 }
 
-std::vector<std::uint16_t> one_pass_after_another(const Case& c, std::vector<std::uint16_t> grid,
-                                                  std::int64_t passes) {
-  std::vector<std::uint16_t> next(grid.size());
+Bytes one_pass_after_another(const Case& c, Bytes grid, std::int64_t passes) {
+  Bytes next(grid.size());
   for (std::int64_t pass = 0; pass < passes; ++pass) {
     smooth_pass({grid.data(), c.width, c.height, c.type}, next.data(), c.options);
     grid.swap(next);
@@ -58,13 +61,13 @@ const Split SPLITS[] = {{1, 1}, {2, 2}, {3, 3}, {7, 7}, {16, 16}, {4, 1}, {9, 2}
 
 TEST(SmoothPasses, EqualSinglePassesOnAnyNumberOfThreadsAndBands) {
   for (const Case& c : CASES) {
-    const std::size_t cells = static_cast<std::size_t>(c.width) * c.height;
-    const std::vector<std::uint16_t> source = random_words(cells);
+    if (!pass_takes(c.type)) continue;
+    const Bytes source = random_bytes(GridView{nullptr, c.width, c.height, c.type}.bytes());
     for (const std::int64_t passes : {0, 1, 2, 7}) {
-      const std::vector<std::uint16_t> expected = one_pass_after_another(c, source, passes);
+      const Bytes expected = one_pass_after_another(c, source, passes);
       for (const Split& split : SPLITS) {
-        std::vector<std::uint16_t> result(cells, 0x1234);
-        std::vector<std::uint16_t> spare(cells, 0x1234);
+        Bytes result(source.size(), 0x12);
+        Bytes spare(source.size(), 0x12);
         smooth_passes_in_bands({source.data(), c.width, c.height, c.type}, result.data(),
                                spare.data(), passes, split.bands, split.threads, c.options);
         EXPECT_EQ(result, expected)

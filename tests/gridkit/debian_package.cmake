@@ -4,12 +4,13 @@
 # resolves a report of the installed tool. Made under a umask that lets groups write, in a time
 # zone far from UTC and without SOURCE_DATE_EPOCH, the packages still have folders 0755, debug
 # files 0644 and every entry dated as the changelog's latest entry (SOURCE_DATE).
-# Run as: cmake -DBUILD=... -DFOLDER=... -DDEBUG_PACKAGE=ON|OFF -DLINTIAN=... -DREADELF=...
+# Run as: cmake -DBUILD=... -DCONFIG=... -DFOLDER=... -DDEBUG_PACKAGE=ON|OFF -DLINTIAN=... -DREADELF=...
 #         -DADDR2LINE=... [-DSOURCE_DATE=SECONDS] -P debian_package.cmake
 file(REMOVE_RECURSE "${FOLDER}")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH TZ=Pacific/Kiritimati
                         sh -c "umask 002 && exec \"$@\"" sh
-                        cpack -G DEB -B "${FOLDER}" --config "${BUILD}/CPackConfig.cmake"
+                        cpack -G DEB -C "${CONFIG}" -B "${FOLDER}"
+                        --config "${BUILD}/CPackConfig.cmake"
                 RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
 file(GLOB package "${FOLDER}/gridsmooth_*.deb")
 file(GLOB debug_package "${FOLDER}/gridsmooth-dbgsym_*.ddeb")
@@ -81,14 +82,24 @@ if(DEBUG_PACKAGE)
   execute_process(COMMAND "${tool}" "${FOLDER}/missing.dat" "${FOLDER}/out.dat"
                   OUTPUT_VARIABLE report)
   string(REGEX MATCH "^Runtime error 2 at (0x[0-9A-F]+)" header "${report}")
+  set(site "${CMAKE_MATCH_1}")
   if(NOT header OR NOT EXISTS "${debug_file}")
     message(FATAL_ERROR "no report to resolve, or no debug file for build id ${build_id}:\n"
                         "${report}")
   endif()
-  execute_process(COMMAND ${ADDR2LINE} -f -e "${debug_file}" ${CMAKE_MATCH_1}
+  # The debug info names its files relative to the tree, never by the build folder.
+  string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" build_pattern "${BUILD}")
+  file(STRINGS "${debug_file}" build_paths REGEX "${build_pattern}" LIMIT_COUNT 1)
+  if(build_paths)
+    message(SEND_ERROR "the debug info names the build folder: ${build_paths}")
+  endif()
+  # Inlined code (a link-time optimisation inlines across files) resolves to its own line first,
+  # then to the line of the function it was inlined into: the flow's last.
+  execute_process(COMMAND ${ADDR2LINE} -f -i -e "${debug_file}" ${site}
                   OUTPUT_VARIABLE resolved)
-  if(NOT resolved MATCHES "^main_body\n[^\n]*grid/program_flow\\.cpp:[0-9]+")
-    message(SEND_ERROR "the report's site does not resolve to the flow: ${resolved}")
+  if(NOT resolved MATCHES "(^|\n)main_body\n(\\./)?grid/program_flow\\.cpp:[0-9]+[^\n]*\n$")
+    message(SEND_ERROR "the report's site does not resolve to the flow, from the tree's root: "
+                       "${resolved}")
   endif()
 endif()
 file(REMOVE_RECURSE "${FOLDER}")

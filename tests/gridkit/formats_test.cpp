@@ -26,7 +26,7 @@ constexpr GridSize TOOL_SIZE{1024, 1024};
 Bytes tool_raw(const SizedGrid& grid) { return encode_raw(grid, RawLayout::i16le); }
 
 SizedGrid unsigned_grid(SizedGrid grid) {
-  grid.convert_to(SampleType::uint16);
+  grid.shift_to(SampleType::uint16);
   return grid;
 }
 
@@ -71,7 +71,7 @@ TEST(PngWithLibpng, DecodesWhatGridkitWritesAsSampleOffsetBy32768) {
   }
 }
 
-TEST(PngWithLibpng, GridkitReadsSixteenBitsExactlyAndEightBitsScaled) {
+TEST(PngWithLibpng, GridkitReadsSixteenBitsAndEightBitsExactly) {
   std::vector<std::uint16_t> pixels(GRID_CELLS);
   for (std::int32_t cell = 0; cell < GRID_CELLS; ++cell)
     pixels[cell] = static_cast<std::uint16_t>(cell * 7);
@@ -82,10 +82,11 @@ TEST(PngWithLibpng, GridkitReadsSixteenBitsExactlyAndEightBitsScaled) {
 
   for (std::int32_t cell = 0; cell < GRID_CELLS; ++cell) pixels[cell] = cell % 256;
   const auto eight = read_png(encode_with_libpng(1024, 1024, PNG_FORMAT_GRAY, pixels));
-  EXPECT_EQ(eight.type(), SampleType::uint16);
+  EXPECT_EQ(eight.type(), SampleType::uint8);
   EXPECT_EQ(eight.value(0), 0);
-  EXPECT_EQ(eight.value(1), 257);
-  EXPECT_EQ(eight.value(255), 65535);
+  EXPECT_EQ(eight.value(1), 1);
+  EXPECT_EQ(eight.value(255), 255);
+  EXPECT_EQ(eight.value(256 + 7), 7);
 }
 
 // Rows of an interlaced image come in seven passes; they land where they belong.
@@ -141,11 +142,13 @@ Bytes with_flipped_byte(Bytes bytes, std::size_t at) {
   return bytes;
 }
 
-// Every maxval the format allows, binary or plain, with its pixels scaled to 16 bits.
+// Every maxval the format allows, binary or plain, with its pixels as they are: uint8 up to
+// maxval 255, uint16 above.
 struct PgmPixel {
   const char* header;
   std::string pixel;  // as the file spells every pixel
   std::int32_t sample;
+  SampleType type;
 };
 
 Bytes pgm_of_one_pixel(const PgmPixel& file) {
@@ -160,18 +163,20 @@ Bytes pgm_of_one_pixel(const PgmPixel& file) {
 
 TEST(PgmReader, TakesEveryMaxvalBinaryOrPlain) {
   const std::vector<PgmPixel> files = {
-      {"P5\n1024 1024\n65535\n", "\x12\x34", 0x1234},
-      {"P5\n1024 1024\n255\n", "\x01", 257},
-      {"P5 1024 1024 1\n", "\x01", 65535},
-      {"P5\n1024 1024\n1000\n", std::string("\x01\xF4", 2), 32768},
-      {"P5\r\n# made by hand\r\n1024 1024 255# maxval, then one byte\n", "\xFF", 65535},
-      {"P2\n1024 1024\n65535\n", "4660", 0x1234},
-      {"P2 1024 1024 255 ", "1", 257},
-      {"P2\n1024 1024\n1\n", "0", 0},
+      {"P5\n1024 1024\n65535\n", "\x12\x34", 0x1234, SampleType::uint16},
+      {"P5\n1024 1024\n255\n", "\x01", 1, SampleType::uint8},
+      {"P5 1024 1024 1\n", "\x01", 1, SampleType::uint8},
+      {"P5\n1024 1024\n1000\n", std::string("\x01\xF4", 2), 500, SampleType::uint16},
+      {"P5\n1024 1024\n256\n", std::string("\x01\x00", 2), 256, SampleType::uint16},
+      {"P5\r\n# made by hand\r\n1024 1024 255# maxval, then one byte\n", "\xFF", 255,
+       SampleType::uint8},
+      {"P2\n1024 1024\n65535\n", "4660", 0x1234, SampleType::uint16},
+      {"P2 1024 1024 255 ", "1", 1, SampleType::uint8},
+      {"P2\n1024 1024\n1\n", "0", 0, SampleType::uint8},
   };
   for (const PgmPixel& file : files) {
     const auto grid = read_pgm(pgm_of_one_pixel(file));
-    EXPECT_EQ(grid.type(), SampleType::uint16) << file.header;
+    EXPECT_EQ(grid.type(), file.type) << file.header;
     EXPECT_EQ(grid.value(0), file.sample) << file.header;
     EXPECT_EQ(grid.value(GRID_CELLS - 1), file.sample) << file.header;
   }
@@ -393,11 +398,11 @@ std::vector<BadFile> bad_files() {
        with_text("P5\n1024 1024\n65535\n", grid_bytes - 2),
        {"2097150 bytes of pixels", "2097152"}},
       {"PgmCutHeader", GridFormat::pgm, with_text("P5\n1024 10", 0), {"cut short"}},
-      {"NpyFloat",
+      {"NpyFloat64",
        GridFormat::npy,
-       npy_with_header("{'descr': '<f4', 'fortran_order': False, 'shape': (1024, 1024), }",
-                       4 * GRID_CELLS),
-       {"'<f4'", "int16"}},
+       npy_with_header("{'descr': '<f8', 'fortran_order': False, 'shape': (1024, 1024), }",
+                       8 * GRID_CELLS),
+       {"'<f8'", "int16, uint16, uint8 or float32", "'|u1', '<f4'"}},
       {"NpyShape",
        GridFormat::npy,
        npy_with_header("{'descr': '<i2', 'fortran_order': False, 'shape': (2, 512, 1024), }",

@@ -14,7 +14,7 @@ try:
     import numpy as np
     from osgeo import gdal, osr
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    from scipy_reference import scipy_smoothed, scipy_smoothed_with_nodata
+    from scipy_reference import scipy_smoothed, scipy_smoothed_float, scipy_smoothed_with_nodata
 except ImportError:
     print("skipped: this Python (%s) has no osgeo.gdal or scipy; install python3-gdal and "
           "python3-scipy" % sys.executable)
@@ -25,7 +25,8 @@ ROUNDTRIP, GRIDKIT, FOLDER = sys.argv[1], sys.argv[2], sys.argv[3]
 os.makedirs(FOLDER, exist_ok=True)
 failures = []
 
-GDAL_TYPES = {np.int16: gdal.GDT_Int16, np.uint16: gdal.GDT_UInt16, np.uint8: gdal.GDT_Byte}
+GDAL_TYPES = {np.int16: gdal.GDT_Int16, np.uint16: gdal.GDT_UInt16, np.uint8: gdal.GDT_Byte,
+              np.float32: gdal.GDT_Float32}
 NORTH_UP = (500000.0, 30.0, 0.0, 4600000.0, 0.0, -30.0)
 ROTATED = (500000.0, 30.0, 4.0, 4600000.0, 5.0, -30.0)
 
@@ -94,11 +95,15 @@ def gdal_reads_back_what_gridkit_wrote(source, written, expected, nodata="as bef
         nodata = before.GetRasterBand(1).GetNoDataValue()
     band = after.GetRasterBand(1)
     what = "%s -> %s" % (source, written)
-    check(np.array_equal(band.ReadAsArray(), expected) and
+    floats = expected.dtype == np.float32
+    check(np.array_equal(band.ReadAsArray(), expected, equal_nan=floats) and
           band.ReadAsArray().dtype == expected.dtype, what + ": samples or their type differ")
     check(after.GetGeoTransform() == before.GetGeoTransform(), what + ": geotransform differs")
     check(same_projection(before, after), what + ": projection differs")
-    check(band.GetNoDataValue() == nodata, what + ": nodata differs")
+    written_nodata = band.GetNoDataValue()
+    check(written_nodata == nodata or (nodata is not None and written_nodata is not None and
+                                       np.isnan(nodata) and np.isnan(written_nodata)),
+          what + ": nodata differs")
 
 
 # (name, shape, dtype, GDAL's creation options, geotransform, projection, nodata, gridkit's
@@ -124,12 +129,12 @@ for name, shape, dtype, options, geotransform, projection, nodata, ours in GDAL_
     if roundtrip(path(name), path(written), *ours):
         gdal_reads_back_what_gridkit_wrote(name, written, array)
 
-# An 8-bit image is read as 8-bit PNG is: scaled to unsigned 16 bits, its nodata pixel too.
+# An 8-bit image is data: its values and its nodata pixel as they are.
 image = terrain(21, 37, np.uint8)
 write_with_gdal("image_8bit.tif", image, ["TILED=YES", "COMPRESS=DEFLATE"], nodata=255)
 if roundtrip(path("image_8bit.tif"), path("gridkit_image_8bit.tif")):
     gdal_reads_back_what_gridkit_wrote("image_8bit.tif", "gridkit_image_8bit.tif",
-                                       image.astype(np.uint16) * 257, nodata=65535)
+                                       image, nodata=255)
 
 # Raw layouts, both ways: gridkit's bytes equal numpy's, and back through TIFF they read equal.
 RAW_LAYOUTS = {"i16le": "<i2", "i16be": ">i2", "u16le": "<u2", "u16be": ">u2"}
@@ -171,6 +176,53 @@ if gridkit("smooth", "--passes", "2", "--edges", "mirror", "--nodata", "-32768",
     gdal_reads_back_what_gridkit_wrote("dem_unmarked.tif", "marked.tif",
                                        scipy_smoothed_with_nodata(dem, 2, "mirror", -32768),
                                        nodata=-32768)
+
+# float32 GeoTIFFs as GDAL writes them, with the floating-point predictor and several codecs
+# and NaN as nodata: read, converted and smoothed as scipy smooths them; gridkit writes DEFLATE
+# with the floating-point predictor.
+heights = np.random.default_rng(5).normal(0, 1000, size=(67, 45)).astype(np.float32)
+heights[np.random.default_rng(6).random(size=heights.shape) < 0.05] = np.nan
+heights.flat[1], heights.flat[2] = -0.0, np.finfo(np.float32).tiny / 4
+for codec in ("DEFLATE", "LZW", "ZSTD", "LZMA", "NONE"):
+    name = "float_%s.tif" % codec.lower()
+    write_with_gdal(name, heights, ["TILED=YES", "BLOCKXSIZE=16", "BLOCKYSIZE=16",
+                                    "COMPRESS=" + codec] + (["PREDICTOR=3"] * (codec != "NONE")),
+                    nodata=float("nan"))
+    if gridkit("convert", name, "converted_" + name):
+        gdal_reads_back_what_gridkit_wrote(name, "converted_" + name, heights)
+        structure = gdal.Open(path("converted_" + name)).GetMetadata("IMAGE_STRUCTURE")
+        check(structure.get("COMPRESSION") == "DEFLATE" and structure.get("PREDICTOR") == "3",
+              "converted_%s: written as %s" % (name, structure))
+    if gridkit("smooth", "--passes", "3", "--edges", "nearest", name, "smoothed_" + name):
+        gdal_reads_back_what_gridkit_wrote(name, "smoothed_" + name,
+                                           scipy_smoothed_float(heights, 3, "nearest"))
+filled = np.nan_to_num(heights, nan=-9999.0)
+write_with_gdal("float_marked.tif", filled, ["COMPRESS=DEFLATE", "PREDICTOR=3"], nodata=-9999)
+if gridkit("smooth", "--passes", "2", "float_marked.tif", "float_marked_smoothed.tif"):
+    gdal_reads_back_what_gridkit_wrote("float_marked.tif", "float_marked_smoothed.tif",
+                                       scipy_smoothed_float(filled, 2, "wrap", -9999.0))
+if gridkit("smooth", "--nodata", "-9999", "--edges", "mirror", "float_marked.tif",
+           "float_given.tif"):
+    gdal_reads_back_what_gridkit_wrote("float_marked.tif", "float_given.tif",
+                                       scipy_smoothed_float(filled, 1, "mirror", -9999.0))
+
+# 8-bit GeoTIFFs with the horizontal predictor and several codecs, smoothed in uint8; a nodata
+# value the samples cannot hold is refused.
+image = terrain(45, 31, np.uint8)
+for codec in ("DEFLATE", "LZW", "PACKBITS"):
+    name = "image_%s.tif" % codec.lower()
+    write_with_gdal(name, image, ["COMPRESS=" + codec] + (["PREDICTOR=2"] * (codec != "PACKBITS")),
+                    nodata=0)
+    if gridkit("smooth", "--passes", "2", "--edges", "mirror", name, "smoothed_" + name):
+        gdal_reads_back_what_gridkit_wrote(name, "smoothed_" + name,
+                                           scipy_smoothed_with_nodata(image, 2, "mirror", 0))
+if os.path.exists(path("image_300.tif")):
+    os.remove(path("image_300.tif"))
+refused = subprocess.run([GRIDKIT, "smooth", "--nodata", "300", "image_lzw.tif", "image_300.tif"],
+                         capture_output=True, text=True, timeout=60, cwd=FOLDER)
+check(refused.returncode == 2 and "cannot take --nodata 300: its samples run from 0 to 255" in
+      refused.stderr and not os.path.exists(path("image_300.tif")),
+      "--nodata 300 of an 8-bit image: exit %d: %s" % (refused.returncode, refused.stderr))
 
 for failure in failures:
     print("FAIL:", failure)

@@ -18,23 +18,29 @@ using Seconds = std::chrono::duration<double>;
 struct Machine {
   const char* name;
   double (*seconds_a_pass)(std::int32_t threads);
+  std::int32_t cores_free;
+  std::int32_t first;
   std::int32_t fastest;
 };
 
 constexpr double ONE_THREAD = 80e-6;
 
-// Quiet: each thread takes its share. Four cores free: beyond four, every thread more loses
-// its core now and then and holds up the others. Every core busy: more threads, slower.
+double shared_by(std::int32_t threads) { return ONE_THREAD / threads + 1e-6; }
+
+// Quiet: each thread takes its share, started on every core or on one (the load has lifted
+// since the run began). Four cores free: beyond four, every thread more loses its core now and
+// then and holds up the others. Every core busy: more threads, slower.
 const Machine MACHINES[] = {
-    {"quiet", [](std::int32_t n) { return ONE_THREAD / n + 1e-6; }, 15},
+    {"quiet", shared_by, 15, 15, 15},
+    {"quiet once started", shared_by, 15, 1, 15},
     {"four cores free",
-     [](std::int32_t n) { return n <= 4 ? ONE_THREAD / n : ONE_THREAD / 4 * (n - 3); }, 4},
-    {"every core busy", [](std::int32_t n) { return ONE_THREAD * n; }, 1},
+     [](std::int32_t n) { return n <= 4 ? ONE_THREAD / n : ONE_THREAD / 4 * (n - 3); }, 4, 15, 4},
+    {"every core busy", [](std::int32_t n) { return ONE_THREAD * n; }, 1, 15, 1},
 };
 
 TEST(PassThreads, SettlesOnTheFastestCountAndLosesLittleToTheTries) {
   for (const Machine& machine : MACHINES) {
-    PassThreads threads(15, 15, 1 << 20);
+    PassThreads threads(15, machine.first, 1 << 20);
     double seconds = 0;
     std::uint64_t passes = 0;
     for (std::int32_t stretch = 0; stretch < 60; ++stretch) {
@@ -43,7 +49,8 @@ TEST(PassThreads, SettlesOnTheFastestCountAndLosesLittleToTheTries) {
       ASSERT_LE(count, 15);
       const std::uint64_t now = threads.passes();
       const double took = machine.seconds_a_pass(count) * static_cast<double>(now);
-      threads.took(now, std::chrono::duration_cast<PassThreads::Duration>(Seconds(took)));
+      threads.took(now, std::chrono::duration_cast<PassThreads::Duration>(Seconds(took)),
+                   UINT32_MAX, machine.cores_free);
       if (stretch >= 10) {
         seconds += took;
         passes += now;
@@ -52,6 +59,21 @@ TEST(PassThreads, SettlesOnTheFastestCountAndLosesLittleToTheTries) {
     EXPECT_EQ(threads.threads(), machine.fastest) << machine.name;
     const double at_the_fastest = machine.seconds_a_pass(machine.fastest) * passes;
     EXPECT_LT(seconds, 1.15 * at_the_fastest) << machine.name;
+  }
+}
+
+// A try pays only with time left to use what it learns, and more threads only with free cores.
+TEST(PassThreads, TriesNoCountWithLittleLeftNorMoreThreadsThanCoresFree) {
+  const struct {
+    std::uint64_t left;
+    std::int32_t cores_free;
+    std::int32_t first;
+    std::int32_t next;
+  } cases[] = {{100000, 15, 8, 4}, {100, 15, 8, 8}, {100000, 15, 1, 2}, {100000, 1, 1, 1}};
+  for (const auto& c : cases) {
+    PassThreads threads(15, c.first, 1 << 20);
+    threads.took(threads.passes(), std::chrono::milliseconds(20), c.left, c.cores_free);
+    EXPECT_EQ(threads.threads(), c.next) << c.left << " left, " << c.cores_free << " free";
   }
 }
 

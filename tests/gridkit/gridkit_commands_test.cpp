@@ -7,7 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -218,6 +220,7 @@ class GridkitUsage : public GridkitFolder {};
 TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothing) {
   write("g.dat", tool_raw(constant_grid(TOOL_SIZE, 1)));
   write("small.npy", write_npy(constant_grid({5, 3}, 1)));
+  write("floats.npy", write_npy(SizedGrid({2, 2}, SampleType::float32)));
   const std::string commands = "the commands are make, convert, smooth, preview, diff, stats";
   const std::string any_count = "is not a decimal number from 0 to 18446744073709551615";
   const std::vector<std::pair<std::vector<std::string>, std::string>> mistakes = {
@@ -258,6 +261,10 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
       {{"convert", "g.dat", "o.gif"},
        "gridkit: o.gif: gridkit does not write GIF files; it writes raw (named .raw, .dat, .bin, "
        ".r16, .hgt or without an extension), png, pgm, npy and tiff"},
+      {{"convert", "floats.npy", "o.png"},
+       "gridkit: o.png: a grid of float32 samples cannot be written as PNG, which holds int16, "
+       "uint16 and uint8; raw, npy and tiff hold float32"},
+      {{"smooth", "floats.npy", "o.pgm"}, "gridkit: o.pgm: a grid of float32 samples cannot be"},
       {{"convert", "g.dat", "o.asc"}, "gridkit: o.asc: gridkit does not write .asc files; it"},
       {{"smooth", "g.dat", "o.heic"}, "gridkit: o.heic: gridkit does not write .heic files"},
       {{"make", "zeros", "o.csv"}, "gridkit: o.csv: gridkit does not write .csv files"},
@@ -277,9 +284,10 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
        "gridkit: --to-layout: 'le' is not a raw layout"},
       {{"smooth", "--edges", "reflect", "g.dat", "o.dat"},
        "gridkit: --edges: 'reflect' is not one of wrap, nearest, mirror"},
-      {{"smooth", "--nodata", "65536", "g.dat", "o.dat"},
-       "gridkit: --nodata: '65536' is not a decimal number from -32768 to 65535"},
-      {{"stats", "--nodata", "nan", "g.dat"}, "gridkit: --nodata: 'nan' is not a decimal number"},
+      {{"smooth", "--nodata", "1e999", "g.dat", "o.dat"},
+       "gridkit: --nodata: '1e999' is not a number (such as -9999, 0.5, 1e30 or nan)"},
+      {{"stats", "--nodata", "0x10", "g.dat"}, "gridkit: --nodata: '0x10' is not a number"},
+      {{"stats", "--nodata", "", "g.dat"}, "gridkit: --nodata: '' is not a number"},
       {{"preview", "o.png", "g.dat", "--width", "500", "--scale", "0.5"},
        "gridkit: --scale and --width both size the picture; give one of them"},
       {{"preview", "o.png", "g.dat", "g.dat", "g.dat", "--width", "18"},
@@ -294,6 +302,38 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
        "gridkit: o.pgm: a picture is written as a PNG file, not as PGM"},
       {{"convert", "g.dat", "a\x1b]0;x\a\nb.gif"},
        "gridkit: a\\x1b]0;x\\x07\\x0ab.gif: gridkit does not write GIF"},
+      // The command line's own mistakes, in gridkit's words with the way to the help.
+      {{"--bogus"}, "gridkit: unknown option '--bogus'; see gridkit --help"},
+      {{"-x", "stats", "g.dat"}, "gridkit: stats: unknown option '-x'; see gridkit stats --help"},
+      {{"bogus", "--x"}, "gridkit: unknown command 'bogus'; " + commands},
+      {{"convert", "g.dat", "o.dat", "extra", "more"},
+       "gridkit: convert: unexpected argument 'extra'; see gridkit convert --help"},
+      {{"smooth", "g.dat", "o.dat", "extra", "--bogus"},
+       "gridkit: smooth: unknown option '--bogus'; see gridkit smooth --help"},
+      {{"make", "zeros", "--seed", "3", "o.dat"},
+       "gridkit: make zeros: unknown option '--seed'; see gridkit make zeros --help"},
+      {{"make", "zeros", "o.dat", "ramp"},
+       "gridkit: make zeros: unexpected argument 'ramp'; see gridkit make zeros --help"},
+      {{"smooth", "g.dat", "o.dat", "--passes"},
+       "gridkit: smooth: --passes: needs a value, N; see gridkit smooth --help"},
+      {{"preview", "o.png", "g.dat", "--range", "1"},
+       "gridkit: preview: --range: needs 2 values, LO HI; see gridkit preview --help"},
+      {{"preview", "o.png", "g.dat", "--range", "1", "2", "3"},
+       "gridkit: preview: --range: takes 2 values, LO HI; see gridkit preview --help"},
+      {{"smooth", "--threads", "3", "--threads", "4", "g.dat", "o.dat"},
+       "gridkit: smooth: --threads: given more than once; see gridkit smooth --help"},
+      {{"convert", "g.dat", ""},
+       "gridkit: convert: OUT: '' is not a file name; see gridkit convert --help"},
+      {{"convert", "", "o.dat"},
+       "gridkit: convert: IN: '' is not a file name; see gridkit convert --help"},
+      {{"smooth", "--out-dir", "", "g.dat"},
+       "gridkit: smooth: --out-dir: '' is not a file name; see gridkit smooth --help"},
+      {{"stats", "g.dat", ""},
+       "gridkit: stats: IN: '' is not a file name; see gridkit stats --help"},
+      {{"diff", "g.dat", "g.dat", "--picture", ""},
+       "gridkit: diff: --picture: '' is not a file name; see gridkit diff --help"},
+      {{"make", "zeros", ""},
+       "gridkit: make zeros: OUT: '' is not a file name; see gridkit make zeros --help"},
       // Any count is taken: this one is refused for its output alone.
       {{"smooth", "g.dat", "o.jpg", "--passes", "18446744073709551615"},
        "gridkit: o.jpg: gridkit does not write JPEG"},
@@ -307,6 +347,31 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
     EXPECT_EQ(run.output, "") << ::testing::PrintToString(arguments);
   }
   EXPECT_EQ(entries(), before);
+}
+
+// Each kind of make lists the options it takes, make's own among them, and takes them after
+// its name as well as before it.
+TEST_F(GridkitUsage, EachKindOfMakeTakesAndListsMakesOptions) {
+  for (const std::string kind :
+       {"zeros", "constant", "impulse", "checkerboard", "ramp", "noise", "terrain"}) {
+    const ProgramRun help = gridkit({"make", kind, "--help"});
+    EXPECT_EQ(help.exit_code, 0) << kind;
+    for (const std::string option : {"--format", "--size", "--layout"}) {
+      EXPECT_TRUE(contains(help.output, "\n  " + option + " ")) << kind << ": " << help.output;
+    }
+  }
+  const std::vector<std::vector<std::string>> lines = {
+      {"make", "--size", "5x3", "--format", "npy", "impulse", "4", "2", "9", "o.dat"},
+      {"make", "impulse", "--size", "5x3", "--format", "npy", "4", "2", "9", "o.dat"},
+      {"make", "--size", "9x9", "--format", "npy", "impulse", "--size", "5x3", "4", "2", "9",
+       "o.dat"},
+  };
+  for (const std::vector<std::string>& line : lines) {
+    const ProgramRun run = gridkit(line);
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(read("o.dat"), write_npy(impulse_grid({5, 3}, 4, 2, 9)))
+        << ::testing::PrintToString(line);
+  }
 }
 
 // Help that cannot be written is a failure too; so is a report or a grid whose reader went
@@ -469,6 +534,45 @@ TEST_F(GridkitStats, LeavesNodataOutAndCountsIt) {
   EXPECT_EQ(report.at("data_cells"), 0);
 }
 
+// A nodata value the grid's samples cannot hold would mark no cell, yet land in a GeoTIFF's
+// GDAL_NODATA: every command that takes one refuses it for that grid, and takes the edges of
+// the range.
+TEST_F(GridkitStats, ANodataValueTheSamplesCannotHoldIsRefused) {
+  write("signed.dat", tool_raw(constant_grid(TOOL_SIZE, 3)));
+  write("unsigned.dat", tool_raw(constant_grid(TOOL_SIZE, 3)));  // read as u16le
+  std::filesystem::create_directory(folder_.path() / "out");
+  const std::string signed_range = ": its samples run from -32768 to 32767";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"smooth", "--nodata", "40000", "signed.dat", "out/o.tif"},
+       "signed.dat: cannot take --nodata 40000" + signed_range},
+      {{"smooth", "--nodata", "-32769", "signed.dat", "out/o.tif"},
+       "signed.dat: cannot take --nodata -32769" + signed_range},
+      {{"smooth", "--layout", "u16le", "--nodata", "-1", "unsigned.dat", "out/o.tif"},
+       "unsigned.dat: cannot take --nodata -1: its samples run from 0 to 65535"},
+      {{"smooth", "--out-dir", "out", "--nodata", "32768", "signed.dat"},
+       "signed.dat: cannot take --nodata 32768" + signed_range},
+      {{"stats", "--nodata", "65535", "signed.dat"},
+       "signed.dat: cannot take --nodata 65535" + signed_range},
+      {{"preview", "out/o.png", "--nodata", "32768", "signed.dat"},
+       "signed.dat: cannot take --nodata 32768" + signed_range},
+      {{"smooth", "--nodata", "32767", "signed.dat", "out/o.tif"}, ""},
+      {{"smooth", "--layout", "u16le", "--nodata", "65535", "unsigned.dat", "out/o.tif"}, ""},
+  };
+  for (const auto& [arguments, message] : cases) {
+    const ProgramRun run = gridkit(arguments);
+    const std::string what = ::testing::PrintToString(arguments);
+    EXPECT_EQ(run.exit_code, message.empty() ? 0 : 2) << what;
+    EXPECT_EQ(run.errors, message.empty() ? "" : "gridkit: " + message + "\n") << what;
+    if (message.empty()) {
+      const auto given = std::find(arguments.begin(), arguments.end(), "--nodata") + 1;
+      EXPECT_EQ(read_grid(GridFormat::tiff, read("out/o.tif"), {}).geo.nodata, *given) << what;
+    } else {
+      EXPECT_TRUE(std::filesystem::is_empty(folder_.path() / "out")) << what;
+    }
+    std::filesystem::remove(folder_.path() / "out" / "o.tif");
+  }
+}
+
 class GridkitPreview : public GridkitFolder {};
 
 // 100 x 10: 0 on the left half, 100 on the right, and one outlier of 32767 at the far corner.
@@ -583,6 +687,88 @@ TEST_F(GridkitMake, WritesTheKindInTheFormatOfTheName) {
   ASSERT_EQ(gridkit({"make", "--format", "npy", "terrain", "--seed", "4", "t.dat"}).exit_code, 0);
   ASSERT_EQ(gridkit({"make", "terrain", "--seed", "4", "t.pgm"}).exit_code, 0);
   EXPECT_EQ(tool_raw(read_npy(read("t.dat"))), tool_raw(read_pgm(read("t.pgm"))));
+}
+
+class GridkitSampleTypes : public GridkitFolder {};
+
+// 8-bit files hold data: their values as they are (74 to 255 stays 74 to 255, never scaled by
+// 257), smoothed in uint8 and written back as 8-bit, alike in every format.
+TEST_F(GridkitSampleTypes, EightBitFilesAreTheirValuesSmoothedAndWrittenBackAsEightBit) {
+  SizedGrid grid({5, 3}, SampleType::uint8);
+  for (std::size_t cell = 0; cell < grid.cells(); ++cell) grid.set_value(cell, 74 + cell * 12);
+  grid.set_value(grid.cells() - 1, 255);
+  const RawLayout u8{SampleType::uint8, std::endian::little};
+  const std::vector<std::string> raw_shape = {"--size", "5x3", "--layout", "u8"};
+  std::optional<SizedGrid> first_result;
+  for (const auto& [name, format] :
+       std::vector<std::pair<std::string, GridFormat>>{{"e.png", GridFormat::png},
+                                                       {"e.pgm", GridFormat::pgm},
+                                                       {"e.npy", GridFormat::npy},
+                                                       {"e.tif", GridFormat::tiff},
+                                                       {"e.raw", GridFormat::raw}}) {
+    SCOPED_TRACE(name);
+    write(name, write_grid(format, {grid, {}}, u8));
+    std::vector<std::string> stats = {"stats", "--bins", "0", name};
+    std::vector<std::string> smooth = {"smooth", name, "out_" + name};
+    if (format == GridFormat::raw) {
+      stats.insert(stats.end(), raw_shape.begin(), raw_shape.end());
+      smooth.insert(smooth.end(), raw_shape.begin(), raw_shape.end());
+    }
+    const ProgramRun described = gridkit(stats);
+    EXPECT_TRUE(contains(described.output, "minimum 74, maximum 255,")) << described.output;
+    const ProgramRun smoothed = gridkit(smooth);
+    ASSERT_EQ(smoothed.exit_code, 0) << smoothed.errors;
+    const SizedGrid result = read_grid(format, read("out_" + name), {grid.size(), u8}).grid;
+    EXPECT_EQ(result.type(), SampleType::uint8);
+    if (!first_result) first_result = result;
+    EXPECT_EQ(result, *first_result);
+  }
+  EXPECT_NE(*first_result, grid);
+}
+
+// convert --type keeps every value or refuses the grid, saying how many cells do not fit and
+// which is the first; nothing is written then.
+TEST_F(GridkitSampleTypes, ConvertToATypeKeepsEveryValueOrRefusesTheCellsThatDoNotFit) {
+  write("ramp.npy", write_npy(ramp_grid({5, 3})));
+  write("two_hundred.npy", write_npy(constant_grid({5, 3}, 200)));
+  SizedGrid top({2, 1}, SampleType::uint16);
+  top.set_value(1, 65535);
+  write("top.npy", write_npy(top));
+  struct Case {
+    std::string input;
+    std::string type;
+    std::string refusal;  // empty: converted
+  };
+  const std::vector<Case> cases = {
+      {"two_hundred.npy", "uint8", ""},
+      {"ramp.npy", "float32", ""},
+      {"two_hundred.npy", "uint16", ""},
+      {"top.npy", "int16",
+       "gridkit: top.npy: the grid has 1 cell that int16 cannot hold, the first at column 1, row "
+       "0 (65535); int16 holds whole numbers from -32768 to 32767"},
+      {"ramp.npy", "uint8",
+       "gridkit: ramp.npy: the grid has 15 cells that uint8 cannot hold, the first at column 0, "
+       "row 0 (-32768); uint8 holds whole numbers from 0 to 255"},
+      {"ramp.npy", "int8", "gridkit: --type: 'int8' is not one of int16, uint16, uint8, float32"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.input + " to " + each.type);
+    std::filesystem::remove(folder_.file("out.npy"));
+    const ProgramRun run = gridkit({"convert", "--type", each.type, each.input, "out.npy"});
+    if (!each.refusal.empty()) {
+      EXPECT_EQ(run.exit_code, 2);
+      EXPECT_EQ(run.errors, each.refusal + "\n");
+      EXPECT_FALSE(std::filesystem::exists(folder_.file("out.npy")));
+      continue;
+    }
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    const SizedGrid input = read_npy(read(each.input));
+    const SizedGrid output = read_npy(read("out.npy"));
+    EXPECT_EQ(sample_type_row(output.type()).name, each.type);
+    for (std::size_t cell = 0; cell < input.cells(); ++cell) {
+      ASSERT_EQ(output.value(cell), input.value(cell)) << cell;
+    }
+  }
 }
 
 }  // namespace

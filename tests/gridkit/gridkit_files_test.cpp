@@ -48,12 +48,28 @@ class GridkitFiles : public GridkitFolder {
                .exit_code == 0;
   }
 
-  // `command` with `signal` delivered at its first write, then its exit status printed.
-  // LeakSanitizer, in the sanitized builds, cannot work under a tracer.
-  static std::string signalled_at_first_write(int signal, const std::string& command) {
+  // `command` with `signal` delivered at its first system call `call`, then its exit status
+  // printed. LeakSanitizer, in the sanitized builds, cannot work under a tracer.
+  static std::string signalled_at_first(const std::string& call, int signal,
+                                        const std::string& command) {
     return "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + std::string(STRACE) +
-           " -f -qq -o /dev/null -e trace=write -e inject=write:signal=" + std::to_string(signal) +
-           ":when=1 " + command + "; echo $?";
+           " -f -qq -o /dev/null -e trace=" + call + " -e inject=" + call +
+           ":signal=" + std::to_string(signal) + ":when=1 " + command + "; echo $?";
+  }
+
+  // `grids` inputs in0.dat, in1.dat, ... each with gridsmooth's output once-in0.dat, ...; the
+  // first `old_outputs` of them with an output {7} in out/. Returns the names, each after a space.
+  std::string batch_of(int grids, int old_outputs) const {
+    fs::create_directory(folder_.path() / "out");
+    std::string inputs;
+    for (int grid = 0; grid < grids; ++grid) {
+      const std::string name = "in" + std::to_string(grid) + ".dat";
+      write(name, tool_raw(noise_grid(TOOL_SIZE, static_cast<std::uint64_t>(grid))));
+      if (grid < old_outputs) write("out/" + name, {7});
+      EXPECT_EQ(gridsmooth(name, "once-" + name).exit_code, 0);
+      inputs += " " + name;
+    }
+    return inputs;
   }
 
   struct stat status(const std::string& name) const {
@@ -213,18 +229,10 @@ TEST_P(GridkitSignal, LeavesNoFileBehindAndEndsByTheSignal) {
 // removes every one, and each output is its old file or the whole new grid.
 TEST_F(GridkitFiles, ASignalInABatchLeavesNoTemporaryOfAnyThread) {
   if (!can_trace()) GTEST_SKIP() << "needs strace, allowed to trace";
-  fs::create_directory(folder_.path() / "out");
-  std::string inputs;
-  for (int grid = 0; grid < 8; ++grid) {
-    const std::string name = "in" + std::to_string(grid) + ".dat";
-    write(name, tool_raw(noise_grid(TOOL_SIZE, static_cast<std::uint64_t>(grid))));
-    write("out/" + name, {7});
-    ASSERT_EQ(gridsmooth(name, "once-" + name).exit_code, 0);
-    inputs += " " + name;
-  }
-  const ProgramRun run =
-      shell(signalled_at_first_write(SIGTERM, "$gridkit smooth --out-dir out --threads 8" + inputs),
-            FileSystem::named_only);
+  const std::string inputs = batch_of(8, 8);
+  const ProgramRun run = shell(
+      signalled_at_first("write", SIGTERM, "$gridkit smooth --out-dir out --threads 8" + inputs),
+      FileSystem::named_only);
   EXPECT_EQ(run.output, std::to_string(128 + SIGTERM) + "\n") << run.errors;
   for (const auto& entry : fs::directory_iterator(folder_.path() / "out")) {
     const std::string name = entry.path().filename().string();
@@ -234,14 +242,39 @@ TEST_F(GridkitFiles, ASignalInABatchLeavesNoTemporaryOfAnyThread) {
   }
 }
 
+// A batch puts its outputs on disk together before it names any of them: killed at that moment,
+// as a crash would end it, it leaves every output as it was and nothing beside them; run whole,
+// it names every one.
+TEST_F(GridkitFiles, ABatchNamesNoOutputBeforeAllAreOnDisk) {
+  if (!can_trace()) GTEST_SKIP() << "needs strace, allowed to trace";
+  const std::string inputs = batch_of(6, 2);
+  const std::string batch = "$gridkit smooth --out-dir out --threads 3" + inputs;
+  const ProgramRun killed = shell(signalled_at_first("syncfs", SIGKILL, batch));
+  EXPECT_EQ(killed.output, std::to_string(128 + SIGKILL) + "\n") << killed.errors;
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder_.path() / "out")) {
+    left.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, (std::set<std::string>{"in0.dat", "in1.dat"}));
+  EXPECT_EQ(read("out/in0.dat"), Bytes{7});
+  EXPECT_EQ(read("out/in1.dat"), Bytes{7});
+
+  const ProgramRun whole = shell(batch);
+  ASSERT_EQ(whole.exit_code, 0) << whole.errors;
+  for (int grid = 0; grid < 6; ++grid) {
+    const std::string name = "in" + std::to_string(grid) + ".dat";
+    EXPECT_EQ(read("out/" + name), read("once-" + name)) << name;
+  }
+}
+
 // nohup and the like start a program with a signal ignored; the cleanup must not undo that.
 TEST_F(GridkitFiles, ASignalIgnoredFromTheStartStaysIgnored) {
   if (!can_trace()) GTEST_SKIP() << "needs strace, allowed to trace";
   write("in.dat", tool_raw(noise_grid(TOOL_SIZE, 7)));
   write("out.dat", {7});
-  const ProgramRun run =
-      shell("trap '' HUP; " + signalled_at_first_write(SIGHUP, "$gridkit convert in.dat out.dat"),
-            FileSystem::named_only);
+  const ProgramRun run = shell(
+      "trap '' HUP; " + signalled_at_first("write", SIGHUP, "$gridkit convert in.dat out.dat"),
+      FileSystem::named_only);
   EXPECT_EQ(run.output, "0\n") << run.errors;
   EXPECT_EQ(entries(), (std::set<std::string>{"in.dat", "out.dat"}));
   EXPECT_EQ(read("out.dat"), read("in.dat"));

@@ -349,5 +349,34 @@ TEST_F(GridkitLimits, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
   EXPECT_EQ(read("out/b.dat"), read("b64.dat"));
 }
 
+// Outputs waiting for their names hold descriptors: a batch with more grids than the limit
+// leaves room for goes in rounds, and writes every one.
+TEST_F(GridkitLimits, ABatchBeyondTheDescriptorLimitGoesInRounds) {
+  make_folder("in");
+  make_folder("out");
+  make_folder("expected");
+  std::vector<std::string> batch = {"smooth", "--size", "16x16", "--threads", "4", "--out-dir"};
+  std::vector<std::string> inputs;
+  for (int grid = 0; grid < 60; ++grid) {
+    inputs.push_back("in/" + std::to_string(grid) + ".dat");
+    write(inputs.back(),
+          encode_raw(noise_grid({16, 16}, static_cast<std::uint64_t>(grid)), RawLayout::i16le));
+  }
+  const auto with = [&](const std::string& folder) {
+    std::vector<std::string> line = batch;
+    line.push_back(folder);
+    line.insert(line.end(), inputs.begin(), inputs.end());
+    return line;
+  };
+  ASSERT_EQ(gridkit(with("expected")).exit_code, 0);
+  const ProgramRun run = limited({"-n 48"}, with("out"));
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(entries_of("out").size(), inputs.size());
+  for (int grid = 0; grid < 60; ++grid) {
+    const std::string name = std::to_string(grid) + ".dat";
+    EXPECT_EQ(read("out/" + name), read("expected/" + name)) << name;
+  }
+}
+
 }  // namespace
 }  // namespace gridkit::testing

@@ -1,7 +1,8 @@
 # `cmake --install` puts both programs, their man pages and the copyright file into a prefix,
-# and the installed gridkit runs. Run as: cmake -DBUILD=... -DPREFIX=... -P install_prefix.cmake
+# and the installed gridkit runs. Run as: cmake -DBUILD=... -DCONFIG=... -DPREFIX=...
+# -P install_prefix.cmake (CONFIG: the configuration the test runs for)
 file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${PREFIX}"
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --config "${CONFIG}" --prefix "${PREFIX}"
                 RESULT_VARIABLE status OUTPUT_QUIET)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")

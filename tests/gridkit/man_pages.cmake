@@ -23,6 +23,20 @@ foreach(entry ${subcommands})
   endif()
 endforeach()
 
+# gridsmooth.1's EXIT STATUS gives every code of the README's table of exit codes.
+file(STRINGS "${DOCS}/../README.md" readme_rows REGEX "^\\| [0-9][0-9, to]* \\|")
+string(REGEX REPLACE ".*\n(EXIT STATUS\n.*)\n[A-Z][A-Z ]+\n.*" "\\1" exit_status
+       "${rendered_gridsmooth.1}")
+foreach(row IN LISTS readme_rows)
+  string(REGEX REPLACE "^\\| ([^|]*[^ |]) +\\|.*" "\\1" codes "${row}")
+  if(NOT exit_status MATCHES "\n       ${codes}( |\n)")
+    message(SEND_ERROR "gridsmooth.1's EXIT STATUS lacks ${codes}")
+  endif()
+endforeach()
+if(NOT readme_rows)
+  message(SEND_ERROR "no table of exit codes in the README")
+endif()
+
 # The formats the help names (from gridkit's table of formats), each with its extensions, are
 # the ones the man page describes.
 execute_process(COMMAND "${GRIDKIT}" convert --help OUTPUT_VARIABLE convert_help)

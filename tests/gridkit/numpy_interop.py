@@ -12,7 +12,7 @@ import sys
 try:
     import numpy as np
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    from scipy_reference import scipy_smoothed, scipy_smoothed_with_nodata
+    from scipy_reference import scipy_smoothed, scipy_smoothed_float, scipy_smoothed_with_nodata
 except ImportError:
     print("skipped: this Python (%s) has no numpy or scipy; install python3-numpy and "
           "python3-scipy" % sys.executable)
@@ -67,10 +67,12 @@ def gridkit_reads_what_numpy_writes(array):
 
 def gridkit_refuses_other_arrays(array):
     for name, other, message in (
-        ("float.npy", array.astype("<f4"), "'<f4'"),
+        ("float64.npy", array.astype("<f8"), "'<f8'"),
         ("shape.npy", array.reshape(2, 512, 1024), "(2, 512, 1024)"),
     ):
         np.save(path(name), other)
+        if os.path.exists(path("refused.dat")):
+            os.remove(path("refused.dat"))
         run = gridkit("convert", name, "refused.dat")
         check(run.returncode == 2 and message in run.stderr, "%s refused: %s" % (name, run.stderr))
         check(not os.path.exists(path("refused.dat")), "%s leaves no output" % name)
@@ -119,14 +121,14 @@ def gridkit_takes_the_headers_numpy_takes():
 
 
 SIZES = ((1, 1), (1, 9), (9, 1), (7, 5), (2, 3), (1201, 1201))  # width, height
-DTYPES = ("<i2", ">i2", "<u2", ">u2")
-LAYOUTS = {"<i2": "i16le", ">i2": "i16be", "<u2": "u16le", ">u2": "u16be"}
+DTYPES = ("<i2", ">i2", "<u2", ">u2", "|u1")
+LAYOUTS = {"<i2": "i16le", ">i2": "i16be", "<u2": "u16le", ">u2": "u16be", "|u1": "u8"}
 EDGES = ("wrap", "nearest", "mirror")
 
 
 def gridkit_smooths_around_nodata_as_scipy_does():
     for width, height in SIZES:
-        for dtype, nodata in (("<i2", -32768), ("<u2", 0), ("<i2", 5)):
+        for dtype, nodata in (("<i2", -32768), ("<u2", 0), ("<i2", 5), ("|u1", 255)):
             array = array_of(width, height, dtype, width + height)
             holes = np.random.default_rng(width).random(size=array.shape) < 0.3
             array[holes] = nodata
@@ -170,6 +172,34 @@ def gridkit_smooths_as_scipy_does():
                       np.array_equal(back, expected), "%s npy smoothed as scipy does" % what)
 
 
+def gridkit_smooths_floats_as_scipy_does():
+    """NaN cells are nodata by default; raw f32 and .npy '<f4' and '>f4' alike."""
+    for width, height in SIZES:
+        array = np.random.default_rng(width * 3 + height).normal(0, 500, size=(height, width))
+        array = array.astype(np.float32)
+        array[np.random.default_rng(height).random(size=array.shape) < 0.2] = np.nan
+        for dtype, layout in (("<f4", "f32le"), (">f4", "f32be")):
+            np.save(path("floats.npy"), array.astype(dtype))
+            array.astype(dtype).tofile(path("floats.raw"))
+            for edges in EDGES:
+                expected = scipy_smoothed_float(array, 2, edges)
+                what = "%dx%d %s %s" % (width, height, dtype, edges)
+                run = gridkit("smooth", "--passes", "2", "--edges", edges, "floats.npy",
+                              "out.npy")
+                check(run.returncode == 0, "%s npy: %s" % (what, run.stderr))
+                back = np.load(path("out.npy"))
+                check(back.dtype == np.dtype("<f4") and
+                      np.array_equal(back, expected, equal_nan=True),
+                      "%s npy smoothed as scipy does" % what)
+                run = gridkit("smooth", "--passes", "2", "--edges", edges, "--size",
+                              "%dx%d" % (width, height), "--layout", layout, "floats.raw",
+                              "out.raw")
+                check(run.returncode == 0, "%s raw: %s" % (what, run.stderr))
+                back = np.fromfile(path("out.raw"), dtype=dtype).reshape(height, width)
+                check(np.array_equal(back, expected, equal_nan=True),
+                      "%s raw smoothed as scipy does" % what)
+
+
 grid = telling_array()
 numpy_reads_what_gridkit_writes(grid)
 gridkit_reads_what_numpy_writes(grid)
@@ -177,6 +207,7 @@ gridkit_refuses_other_arrays(grid)
 gridkit_takes_the_headers_numpy_takes()
 gridkit_smooths_as_scipy_does()
 gridkit_smooths_around_nodata_as_scipy_does()
+gridkit_smooths_floats_as_scipy_does()
 for failure in failures:
     print("FAILED:", failure)
 sys.exit(1 if failures else 0)

@@ -21,35 +21,35 @@ std::string message_of_failure(const auto& action) {
 }
 
 TEST(GridSizeText, ReadsWidthByHeightInDecimal) {
-  EXPECT_EQ(parse_grid_size("1x1"), (GridSize{1, 1}));
-  EXPECT_EQ(parse_grid_size("1201x1201"), (GridSize{1201, 1201}));
-  EXPECT_EQ(parse_grid_size("4097x3"), (GridSize{4097, 3}));
-  EXPECT_EQ(parse_grid_size("23170x23170"), (GridSize{23170, 23170}));
+  EXPECT_EQ(parse_grid_size("1x1", 2), (GridSize{1, 1}));
+  EXPECT_EQ(parse_grid_size("1201x1201", 2), (GridSize{1201, 1201}));
+  EXPECT_EQ(parse_grid_size("4097x3", 2), (GridSize{4097, 3}));
+  EXPECT_EQ(parse_grid_size("23170x23170", 2), (GridSize{23170, 23170}));
 }
 
 TEST(GridSizeText, RefusesAnythingElseSayingWhatItGot) {
   for (const std::string text : {"", "x", "12", "12x", "x12", "+1x2", "1x-2", "1x2x3", "1 x 2",
                                  "0x10x", "1X2", "99999999999999999999x1"}) {
-    EXPECT_NE(message_of_failure([&] { parse_grid_size(text); }).find("'" + text + "'"),
+    EXPECT_NE(message_of_failure([&] { parse_grid_size(text, 2); }).find("'" + text + "'"),
               std::string::npos)
         << text;
   }
   for (const std::string text : {"0x5", "5x0", "23171x23171", "536870913x1", "1x1073741824"}) {
-    EXPECT_NE(message_of_failure([&] { parse_grid_size(text); }).find(text), std::string::npos)
+    EXPECT_NE(message_of_failure([&] { parse_grid_size(text, 2); }).find(text), std::string::npos)
         << text;
   }
 }
 
 TEST(GridSizeLimit, HoldsAGibibyteOfSamplesAndNotOneMore) {
-  EXPECT_EQ(checked_grid_size(std::uint64_t{1} << 29, 1), (GridSize{1 << 29, 1}));
-  EXPECT_EQ(checked_grid_size(1, std::uint64_t{1} << 29), (GridSize{1, 1 << 29}));
+  EXPECT_EQ(checked_grid_size(std::uint64_t{1} << 29, 1, 2), (GridSize{1 << 29, 1}));
+  EXPECT_EQ(checked_grid_size(1, std::uint64_t{1} << 29, 2), (GridSize{1, 1 << 29}));
   for (const auto& [width, height] : {std::pair<std::uint64_t, std::uint64_t>{(1u << 29) + 1, 1},
                                       {1u << 15, (1u << 14) + 1},
                                       {std::uint64_t{1} << 32, std::uint64_t{1} << 32},
                                       {UINT64_MAX, 2}}) {
-    EXPECT_THROW(checked_grid_size(width, height), FormatRefusal) << width << " x " << height;
+    EXPECT_THROW(checked_grid_size(width, height, 2), FormatRefusal) << width << " x " << height;
   }
-  EXPECT_NE(message_of_failure([] { checked_grid_size(0, 3); }).find("is 0 x 3"),
+  EXPECT_NE(message_of_failure([] { checked_grid_size(0, 3, 2); }).find("is 0 x 3"),
             std::string::npos);
 }
 
@@ -59,13 +59,13 @@ TEST(SampleTypes, ChangeByShifting32768BothWays) {
   for (std::size_t cell = 0; cell < 4; ++cell) {
     grid.words()[cell] = static_cast<std::uint16_t>(signed_values[cell]);
   }
-  grid.convert_to(SampleType::uint16);
+  grid.shift_to(SampleType::uint16);
   EXPECT_EQ(grid.type(), SampleType::uint16);
   const std::int32_t unsigned_values[] = {0, 32767, 32768, 65535};
   for (std::size_t cell = 0; cell < 4; ++cell) EXPECT_EQ(grid.value(cell), unsigned_values[cell]);
-  grid.convert_to(SampleType::int16);
+  grid.shift_to(SampleType::int16);
   for (std::size_t cell = 0; cell < 4; ++cell) EXPECT_EQ(grid.value(cell), signed_values[cell]);
-  grid.convert_to(SampleType::int16);
+  grid.shift_to(SampleType::int16);
   EXPECT_EQ(grid.value(0), -32768);
 }
 
@@ -127,7 +127,7 @@ TEST(RawLayouts, EncodeAGridOfTheOtherTypeShiftedBy32768) {
   grid.words()[0] = 0x8000;  // -32768
   grid.words()[2] = 0x7FFF;  // 32767
   EXPECT_EQ(encode_raw(grid, RawLayout::u16be), (Bytes{0x00, 0x00, 0x80, 0x00, 0xFF, 0xFF}));
-  grid.convert_to(SampleType::uint16);
+  grid.shift_to(SampleType::uint16);
   EXPECT_EQ(encode_raw(grid, RawLayout::i16le), (Bytes{0x00, 0x80, 0x00, 0x00, 0xFF, 0x7F}));
 }
 
@@ -140,9 +140,11 @@ TEST(RawLayouts, RefuseBytesThatAreNotTheStatedSize) {
   EXPECT_THROW(decode_raw(Bytes(3), {2, 1}, RawLayout::u16be), FormatRefusal);
 }
 
-TEST(RawLayouts, NamesAreExactlyTheFour) {
-  for (const std::string name : {"", "i16", "I16LE", "i16le ", "s16le", "u8"}) {
-    EXPECT_NE(message_of_failure([&] { parse_raw_layout(name); }).find("i16le, i16be, u16le"),
+TEST(RawLayouts, NamesAreExactlyTheTypesWordsWithTheirByteOrders) {
+  for (const std::string name : {"", "i16", "I16LE", "i16le ", "s16le", "u8le", "f32", "f64le"}) {
+    EXPECT_NE(message_of_failure([&] {
+                parse_raw_layout(name);
+              }).find("i16le, i16be, u16le, u16be, u8, f32le, f32be"),
               std::string::npos)
         << name;
   }

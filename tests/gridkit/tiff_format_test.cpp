@@ -151,17 +151,19 @@ TEST(OtherWritersTiffs, EveryCompressionThisLibtiffHasIsRead) {
   }
 }
 
-TEST(OtherWritersTiffs, EightBitGreyIsScaledToSixteenBitUnsignedNodataAndAll) {
+TEST(OtherWritersTiffs, EightBitGreyIsUint8DataWithItsValuesAndNodataAsTheyAre) {
   const Bytes pixels{0, 1, 128, 255};
   const GridFile read = read_tiff(made_tiff(
       {.bits = 8, .sample_format = SAMPLEFORMAT_UINT, .width = 2, .height = 2, .nodata = "255"},
       pixels));
-  EXPECT_EQ(read.geo.nodata, "65535");
-  EXPECT_EQ(read.grid.type(), SampleType::uint16);
-  EXPECT_EQ(read.grid.value(0), 0);
-  EXPECT_EQ(read.grid.value(1), 257);
-  EXPECT_EQ(read.grid.value(2), 128 * 257);
-  EXPECT_EQ(read.grid.value(3), 65535);
+  EXPECT_EQ(read.geo.nodata, "255");
+  EXPECT_EQ(read.grid.type(), SampleType::uint8);
+  EXPECT_EQ(read.grid.bytes()[0], 0);
+  EXPECT_EQ(read.grid.value(1), 1);
+  EXPECT_EQ(read.grid.value(2), 128);
+  EXPECT_EQ(read.grid.value(3), 255);
+  EXPECT_EQ(write_tiff(read.grid, read.geo),
+            write_tiff(read_tiff(write_tiff(read.grid, read.geo)).grid, read.geo));
 }
 
 struct RefusedTiff {
@@ -175,18 +177,33 @@ void PrintTo(const RefusedTiff& refused, std::ostream* out) { *out << refused.na
 
 class TiffRefusal : public ::testing::TestWithParam<RefusedTiff> {};
 
+// The fields of a 16-bit grey image `width` x `height` in strips of `rows`.
+void set_grey_fields(TIFF* tiff, std::uint32_t width, std::uint32_t height, std::uint32_t rows,
+                     std::uint16_t compression = COMPRESSION_NONE) {
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rows);
+}
+
+// The reader's refusal of the file, or "(read)".
+std::string refusal_of(ByteView file) {
+  try {
+    read_tiff(file);
+    return "(read)";
+  } catch (const FormatRefusal& refusal) {
+    return refusal.what();
+  }
+}
+
 TEST_P(TiffRefusal, SaysWhatTheFileHolds) {
   const TiffMaking& making = GetParam().making;
   const Bytes pixels(std::size_t{making.width} * making.height * making.bits / 8 *
                      making.samples_per_pixel);
   const Bytes file = made_tiff(making, pixels);
-  try {
-    read_tiff(file);
-    FAIL() << "read";
-  } catch (const FormatRefusal& refusal) {
-    EXPECT_NE(std::string(refusal.what()).find(GetParam().message), std::string::npos)
-        << refusal.what();
-  }
+  EXPECT_NE(refusal_of(file).find(GetParam().message), std::string::npos) << refusal_of(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,9 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedTiff{
             "rgb", {.samples_per_pixel = 3, .photometric = PHOTOMETRIC_RGB}, "3 samples per pixel"},
-        RefusedTiff{"float",
-                    {.bits = 32, .sample_format = SAMPLEFORMAT_IEEEFP},
-                    "32-bit floating-point samples"},
+        RefusedTiff{"float64",
+                    {.bits = 64, .sample_format = SAMPLEFORMAT_IEEEFP},
+                    "64-bit floating-point samples"},
         RefusedTiff{"int32", {.bits = 32}, "32-bit signed integer samples"},
         RefusedTiff{"int8", {.bits = 8}, "8-bit signed integer samples"},
         RefusedTiff{"white_is_zero", {.photometric = PHOTOMETRIC_MINISWHITE}, "white as zero"},
@@ -222,34 +239,60 @@ TEST(TiffRefusal, OfBytesThatAreNoTiffOrACutShortOne) {
   // The directory comes after the strips: spoiling the first strip keeps the file a TIFF.
   Bytes spoilt = whole;
   std::fill_n(spoilt.begin() + 100, 1000, std::uint8_t{0xFF});
-  try {
-    read_tiff(spoilt);
-    FAIL() << "read";
-  } catch (const FormatRefusal& refusal) {
-    EXPECT_NE(std::string(refusal.what()).find("strip 0 cannot be decoded"), std::string::npos)
-        << refusal.what();
-  }
+  EXPECT_NE(refusal_of(spoilt).find("strip 0 cannot be decoded"), std::string::npos)
+      << refusal_of(spoilt);
 }
 
 TEST(TiffRefusal, OfAGridLargerThanGridkitHolds) {
   // One strip of two bytes: the size alone is refused, before any sample is read.
   TiffMemory memory = TiffMemory::writing();
   TIFF* tiff = memory.tiff();
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 40000u);
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 40000u);
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 1u);
+  set_grey_fields(tiff, 40000, 40000, 1);
   std::uint16_t sample = 0;
   TIFFWriteEncodedStrip(tiff, 0, &sample, sizeof sample);
   const Bytes file = memory.finish();
-  try {
-    read_tiff(file);
-    FAIL() << "read";
-  } catch (const FormatRefusal& refusal) {
-    EXPECT_NE(std::string(refusal.what()).find("40000 x 40000, more than gridkit holds"),
+  EXPECT_NE(refusal_of(file).find("40000 x 40000, more than gridkit holds"), std::string::npos)
+      << refusal_of(file);
+}
+
+// A few bytes claiming a gibibyte: refused before the grid's memory is taken, whatever the codec
+// the header names.
+TEST(TiffRefusal, OfAHeaderClaimingMoreThanItsDataCanHold) {
+  for (const std::uint16_t compression :
+       {COMPRESSION_NONE, COMPRESSION_PACKBITS, COMPRESSION_ADOBE_DEFLATE, COMPRESSION_LZW}) {
+    TiffMemory memory = TiffMemory::writing();
+    TIFF* tiff = memory.tiff();
+    set_grey_fields(tiff, 23170, 23170, 23170, compression);
+    std::uint16_t samples[2] = {};
+    TIFFWriteRawStrip(tiff, 0, samples, sizeof samples);
+    const Bytes file = memory.finish();
+    EXPECT_NE(refusal_of(file).find("claims 23170 x 23170 samples (1073697800 bytes)"),
               std::string::npos)
-        << refusal.what();
+        << compression << ": " << refusal_of(file);
+  }
+}
+
+// Another image after the first is refused, never left out in silence; an overview is no image
+// of its own.
+TEST(TiffRefusal, OfSeveralImagesButNotOfOverviews) {
+  const SizedGrid grid = random_grid({8, 4}, SampleType::uint16);
+  for (const std::uint32_t second_kind : {0u, std::uint32_t{FILETYPE_REDUCEDIMAGE}}) {
+    TiffMemory memory = TiffMemory::writing();
+    TIFF* tiff = memory.tiff();
+    for (const std::uint32_t kind : {0u, second_kind}) {
+      TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, kind);
+      set_grey_fields(tiff, 8, 4, 4);
+      Bytes pixels = pixels_of(grid);
+      TIFFWriteEncodedStrip(tiff, 0, pixels.data(), static_cast<tmsize_t>(pixels.size()));
+      TIFFWriteDirectory(tiff);
+    }
+    const Bytes file = memory.finish();
+    if (second_kind == FILETYPE_REDUCEDIMAGE) {
+      EXPECT_EQ(read_tiff(file).grid, grid);
+      continue;
+    }
+    EXPECT_NE(refusal_of(file).find("several images (pages)"), std::string::npos)
+        << refusal_of(file);
   }
 }
 

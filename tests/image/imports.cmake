@@ -6,6 +6,9 @@
 #   WORK_DIR         where the stripped copy is made
 #   EXACT            ON: the imports are exactly the list below; otherwise some of them
 #   MAX_STRIPPED     optional: the most bytes the stripped executable may have
+#   README           optional, with MAX_STRIPPED: the README, whose table of the Windows
+#                    executable gives its stripped size (within 5 %: a small change of the code
+#                    needs no new figure)
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -69,6 +72,16 @@ if(MAX_STRIPPED)
   file(SIZE ${stripped} size)
   if(NOT result EQUAL 0 OR size GREATER MAX_STRIPPED)
     fail("is ${size} bytes stripped, more than ${MAX_STRIPPED}")
+  endif()
+  if(README)
+    file(STRINGS ${README} row REGEX "^\\| stripped \\.exe, bytes \\|")
+    string(REGEX REPLACE ".*\\| ([0-9,]+) \\|$" "\\1" written "${row}")
+    string(REPLACE "," "" written "${written}")
+    math(EXPR least "${size} * 95 / 100")
+    math(EXPR most "${size} * 105 / 100")
+    if(NOT written MATCHES "^[0-9]+$" OR written LESS least OR written GREATER most)
+      fail("is ${size} bytes stripped, which the README gives as ${written}")
+    endif()
   endif()
 endif()
 

@@ -1,9 +1,9 @@
 # `cpack -G ZIP` of the win32 build gives one folder with the stripped gridsmooth.exe, and the
-# README, the licence and the notices of what it links as text with Windows line ends. Made
-# without SOURCE_DATE_EPOCH, it is the same in any time zone, and neither the zip's .exe nor the
-# one `cmake --install --strip` installs carries the time it was made: their header holds the
-# changelog's latest date (SOURCE_DATE).
-# Run as: cmake -DBUILD=... -DFOLDER=... -DOBJDUMP=... [-DSOURCE_DATE=SECONDS]
+# README for Windows users, the licence and the notices of what it links as text with Windows
+# line ends. Made without SOURCE_DATE_EPOCH, it is the same in any time zone, and neither the
+# zip's .exe nor the one `cmake --install --strip` installs carries the time it was made: their
+# header holds the changelog's latest date (SOURCE_DATE).
+# Run as: cmake -DBUILD=... -DCONFIG=... -DFOLDER=... -DOBJDUMP=... [-DSOURCE_DATE=SECONDS]
 #         -P windows_package.cmake
 file(REMOVE_RECURSE "${FOLDER}")
 
@@ -11,7 +11,8 @@ file(REMOVE_RECURSE "${FOLDER}")
 function(made_zip variable time_zone)
   set(folder "${FOLDER}/${time_zone}")
   execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH TZ=${time_zone}
-                          cpack -G ZIP -B "${folder}" --config "${BUILD}/CPackConfig.cmake"
+                          cpack -G ZIP -C "${CONFIG}" -B "${folder}"
+                          --config "${BUILD}/CPackConfig.cmake"
                   RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
   file(GLOB zip "${folder}/*.zip")
   if(NOT status EQUAL 0 OR NOT zip)
@@ -61,9 +62,16 @@ endif()
 expect_source_date("${top}/gridsmooth.exe")
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH
-                        ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${FOLDER}/installed" --strip
+                        ${CMAKE_COMMAND} --install "${BUILD}" --config "${CONFIG}"
+                        --prefix "${FOLDER}/installed" --strip
                 OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 expect_source_date("${FOLDER}/installed/gridsmooth.exe")
+
+# The README is for Windows users: plain text that says how to give a name with an apostrophe.
+file(READ "${top}/README.txt" readme)
+if(readme MATCHES "```" OR NOT readme MATCHES "gridsmooth\\.exe \"Bob's grid\\.dat\" out\\.dat")
+  message(SEND_ERROR "README.txt is not the one for Windows users")
+endif()
 
 # Each LF follows a CR.
 foreach(file README.txt LICENSE.txt NOTICES.txt)

@@ -1,14 +1,21 @@
 #include "tools/gridkit/commands/commands.h"
 #include "tools/gridkit/commands/grid_files.h"
+#include "tools/gridkit/grid/sample_conversion.h"
 
 namespace gridkit {
 
 int run_command(const ConvertOptions& options) {
   // The output's format is settled first: an output gridkit cannot write leaves the input unread.
   const GridFormat format = output_format(options.output, options.formats.of_output());
-  save_grid(options.output, format,
-            load_grid(options.input, options.formats.of_input(), options.formats.raw),
-            options.formats.layout_of_output());
+  GridFile file = load_grid(options.input, options.formats.of_input(), options.formats.raw);
+  if (options.type) {
+    try {
+      file.grid = converted_to(file.grid, *options.type);
+    } catch (const FormatRefusal& refusal) {
+      throw Failure(options.input + ": " + refusal.what());
+    }
+  }
+  save_grid(options.output, format, file, options.formats.layout_of_output());
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <list>
 #include <span>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "tools/gridkit/commands/option_values.h"
 #include "tools/gridkit/commands/pass_words.h"
 #include "tools/gridkit/formats/format_table.h"
+#include "tools/gridkit/formats/quoted_text.h"
 
 namespace gridkit {
 
@@ -52,15 +54,15 @@ struct FormatTexts {
 
 constexpr std::string_view DEFAULT_SIZE = "1024x1024";
 constexpr std::string_view SIZE_NAME = "WIDTHxHEIGHT (default 1024x1024)";
-constexpr std::string_view LAYOUT_NAME = "i16le|i16be|u16le|u16be (default i16le)";
 constexpr std::string_view LAYOUT_TEXT =
-    "Layout of raw grid files: signed (i16) or unsigned (u16) samples, little- (le) or big-endian "
-    "(be); a grid written in a layout of the other sign is shifted by 32768";
+    "Layout of raw grid files: the sample type (i16 int16, u16 uint16, u8 uint8, f32 float32), "
+    "then little- (le) or big-endian (be) for samples longer than a byte; a grid written in a "
+    "16-bit layout of the other sign is shifted by 32768";
 
 void add_raw_options(CLI::App& command, FormatTexts& formats, const std::string& size_text) {
   add_text(command, "--size", formats.size, size_text)->type_name(std::string(SIZE_NAME));
   add_text(command, "--layout", formats.layout, std::string(LAYOUT_TEXT))
-      ->type_name(std::string(LAYOUT_NAME));
+      ->type_name(raw_layout_names("|") + " (default i16le)");
 }
 
 std::string format_type_name() { return format_words("|"); }
@@ -84,7 +86,7 @@ void add_format_options(CLI::App& command, FormatTexts& formats, bool reads_and_
   add_raw_options(command, formats, "Size of a raw input, which does not say it");
   add_text(command, "--to-layout", formats.output_layout,
            "Layout of a raw output, when not that of --layout")
-      ->type_name("i16le|i16be|u16le|u16be");
+      ->type_name(raw_layout_names("|"));
   add_text(command, "--from", formats.input, "Format of the input, whatever its name")
       ->type_name(format_type_name());
   add_text(command, "--to", formats.output, "Format of the output, whatever its name")
@@ -97,9 +99,9 @@ std::optional<GridFormat> format_of(std::string_view name, const OptionText& giv
 }
 
 // The size and layout parsers say what is wrong; the option's name goes in front.
-template <typename Value>
-Value parsed_option(std::string_view name, const OptionText& given, std::string_view fallback,
-                    Value (*parse)(std::string_view)) {
+template <typename Parse>
+auto parsed_option(std::string_view name, const OptionText& given, std::string_view fallback,
+                   Parse parse) {
   try {
     return parse(given.given() ? std::string_view(given.text) : fallback);
   } catch (const Failure& failure) {
@@ -107,12 +109,19 @@ Value parsed_option(std::string_view name, const OptionText& given, std::string_
   }
 }
 
+// The size is checked against the layout's samples: a raw grid of bytes may have more cells.
+RawShape raw_shape(const FormatTexts& formats) {
+  const RawLayout layout = parsed_option("--layout", formats.layout, "i16le", parse_raw_layout);
+  const GridSize size = parsed_option(
+      "--size", formats.size, DEFAULT_SIZE,
+      [&](std::string_view text) { return parse_grid_size(text, sample_bytes(layout.type)); });
+  return {size, layout};
+}
+
 FormatChoice format_choice(const FormatTexts& formats) {
   return {
       format_of("--format", formats.every), format_of("--from", formats.input),
-      format_of("--to", formats.output),
-      RawShape{parsed_option("--size", formats.size, DEFAULT_SIZE, parse_grid_size),
-               parsed_option("--layout", formats.layout, "i16le", parse_raw_layout)},
+      format_of("--to", formats.output), raw_shape(formats),
       formats.output_layout.given()
           ? std::optional(parsed_option("--to-layout", formats.output_layout, "", parse_raw_layout))
           : std::nullopt};
@@ -123,9 +132,33 @@ void add_required(CLI::App& command, const std::string& name, std::string& text,
   command.add_option(name, text, description)->required();
 }
 
+// An empty file name would reach the system as the current folder or as nothing at all.
+const CLI::Validator FILE_NAME(
+    [](const std::string& name) { return name.empty() ? "'' is not a file name" : std::string(); },
+    "", "file name");
+
+template <typename Names>
+CLI::Option* add_file(CLI::App& command, const std::string& name, Names& names,
+                      const std::string& description) {
+  return command.add_option(name, names, description)->check(FILE_NAME);
+}
+
+void add_required_file(CLI::App& command, const std::string& name, std::string& file,
+                       const std::string& description) {
+  add_file(command, name, file, description)->required();
+}
+
+// A kind of `make` takes make's options after its name as well as before it, so that its help
+// lists them.
+struct KindLine {
+  const CLI::App* command;
+  GridKind kind;
+  FormatTexts formats;
+};
+
 struct MakeLine {
   CLI::App* command = nullptr;
-  std::vector<std::pair<const CLI::App*, GridKind>> kinds;
+  std::list<KindLine> kinds;  // CLI11 holds on to every option's text
   std::string output, value, other, column, row;
   std::string seed = "1";
   std::string noise = "0";
@@ -133,15 +166,23 @@ struct MakeLine {
 };
 
 // A kind of `make`, whose last argument is the output.
+void add_make_formats(CLI::App& command, FormatTexts& formats) {
+  add_text(command, "--format", formats.every,
+           "Format of the grid file, whatever its name (by default a " + read_extension_list() +
+               " name says it; raw when named " + raw_output_names() + ")")
+      ->type_name(format_type_name());
+  add_raw_options(command, formats, "Size of the grid made");
+}
+
 CLI::App& add_kind(MakeLine& line, GridKind kind, const std::string& name,
                    const std::string& description) {
   CLI::App* command = line.command->add_subcommand(name, description);
-  line.kinds.emplace_back(command, kind);
+  add_make_formats(*command, line.kinds.emplace_back(KindLine{command, kind, {}}).formats);
   return *command;
 }
 
 void add_output(CLI::App& kind, MakeLine& line) {
-  add_required(kind, "OUT", line.output, "The grid file to write");
+  add_required_file(kind, "OUT", line.output, "The grid file to write");
 }
 
 void add_seed(CLI::App& kind, MakeLine& line) {
@@ -154,11 +195,7 @@ void add_make(CLI::App& program, MakeLine& line) {
   line.command = program.add_subcommand("make", "Make a grid file of one KIND");
   line.command->require_subcommand(1);
   line.command->fallthrough();
-  add_text(*line.command, "--format", line.formats.every,
-           "Format of the grid file, whatever its name (by default a " + read_extension_list() +
-               " name says it; raw when named " + raw_output_names() + ")")
-      ->type_name(format_type_name());
-  add_raw_options(*line.command, line.formats, "Size of the grid made");
+  add_make_formats(*line.command, line.formats);
 
   add_output(add_kind(line, GridKind::zeros, "zeros", "Every sample 0"), line);
 
@@ -196,11 +233,22 @@ void add_make(CLI::App& program, MakeLine& line) {
   add_output(terrain, line);
 }
 
-MakeOptions make_options(const MakeLine& line, GridKind kind) {
+// Each of make's options as given after the kind, else as given before it.
+FormatTexts given_after_or_before(const FormatTexts& after, const FormatTexts& before) {
+  const auto either = [](const OptionText& later, const OptionText& earlier) {
+    return later.given() ? later : earlier;
+  };
+  return {either(after.every, before.every),   either(after.input, before.input),
+          either(after.output, before.output), either(after.size, before.size),
+          either(after.layout, before.layout), either(after.output_layout, before.output_layout)};
+}
+
+MakeOptions make_options(const MakeLine& line, const KindLine& chosen) {
+  const GridKind kind = chosen.kind;
   MakeOptions options;
   options.kind = kind;
   options.output = line.output;
-  options.formats = format_choice(line.formats);
+  options.formats = format_choice(given_after_or_before(chosen.formats, line.formats));
   if (kind == GridKind::constant || kind == GridKind::impulse) {
     options.value = decimal_value<std::int16_t>("V", line.value);
   }
@@ -223,24 +271,42 @@ MakeOptions make_options(const MakeLine& line, GridKind kind) {
 }
 
 void add_input_and_output(CLI::App& command, std::string& input, std::string& output) {
-  add_required(command, "IN", input, "The grid file to read");
-  add_required(command, "OUT", output, "The grid file to write (may be IN)");
+  add_required_file(command, "IN", input, "The grid file to read");
+  add_required_file(command, "OUT", output, "The grid file to write (may be IN)");
 }
 
 struct ConvertLine {
   CLI::App* command = nullptr;
   std::string input, output;
+  OptionText type;
   FormatTexts formats;
 };
+
+std::vector<Word<SampleType>> sample_type_choices() {
+  std::vector<Word<SampleType>> words;
+  for (const SampleTypeRow& row : sample_type_rows()) words.push_back({row.name, row.type});
+  return words;
+}
 
 void add_convert(CLI::App& program, ConvertLine& line) {
   line.command = program.add_subcommand("convert", "Convert a grid file to another format");
   add_input_and_output(*line.command, line.input, line.output);
+  std::string type_names;
+  for (const Word<SampleType>& word : sample_type_choices()) {
+    type_names += (type_names.empty() ? "" : "|") + std::string(word.word);
+  }
+  add_text(*line.command, "--type", line.type,
+           "Sample type of the output, every value kept: a value the type cannot hold is "
+           "refused, never wrapped or clamped")
+      ->type_name(type_names);
   add_format_options(*line.command, line.formats, true);
 }
 
 ConvertOptions convert_options(const ConvertLine& line) {
-  return {line.input, line.output, format_choice(line.formats)};
+  return {line.input, line.output, format_choice(line.formats),
+          line.type.given() ? std::optional(word_value<SampleType>("--type", line.type.text,
+                                                                   sample_type_choices()))
+                            : std::nullopt};
 }
 
 struct SmoothLine {
@@ -255,24 +321,23 @@ struct SmoothLine {
   FormatTexts formats;
 };
 
-// --nodata: a sample value of either type; one the grid's type cannot hold marks no cell.
+// --nodata: a value in the file's own units; one the grid's type cannot hold marks no cell.
 void add_nodata(CLI::App& command, OptionText& nodata, const std::string& description) {
   add_text(command, "--nodata", nodata, description)
-      ->type_name("V (-32768 to 65535; default: a GeoTIFF's GDAL_NODATA)");
+      ->type_name("V (a number or nan; default: a GeoTIFF's GDAL_NODATA, or nan for float grids)");
 }
 
-std::optional<std::int32_t> nodata_value(const OptionText& nodata) {
+std::optional<double> nodata_value(const OptionText& nodata) {
   if (!nodata.given()) return std::nullopt;
-  return decimal_value<std::int32_t>("--nodata", nodata.text, -32768, 65535);
+  return number_value("--nodata", nodata.text);
 }
 
 void add_smooth(CLI::App& program, SmoothLine& line) {
   line.command = program.add_subcommand(
       "smooth", "Smooth a grid file as gridsmooth does, in any format, N times");
-  add_required(*line.command, "IN", line.input, "The grid file to read");
-  line.command->add_option(
-      "OUT", line.more,
-      "The grid file to write (may be IN); with --out-dir, more grid files to read");
+  add_required_file(*line.command, "IN", line.input, "The grid file to read");
+  add_file(*line.command, "OUT", line.more,
+           "The grid file to write (may be IN); with --out-dir, more grid files to read");
   line.command
       ->add_option("--passes", line.passes,
                    "Number of passes, up to 18446744073709551615; 0 converts only")
@@ -284,7 +349,8 @@ void add_smooth(CLI::App& program, SmoothLine& line) {
   add_text(*line.command, "--out-dir", line.folder,
            "Smooth every file given into DIR, each under its own file name; a grid that fails "
            "is named and the others are carried on (exit 2 if any failed)")
-      ->type_name("DIR");
+      ->type_name("DIR")
+      ->check(FILE_NAME);
   add_text(*line.command, "--edges", line.edges,
            "Where a border cell finds its neighbours outside the grid: on the far side (wrap, "
            "gridsmooth's own), in itself (nearest), or in the cell one further in (mirror)")
@@ -304,7 +370,7 @@ CommandLine smooth_options(const SmoothLine& line) {
   const FormatChoice formats = format_choice(line.formats);
   const auto edges = line.edges.given() ? word_value("--edges", line.edges.text, EDGE_WORDS)
                                         : gridsmooth::EdgeMode::wrap;
-  const std::optional<std::int32_t> nodata = nodata_value(line.nodata);
+  const std::optional<double> nodata = nodata_value(line.nodata);
   if (line.folder.given()) {
     std::vector<std::string> inputs{line.input};
     inputs.insert(inputs.end(), line.more.begin(), line.more.end());
@@ -335,8 +401,8 @@ struct PreviewLine {
 void add_preview(CLI::App& program, PreviewLine& line) {
   line.command = program.add_subcommand(
       "preview", "Write an 8-bit PNG of one or more grids side by side, for people to look at");
-  add_required(*line.command, "OUT", line.output, "The PNG picture to write");
-  line.command->add_option("IN", line.inputs, "The grid files to show, up to 4 to a row")
+  add_required_file(*line.command, "OUT", line.output, "The PNG picture to write");
+  add_file(*line.command, "IN", line.inputs, "The grid files to show, up to 4 to a row")
       ->required();
   line.command
       ->add_option("--range", line.range,
@@ -399,12 +465,10 @@ struct DiffLine {
 void add_diff(CLI::App& program, DiffLine& line) {
   line.command = program.add_subcommand(
       "diff", "Compare two grids: exit 0 when equal, 1 when they differ, 2 on trouble");
-  add_required(*line.command, "A", line.first, "The first grid file");
-  add_required(*line.command, "B", line.second, "The second grid file");
-  line.command
-      ->add_option("--picture", line.picture,
-                   "Also write a PNG map of the differences: black where equal, white at the "
-                   "largest")
+  add_required_file(*line.command, "A", line.first, "The first grid file");
+  add_required_file(*line.command, "B", line.second, "The second grid file");
+  add_file(*line.command, "--picture", line.picture,
+           "Also write a PNG map of the differences: black where equal, white at the largest")
       ->type_name("OUT.png");
   add_format_options(*line.command, line.formats, false);
 }
@@ -427,7 +491,7 @@ constexpr std::int32_t MOST_BINS = 1000;
 void add_stats(CLI::App& program, StatsLine& line) {
   line.command = program.add_subcommand(
       "stats", "Print each grid's minimum, maximum, mean, standard deviation and histogram");
-  line.command->add_option("IN", line.inputs, "The grid files")->required();
+  add_file(*line.command, "IN", line.inputs, "The grid files")->required();
   line.command
       ->add_option("--bins", line.bins, "Histogram bins between minimum and maximum; 0: none")
       ->type_name("N (0 to 1000)")
@@ -458,8 +522,8 @@ CommandLine chosen_command(const Lines& lines) {
   if (lines.preview.command->parsed()) return preview_options(lines.preview);
   if (lines.diff.command->parsed()) return diff_options(lines.diff);
   if (lines.stats.command->parsed()) return stats_options(lines.stats);
-  for (const auto& [kind_command, kind] : lines.make.kinds) {
-    if (kind_command->parsed()) return make_options(lines.make, kind);
+  for (const KindLine& kind : lines.make.kinds) {
+    if (kind.command->parsed()) return make_options(lines.make, kind);
   }
   throw Failure("no command given");
 }
@@ -495,10 +559,58 @@ std::string missing_word(const std::string& prefix, const std::string& what, CLI
   return prefix + "unknown " + what + " " + quoted_excerpt(word) + list;
 }
 
+bool is_option_word(const std::string& argument) {
+  return argument.size() > 1 && argument.starts_with("-");
+}
+
+// The arguments no command took, an unknown option first: it explains the others.
+std::string extras_reason(const std::vector<std::string>& extras) {
+  const auto option = std::ranges::find_if(extras, is_option_word);
+  if (option != extras.end()) return "unknown option " + quoted_excerpt(*option);
+  return "unexpected argument " + quoted_excerpt(extras.empty() ? "" : extras.front());
+}
+
+const CLI::Option* option_named(const CLI::App* command, const std::string& name) {
+  for (; command != nullptr; command = command->get_parent()) {
+    if (const CLI::Option* option = command->get_option_no_throw(name)) return option;
+  }
+  return nullptr;
+}
+
+// An option given too few values, or more than it takes: CLI11 names it before a colon.
+std::string mismatch_reason(const std::string& what, const CLI::App& command) {
+  const CLI::Option* option = option_named(&command, what.substr(0, what.find(':')));
+  if (option == nullptr) return what;
+  const auto most = static_cast<std::size_t>(option->get_items_expected_max());
+  const std::string values = most == 1 ? "a value" : std::to_string(most) + " values";
+  const std::string form = values + ", " + option->get_type_name();
+  if (option->results().size() <= most) return option->get_name() + ": needs " + form;
+  if (most == 1) return option->get_name() + ": given more than once";
+  return option->get_name() + ": takes " + form;
+}
+
+std::string parse_reason(const CLI::ParseError& error, const CLI::App& program,
+                         const CLI::App& command) {
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    return extras_reason(program.remaining(true));
+  }
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+    return mismatch_reason(error.what(), command);
+  }
+  return error.what();
+}
+
 std::string usage_message(CLI::App& program, const Lines& lines, const CLI::ParseError& error,
                           std::span<const char* const> arguments) {
   const std::vector<CLI::App*> chosen = program.get_subcommands();
-  if (chosen.empty()) return missing_word("", "command", program, first_word(arguments, 1, {}));
+  if (chosen.empty()) {
+    const std::string word = first_word(arguments, 1, {});
+    const std::vector<std::string> extras = program.remaining(true);
+    if (word.empty() && std::ranges::any_of(extras, is_option_word)) {
+      return extras_reason(extras) + "; see gridkit --help";
+    }
+    return missing_word("", "command", program, word);
+  }
   if (chosen[0] == lines.make.command && lines.make.command->get_subcommands().empty()) {
     std::size_t after_make = 1;
     while (after_make < arguments.size() && std::string_view(arguments[after_make]) != "make") {
@@ -509,12 +621,14 @@ std::string usage_message(CLI::App& program, const Lines& lines, const CLI::Pars
                         first_word(arguments, after_make + 1, MAKE_VALUED));
   }
   std::string path;
-  for (const CLI::App* command = chosen[0]; command != nullptr;) {
+  const CLI::App* deepest = chosen[0];
+  for (const CLI::App* command = deepest; command != nullptr;) {
+    deepest = command;
     path += (path.empty() ? "" : " ") + command->get_name();
     const auto deeper = command->get_subcommands();
     command = deeper.empty() ? nullptr : deeper[0];
   }
-  return path + ": " + error.what() + "; see gridkit " + path + " --help";
+  return path + ": " + parse_reason(error, program, *deepest) + "; see gridkit " + path + " --help";
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ struct ConvertOptions {
   std::string input;
   std::string output;
   FormatChoice formats;
+  std::optional<SampleType> type;  // --type: every value kept in this sample type
 };
 
 struct SmoothOptions {
@@ -53,7 +54,7 @@ struct SmoothOptions {
   std::int32_t threads = 1;
   FormatChoice formats;
   gridsmooth::EdgeMode edges = gridsmooth::EdgeMode::wrap;
-  std::optional<std::int32_t> nodata;  // --nodata; without it, a GeoTIFF's own
+  std::optional<double> nodata;  // --nodata; without it, a GeoTIFF's own (or NaN for floats)
 };
 
 // `smooth --out-dir`: every input smoothed into a file of its own name in one folder.
@@ -64,7 +65,7 @@ struct SmoothBatchOptions {
   std::int32_t threads = 1;  // in all, shared among the grids
   FormatChoice formats;
   gridsmooth::EdgeMode edges = gridsmooth::EdgeMode::wrap;
-  std::optional<std::int32_t> nodata;  // --nodata; without it, a GeoTIFF's own
+  std::optional<double> nodata;  // --nodata; without it, a GeoTIFF's own (or NaN for floats)
 };
 
 struct PreviewCommandOptions {
@@ -72,7 +73,7 @@ struct PreviewCommandOptions {
   std::vector<std::string> inputs;
   PreviewOptions picture;
   FormatChoice formats;
-  std::optional<std::int32_t> nodata;  // --nodata; without it, a GeoTIFF's own
+  std::optional<double> nodata;  // --nodata; without it, a GeoTIFF's own (or NaN for floats)
 };
 
 struct DiffOptions {
@@ -92,7 +93,7 @@ struct StatsOptions {
   std::int32_t bins = 16;
   bool json = false;
   FormatChoice formats;
-  std::optional<std::int32_t> nodata;  // --nodata; without it, a GeoTIFF's own
+  std::optional<double> nodata;  // --nodata; without it, a GeoTIFF's own (or NaN for floats)
 };
 
 }  // namespace gridkit

@@ -2,6 +2,7 @@
 
 #include "tools/gridkit/commands/commands.h"
 #include "tools/gridkit/commands/grid_files.h"
+#include "tools/gridkit/files/named_descriptor.h"
 
 namespace gridkit {
 
@@ -12,7 +13,10 @@ int run_command(const PreviewCommandOptions& options) {
     files.push_back(load_grid(input, options.formats.of_input(), options.formats.raw));
   }
   std::vector<ShownGrid> shown;
-  for (const GridFile& file : files) shown.push_back({&file.grid, nodata_of(file, options.nodata)});
+  for (std::size_t index = 0; index < files.size(); ++index) {
+    shown.push_back(
+        {&files[index].grid, chosen_nodata(files[index], options.nodata, options.inputs[index])});
+  }
   save_picture(options.output, preview_picture(shown, options.picture));
   return 0;
 }

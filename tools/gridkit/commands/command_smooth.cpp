@@ -9,16 +9,17 @@
 
 namespace gridkit {
 
-void smooth_grid_file(const SmoothOptions& options, Progress progress) {
+void smooth_grid_file(const SmoothOptions& options, Progress progress,
+                      OutputsNamedTogether* together) {
   const GridFormat format = output_format(options.output, options.formats.of_output());
   GridFile file = load_grid(options.input, options.formats.of_input(), options.formats.raw);
-  const gridsmooth::PassOptions how{options.edges, nodata_of(file, options.nodata)};
+  const gridsmooth::PassOptions how{options.edges,
+                                    chosen_nodata(file, options.nodata, options.input)};
   file.grid = on_file(shown_name(options.input, STANDARD_INPUT), "cannot smooth", [&] {
     return smoothed(std::move(file.grid), options.passes, how, options.threads, progress);
   });
-  // A nodata value given for the input marks the same cells in a GeoTIFF output.
-  if (options.nodata) file.geo.nodata = std::to_string(*options.nodata);
-  save_grid(options.output, format, file, options.formats.layout_of_output());
+  record_nodata(file, options.nodata);
+  save_grid(options.output, format, file, options.formats.layout_of_output(), together);
 }
 
 int run_command(const SmoothOptions& options) {

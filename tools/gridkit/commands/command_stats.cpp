@@ -9,6 +9,7 @@
 #include "tools/gridkit/commands/grid_files.h"
 #include "tools/gridkit/commands/standard_output.h"
 #include "tools/gridkit/core/grid_stats.h"
+#include "tools/gridkit/files/named_descriptor.h"
 #include "tools/gridkit/formats/quoted_text.h"
 
 namespace gridkit {
@@ -72,7 +73,8 @@ int run_command(const StatsOptions& options) {
   for (const std::string& input : options.inputs) {
     try {
       const GridFile file = load_grid(input, options.formats.of_input(), options.formats.raw);
-      all.push_back({&input, grid_stats(file.grid, options.bins, nodata_of(file, options.nodata))});
+      all.push_back({&input, grid_stats(file.grid, options.bins,
+                                        chosen_nodata(file, options.nodata, input))});
     } catch (const Failure& failure) {
       failed = true;
       report_failure(failure.what());

@@ -39,14 +39,27 @@ GridFile load_grid(const std::string& path, std::optional<GridFormat> named, con
 }
 
 void save_grid(const std::string& path, GridFormat format, const GridFile& file,
-               RawLayout raw_layout) {
-  on_file(shown_name(path, STANDARD_OUTPUT), "cannot write",
-          [&] { write_output(path, write_grid(format, file, raw_layout), OverAnInput::allowed); });
+               RawLayout raw_layout, OutputsNamedTogether* together) {
+  on_file(shown_name(path, STANDARD_OUTPUT), "cannot write", [&] {
+    write_output(path, named_in_refusal(path, [&] { return write_grid(format, file, raw_layout); }),
+                 OverAnInput::allowed, together);
+  });
 }
 
 void save_picture(const std::string& path, const PngImage& picture) {
   on_file(shown_name(path, STANDARD_OUTPUT), "cannot write",
           [&] { write_output(path, encode_png(picture), OverAnInput::refused); });
+}
+
+std::optional<double> chosen_nodata(const GridFile& file, std::optional<double> given,
+                                    const std::string& path) {
+  if (given && !holds_nodata(file.grid.type(), *given)) {
+    const SampleTypeRow& type = sample_type_row(file.grid.type());
+    throw Failure(shown_name(path, STANDARD_INPUT) + ": cannot take --nodata " +
+                  number_text(*given) + ": its samples run from " + number_text(type.lowest) +
+                  " to " + number_text(type.highest));
+  }
+  return nodata_of(file, given);
 }
 
 GridFormat output_format(const std::string& path, std::optional<GridFormat> named) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/gridkit/files/outputs_named_together.h"
 #include "tools/gridkit/formats/grid_formats.h"
 #include "tools/gridkit/formats/png_codec.h"
 
@@ -19,11 +20,16 @@ std::string_view extension_of(std::string_view path);
 // `named`: the format named on the command line; without it the name and the bytes tell. A raw
 // file has the shape `raw` gives it.
 GridFile load_grid(const std::string& path, std::optional<GridFormat> named, const RawShape& raw);
-// `raw_layout`: the layout of a raw output.
+// `raw_layout`: the layout of a raw output. `together`: see write_output.
 void save_grid(const std::string& path, GridFormat format, const GridFile& file,
-               RawLayout raw_layout);
+               RawLayout raw_layout, OutputsNamedTogether* together = nullptr);
 
 void save_picture(const std::string& path, const PngImage& picture);
+
+// The nodata value of the grid read from `path` (see nodata_of); a `given` one its samples cannot
+// hold is refused, naming the file: it would mark no cell.
+std::optional<double> chosen_nodata(const GridFile& file, std::optional<double> given,
+                                    const std::string& path);
 
 // The format an output of this name is written in (`named`: the format the command line names),
 // refusing a name whose extension is neither a format gridkit writes nor raw's.

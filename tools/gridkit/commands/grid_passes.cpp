@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint64_t CELL_PASSES_PER_THREAD = std::uint64_t{4} << 20;
 
 gridsmooth::GridView view_of(const SizedGrid& grid) {
-  return {grid.words().data(), grid.width(), grid.height(), grid.type()};
+  return {grid.bytes().data(), grid.width(), grid.height(), grid.type()};
 }
 
 // The three grids of a run: the passes go from `source` into `result` through `spare`.
@@ -47,24 +47,10 @@ struct PassBuffers {
   }
 
   void pass(std::uint64_t passes, std::int32_t threads) {
-    gridsmooth::smooth_passes(view_of(source), result.words().data(), spare.words().data(),
+    gridsmooth::smooth_passes(view_of(source), result.bytes().data(), spare.bytes().data(),
                               static_cast<std::int64_t>(passes), threads, how);
   }
 };
-
-// The passes in stretches, each on the threads that went fastest so far, the progress line
-// moving after each.
-void run_in_stretches(PassBuffers& buffers, std::uint64_t passes, PassThreads& threads,
-                      PassProgress& progress) {
-  for (std::uint64_t done = 0; done < passes;) {
-    const std::uint64_t now = std::min(threads.passes(), passes - done);
-    const auto started = Clock::now();
-    buffers.run(now, threads.threads());
-    threads.took(now, Clock::now() - started);
-    done += now;
-    progress.passed(done);
-  }
-}
 
 // The cores that run nothing else at the moment, by the system's count of runnable threads
 // (this one among them); all of them where the count cannot be read.
@@ -79,6 +65,21 @@ std::int32_t cores_free(std::int32_t cores) {
   std::fclose(file);
   if (read != 5) return cores;
   return std::clamp(cores - (runnable - 1), 1, cores);
+}
+
+// The passes in stretches, each on the threads that went fastest so far, the progress line
+// moving after each.
+void run_in_stretches(PassBuffers& buffers, std::uint64_t passes, PassThreads& threads,
+                      PassProgress& progress) {
+  for (std::uint64_t done = 0; done < passes;) {
+    const std::uint64_t now = std::min(threads.passes(), passes - done);
+    const auto started = Clock::now();
+    buffers.run(now, threads.threads());
+    const auto took = Clock::now() - started;
+    done += now;
+    threads.took(now, took, passes - done, cores_free(threads.most()));
+    progress.passed(done);
+  }
 }
 
 }  // namespace

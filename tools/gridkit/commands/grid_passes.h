@@ -16,9 +16,10 @@ std::int32_t threads_worth_starting(std::uint64_t cells, std::uint64_t passes,
                                     std::int32_t threads);
 
 // `passes` passes of gridsmooth's pass, in the grid's own sample type with the edges and nodata
-// of `how`, over `grid` on up to `threads` threads (fewer for a few passes, where starting a
-// thread costs more than it saves). With `progress`, a line on a terminal says how far the run
-// is (see PassProgress).
+// of `how`, over `grid` on up to `threads` threads: fewer for a few passes, where starting a
+// thread costs more than it saves, and as many as go fastest while the run lasts (see
+// PassThreads). With `progress`, a line on a terminal says how far the run is (see
+// PassProgress).
 enum class Progress { shown_on_a_terminal, hidden };
 SizedGrid smoothed(SizedGrid grid, std::uint64_t passes, const gridsmooth::PassOptions& how,
                    std::int32_t threads, Progress progress);

@@ -32,6 +32,10 @@ Integer decimal_value(std::string_view option, std::string_view text,
   return value;
 }
 
+// A decimal number, with a fraction or an exponent if need be, or nan or inf with a sign: as a
+// C program prints one. Anything else, or a number beyond a double, is refused.
+double number_value(std::string_view option, std::string_view text);
+
 template <typename Value>
 struct Word {
   std::string_view word;

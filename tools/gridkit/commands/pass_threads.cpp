@@ -11,6 +11,8 @@ namespace {
 // busy machine's noise, short enough that a try on a slow count costs little.
 constexpr std::chrono::milliseconds STRETCH(20);
 constexpr std::chrono::milliseconds TRY(5);
+// Less than this left of a run, and no count is tried.
+constexpr std::chrono::milliseconds WORTH_A_TRY(4 * STRETCH);
 // A count timed this many stretches ago is tried again, for the machine's load changes.
 constexpr std::int64_t STALE_AFTER = 8;
 // Before a count is timed: about what a pass costs a cell on one thread.
@@ -45,12 +47,17 @@ std::optional<std::size_t> PassThreads::fastest_fresh() const {
 }
 
 // The fastest count timed lately, unless a count beside it has not been: that is tried first,
-// the one with fewer threads before the one with more.
-std::size_t PassThreads::next_index() const {
+// the one with fewer threads before the one with more, which is tried only with as many cores
+// free. A run with little left keeps the fastest: what a try would learn has no time to pay.
+std::size_t PassThreads::next_index(std::uint64_t left, std::int32_t cores_free) const {
   const std::optional<std::size_t> fastest = fastest_fresh();
   if (!fastest) return next_;
+  const double seconds_left = static_cast<double>(left) * timings_[*fastest].seconds_a_pass;
+  if (seconds_left < std::chrono::duration<double>(WORTH_A_TRY).count()) return *fastest;
   if (*fastest + 1 < counts_.size() && !fresh(*fastest + 1)) return *fastest + 1;
-  if (*fastest > 0 && !fresh(*fastest - 1)) return *fastest - 1;
+  if (*fastest > 0 && !fresh(*fastest - 1) && counts_[*fastest - 1] <= cores_free) {
+    return *fastest - 1;
+  }
   return *fastest;
 }
 
@@ -61,12 +68,15 @@ std::uint64_t PassThreads::passes() const {
           ? timing.seconds_a_pass
           : static_cast<double>(cells_) * SECONDS_A_CELL / static_cast<double>(counts_[next_]);
   const std::optional<std::size_t> fastest = fastest_fresh();
-  const bool trying = fastest && *fastest != next_;
+  // The first stretch is as short as a try: where the cores were counted free at a quiet
+  // moment of a busy machine, little is lost before the count is known.
+  const bool trying = !fastest || *fastest != next_;
   const double seconds = std::chrono::duration<double>(trying ? TRY : STRETCH).count();
   return std::max<std::uint64_t>(1, static_cast<std::uint64_t>(seconds / seconds_a_pass));
 }
 
-void PassThreads::took(std::uint64_t passes, Duration time) {
+void PassThreads::took(std::uint64_t passes, Duration time, std::uint64_t left,
+                       std::int32_t cores_free) {
   Count& timing = timings_[next_];
   const double seconds_a_pass = std::chrono::duration<double>(time).count() /
                                 static_cast<double>(std::max<std::uint64_t>(passes, 1));
@@ -74,7 +84,7 @@ void PassThreads::took(std::uint64_t passes, Duration time) {
   timing.seconds_a_pass =
       fresh(next_) ? (timing.seconds_a_pass + seconds_a_pass) / 2 : seconds_a_pass;
   timing.timed_at = stretches_++;
-  next_ = next_index();
+  next_ = next_index(left, cores_free);
 }
 
 }  // namespace gridkit

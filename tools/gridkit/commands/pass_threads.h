@@ -1,8 +1,9 @@
 // How many threads the passes of one run take, chosen as the run goes: the run is cut into
 // stretches of passes, each timed, and the next stretch takes the count that went fastest, with
-// a short try now and then of the counts beside it. On a quiet machine that is every thread
-// asked for; where other work holds the cores, a thread that loses its core holds up every
-// pass, and fewer threads go faster, down to one.
+// a short try now and then of the counts beside it (of more threads only where the cores are
+// free for them). On a quiet machine that is every thread asked for; where other work holds the
+// cores, a thread that loses its core holds up every pass, and fewer threads go faster, down
+// to one.
 #pragma once
 
 #include <chrono>
@@ -20,10 +21,12 @@ class PassThreads {
   PassThreads(std::int32_t most, std::int32_t first, std::uint64_t cells);
 
   std::int32_t threads() const { return counts_[next_]; }
+  std::int32_t most() const { return counts_.front(); }
   // The passes of the next stretch, about a stretch's time at the pace of its count so far.
   std::uint64_t passes() const;
-  // The time a stretch of `passes` passes on `threads()` threads took.
-  void took(std::uint64_t passes, Duration time);
+  // The time a stretch of `passes` passes on `threads()` threads took, the passes still `left`
+  // after it, and the cores that run nothing else now.
+  void took(std::uint64_t passes, Duration time, std::uint64_t left, std::int32_t cores_free);
 
  private:
   struct Count {
@@ -33,7 +36,7 @@ class PassThreads {
 
   bool fresh(std::size_t index) const;
   std::optional<std::size_t> fastest_fresh() const;
-  std::size_t next_index() const;
+  std::size_t next_index(std::uint64_t left, std::int32_t cores_free) const;
 
   std::vector<std::int32_t> counts_;  // most first, each about half the one before, down to 1
   std::vector<Count> timings_;

@@ -1,6 +1,8 @@
 // `gridkit smooth --out-dir DIR FILE...`: many grids in one process, on the threads asked for,
-// each output written as a single `gridkit smooth` writes it. A grid that fails is named on
-// standard error and the others are carried on.
+// each output written whole as a single `gridkit smooth` writes it, the outputs made durable
+// together before they get their names. A grid that fails is named on standard error and the
+// others are carried on.
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "tools/gridkit/commands/failure_report.h"
 #include "tools/gridkit/files/descriptor.h"
 #include "tools/gridkit/files/file_location.h"
+#include "tools/gridkit/files/outputs_named_together.h"
 #include "tools/gridkit/files/signal_cleanup.h"
 
 namespace gridkit {
@@ -111,6 +114,20 @@ void refuse_meetings(std::vector<Job>& jobs) {
   }
 }
 
+// Outputs wait for their names with two descriptors open each (the file and its folder), beside
+// the few each worker has open for the grid it is on; more than the limit allows, and the batch
+// goes in rounds.
+std::size_t most_waiting(std::size_t workers) {
+  constexpr std::size_t MOST_IN_A_ROUND = 1024;
+  constexpr std::size_t HELD_BY_EACH_WORKER = 3;
+  constexpr std::size_t HELD_BESIDE = 16;  // standard streams and the like
+  rlimit descriptors{};
+  if (::getrlimit(RLIMIT_NOFILE, &descriptors) != 0) return 1;
+  const std::size_t held = HELD_BY_EACH_WORKER * workers + HELD_BESIDE;
+  const auto limit = static_cast<std::size_t>(descriptors.rlim_cur);
+  return std::clamp<std::size_t>(limit > held ? (limit - held) / 2 : 0, 1, MOST_IN_A_ROUND);
+}
+
 class Batch {
  public:
   Batch(const SmoothBatchOptions& options, std::vector<Job> jobs)
@@ -119,25 +136,33 @@ class Batch {
         workers_(std::clamp<std::size_t>(static_cast<std::size_t>(options.threads), 1,
                                          std::min(jobs_.size(), MOST_TEMPORARIES))),
         threads_each_(
-            std::max<std::int32_t>(1, options.threads / static_cast<std::int32_t>(workers_))) {}
+            std::max<std::int32_t>(1, options.threads / static_cast<std::int32_t>(workers_))),
+        round_(most_waiting(workers_)) {}
 
   // True when every grid was smoothed and written.
   bool run() {
-    {
-      std::vector<std::jthread> helpers;
-      try {
-        while (helpers.size() + 1 < workers_) helpers.emplace_back([this] { work(); });
-      } catch (const std::system_error&) {
-        // Fewer threads than asked for still finish the batch.
-      }
-      work();
+    for (std::size_t first = 0; first < jobs_.size(); first += round_) {
+      next_.store(first);
+      end_ = std::min(first + round_, jobs_.size());
+      run_round();
+      outputs_.name_all([this](const std::string& failure) { report(failure); });
     }
     return !failed_.load();
   }
 
  private:
+  void run_round() {
+    std::vector<std::jthread> helpers;
+    try {
+      while (helpers.size() + 1 < workers_) helpers.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      // Fewer threads than asked for still finish the batch.
+    }
+    work();
+  }
+
   void work() {
-    for (std::size_t next; (next = next_.fetch_add(1)) < jobs_.size();) run_job(jobs_[next]);
+    for (std::size_t next; (next = next_.fetch_add(1)) < end_;) run_job(jobs_[next]);
   }
 
   void run_job(const Job& job) {
@@ -145,18 +170,25 @@ class Batch {
       if (job.refusal) throw Failure(*job.refusal);
       smooth_grid_file({job.input, job.output, options_.passes, threads_each_, options_.formats,
                         options_.edges, options_.nodata},
-                       Progress::hidden);
+                       Progress::hidden, &outputs_);
     } catch (const std::exception& failure) {
-      failed_.store(true);
-      report_failure(failure.what());
+      report(failure.what());
     }
+  }
+
+  void report(const std::string& failure) {
+    failed_.store(true);
+    report_failure(failure);
   }
 
   const SmoothBatchOptions& options_;
   const std::vector<Job> jobs_;
   const std::size_t workers_;
   const std::int32_t threads_each_;
+  const std::size_t round_;  // jobs whose outputs are named together
   std::atomic<std::size_t> next_{0};
+  std::size_t end_ = 0;  // of this round's jobs
+  OutputsNamedTogether outputs_;
   std::atomic<bool> failed_{false};
 };
 

@@ -10,7 +10,7 @@ namespace gridkit {
 namespace {
 
 std::int32_t distance(const SizedGrid& first, const SizedGrid& second, std::size_t cell) {
-  return std::abs(first.value(cell) - second.value(cell));
+  return std::abs(first.whole_value(cell) - second.whole_value(cell));
 }
 
 std::string size_text(const SizedGrid& grid) {
@@ -23,6 +23,8 @@ GridDifference compare_grids(const SizedGrid& first, const SizedGrid& second, st
   if (first.size() != second.size()) {
     throw Failure("the grids differ in size: " + size_text(first) + " and " + size_text(second));
   }
+  refuse_float_samples(first, "diff");
+  refuse_float_samples(second, "diff");
   GridDifference difference;
   const std::size_t cells = first.size().cells();
   const auto width = static_cast<std::size_t>(first.width());
@@ -30,8 +32,8 @@ GridDifference compare_grids(const SizedGrid& first, const SizedGrid& second, st
     const std::int32_t apart = distance(first, second, cell);
     if (apart == 0) continue;
     const DifferingCell here{static_cast<std::int32_t>(cell % width),
-                             static_cast<std::int32_t>(cell / width), first.value(cell),
-                             second.value(cell)};
+                             static_cast<std::int32_t>(cell / width), first.whole_value(cell),
+                             second.whole_value(cell)};
     ++difference.differing_cells;
     if (difference.first_cells.size() < keep) difference.first_cells.push_back(here);
     if (apart > difference.largest) {

@@ -29,11 +29,12 @@ std::vector<HistogramBin> histogram(const std::vector<std::int32_t>& values, std
 
 }  // namespace
 
-GridStats grid_stats(const SizedGrid& grid, std::int32_t bins, std::optional<std::int32_t> nodata) {
+GridStats grid_stats(const SizedGrid& grid, std::int32_t bins, std::optional<double> nodata) {
+  refuse_float_samples(grid, "stats");
   std::vector<std::int32_t> values;
   values.reserve(grid.size().cells());
   for (std::size_t cell = 0; cell < grid.size().cells(); ++cell) {
-    if (grid.value(cell) != nodata) values.push_back(grid.value(cell));
+    if (grid.whole_value(cell) != nodata) values.push_back(grid.whole_value(cell));
   }
   GridStats stats;
   stats.data_cells = static_cast<std::int64_t>(values.size());

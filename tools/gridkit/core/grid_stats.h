@@ -28,6 +28,6 @@ struct GridStats {
 
 // `bins` bins, or one per value when the grid spans fewer values. Cells holding `nodata` are
 // counted and left out of the rest.
-GridStats grid_stats(const SizedGrid& grid, std::int32_t bins, std::optional<std::int32_t> nodata);
+GridStats grid_stats(const SizedGrid& grid, std::int32_t bins, std::optional<double> nodata);
 
 }  // namespace gridkit

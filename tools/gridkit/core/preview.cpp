@@ -22,8 +22,8 @@ SampleRange percentile_range(std::span<const ShownGrid> grids) {
   std::vector<std::int64_t> counts(65536 + 32768, 0);
   std::int64_t total = 0;
   for (const ShownGrid& shown : grids) {
-    for (std::size_t cell = 0; cell < shown.grid->words().size(); ++cell) {
-      const std::int32_t value = shown.grid->value(cell);
+    for (std::size_t cell = 0; cell < shown.grid->cells(); ++cell) {
+      const std::int32_t value = shown.grid->whole_value(cell);
       if (value == shown.nodata) continue;
       ++counts[static_cast<std::size_t>(value - LOWEST)];
       ++total;
@@ -93,7 +93,7 @@ std::vector<double> pixel_means(const ShownGrid& shown, TileSize tile) {
       std::int64_t count = 0;
       for (std::int64_t row = top; row < bottom; ++row) {
         for (std::int64_t column = left; column < right; ++column) {
-          const std::int32_t value = grid.value(std::size_t(row * grid.width() + column));
+          const std::int32_t value = grid.whole_value(std::size_t(row * grid.width() + column));
           if (value == shown.nodata) continue;
           sum += value;
           ++count;
@@ -164,6 +164,7 @@ void paint_tile(Canvas& canvas, const std::vector<double>& means, const Placed& 
 
 PngImage preview_picture(std::span<const ShownGrid> grids, const PreviewOptions& options) {
   if (grids.empty()) throw Failure("a preview needs at least one grid");
+  for (const ShownGrid& shown : grids) refuse_float_samples(*shown.grid, "preview");
   const SampleRange range = options.range.value_or(percentile_range(grids));
   const std::vector<TileSize> sizes = tile_sizes(grids, options);
   std::vector<std::vector<double>> means;

@@ -40,7 +40,7 @@ inline constexpr Rgb NODATA_COLOUR{255, 0, 255};
 
 struct ShownGrid {
   const SizedGrid* grid;
-  std::optional<std::int32_t> nodata;
+  std::optional<double> nodata;
 };
 
 // Throws Failure when the width leaves no pixel for a grid.

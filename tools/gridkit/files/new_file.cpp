@@ -55,6 +55,9 @@ std::string name_temporary(int folder, Create create, const std::string& shown) 
 void fill(int file, ByteView bytes, mode_t mode, const std::string& shown) {
   if (::fchmod(file, mode) != 0) fail(shown, "cannot set permissions", errno);
   write_all(file, bytes, shown);
+}
+
+void sync(int file, const std::string& shown) {
   if (::fsync(file) != 0) fail(shown, "cannot write", errno);
 }
 
@@ -77,22 +80,10 @@ int link_unnamed(int file, int folder, const std::string& name) {
   return ::linkat(AT_FDCWD, own_link.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW);
 }
 
-// False, having written nothing, where the file system has no files without a name.
-bool install_unnamed(int folder, const std::string& name, ByteView bytes, mode_t mode,
-                     const std::string& shown) {
-  Descriptor file(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-  if (file.get() < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) return false;
-  if (file.get() < 0) fail(shown, "cannot create a file beside it", errno);
-  fill(file.get(), bytes, mode, shown);
-  const SignalsHeld held;
-  if (link_unnamed(file.get(), folder, name) == 0) return true;
-  if (errno != EEXIST) fail(shown, "cannot write", errno);
-  // The name is taken: a fresh name beside it first, renamed over it.
-  const std::string temporary = name_temporary(
-      folder, [&](const std::string& fresh) { return link_unnamed(file.get(), folder, fresh); },
-      shown);
-  rename_into_place(folder, temporary, name, shown);
-  return true;
+Descriptor open_folder(const std::string& folder, const std::string& shown) {
+  Descriptor opened(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (opened.get() < 0) fail(shown, "cannot write", errno);
+  return opened;
 }
 
 void install_named(int folder, const std::string& name, ByteView bytes, mode_t mode,
@@ -112,6 +103,7 @@ void install_named(int folder, const std::string& name, ByteView bytes, mode_t m
   Descriptor file(created);
   try {
     fill(file.get(), bytes, mode, shown);
+    sync(file.get(), shown);
     if (file.close() != 0) fail(shown, "cannot write", errno);
   } catch (...) {
     const SignalsHeld held;
@@ -125,13 +117,35 @@ void install_named(int folder, const std::string& name, ByteView bytes, mode_t m
 
 }  // namespace
 
+void UnnamedFile::name_it() {
+  const SignalsHeld held;
+  if (link_unnamed(file_.get(), folder_.get(), name_) == 0) return;
+  if (errno != EEXIST) fail(shown_, "cannot write", errno);
+  // The name is taken: a fresh name beside it first, renamed over it.
+  const std::string temporary = name_temporary(
+      folder_.get(),
+      [&](const std::string& fresh) { return link_unnamed(file_.get(), folder_.get(), fresh); },
+      shown_);
+  rename_into_place(folder_.get(), temporary, name_, shown_);
+}
+
+std::optional<UnnamedFile> write_unnamed(const std::string& folder, const std::string& name,
+                                         ByteView bytes, mode_t mode, const std::string& shown) {
+  Descriptor opened = open_folder(folder, shown);
+  Descriptor file(::openat(opened.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  if (file.get() < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) return std::nullopt;
+  if (file.get() < 0) fail(shown, "cannot create a file beside it", errno);
+  fill(file.get(), bytes, mode, shown);
+  return UnnamedFile(std::move(opened), std::move(file), name, shown);
+}
+
 void install_new_file(const std::string& folder, const std::string& name, ByteView bytes,
                       mode_t mode, const std::string& shown) {
-  Descriptor opened(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (opened.get() < 0) fail(shown, "cannot write", errno);
-  if (!install_unnamed(opened.get(), name, bytes, mode, shown)) {
-    install_named(opened.get(), name, bytes, mode, shown);
+  if (std::optional<UnnamedFile> file = write_unnamed(folder, name, bytes, mode, shown)) {
+    sync(file->descriptor(), shown);
+    return file->name_it();
   }
+  install_named(open_folder(folder, shown).get(), name, bytes, mode, shown);
 }
 
 }  // namespace gridkit

@@ -6,9 +6,12 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "tools/gridkit/bytes.h"
+#include "tools/gridkit/files/descriptor.h"
 
 namespace gridkit {
 
@@ -16,5 +19,32 @@ namespace gridkit {
 // `shown` names the output in messages.
 void install_new_file(const std::string& folder, const std::string& name, ByteView bytes,
                       mode_t mode, const std::string& shown);
+
+// A new file written whole that has no name yet, nor is on disk for certain: a batch writes many
+// and makes them durable together before it names them.
+class UnnamedFile {
+ public:
+  UnnamedFile(Descriptor folder, Descriptor file, std::string name, std::string shown)
+      : folder_(std::move(folder)),
+        file_(std::move(file)),
+        name_(std::move(name)),
+        shown_(std::move(shown)) {}
+
+  int descriptor() const { return file_.get(); }
+  const std::string& shown() const { return shown_; }
+  // Gives it its name, replacing any file of that name; it must be on disk by then.
+  void name_it();
+
+ private:
+  Descriptor folder_;
+  Descriptor file_;
+  std::string name_;
+  std::string shown_;
+};
+
+// `name` in `folder` made a file of `bytes` and `mode` without a name, not yet synced; none,
+// having written nothing, where the file system has no such files.
+std::optional<UnnamedFile> write_unnamed(const std::string& folder, const std::string& name,
+                                         ByteView bytes, mode_t mode, const std::string& shown);
 
 }  // namespace gridkit

@@ -63,18 +63,25 @@ void write_device(const std::string& name, ByteView bytes) {
 
 // The folder and name to replace: the final target of any symbolic links, so that a link keeps
 // pointing where it did.
-void replace(const fs::path& path, ByteView bytes, mode_t mode, const std::string& shown) {
+void replace(const fs::path& path, ByteView bytes, mode_t mode, const std::string& shown,
+             OutputsNamedTogether* together) {
   std::error_code unresolved;
   const fs::path target = fs::exists(path) ? fs::canonical(path, unresolved) : path;
   if (unresolved) fail(shown, "cannot write", unresolved.value());
   if (!target.has_filename()) fail(shown, "cannot write", EISDIR);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  install_new_file(folder.string(), target.filename().string(), bytes, mode, shown);
+  const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+  const std::string name = target.filename().string();
+  if (together != nullptr) {
+    std::optional<UnnamedFile> file = write_unnamed(folder, name, bytes, mode, shown);
+    if (file) return together->add(std::move(*file));
+  }
+  install_new_file(folder, name, bytes, mode, shown);
 }
 
 }  // namespace
 
-void write_output(const std::string& name, ByteView bytes, OverAnInput over_an_input) {
+void write_output(const std::string& name, ByteView bytes, OverAnInput over_an_input,
+                  OutputsNamedTogether* together) {
   const std::string shown = shown_name(name, STANDARD_OUTPUT);
   if (const std::optional<int> held = named_descriptor(name, STANDARD_OUTPUT)) {
     return write_through(*held, bytes, over_an_input, shown);
@@ -83,7 +90,7 @@ void write_output(const std::string& name, ByteView bytes, OverAnInput over_an_i
   if (::stat(name.c_str(), &existing) != 0) {
     // A link whose target is missing is left alone: renaming over it would replace the link.
     if (errno != ENOENT || is_symbolic_link(name)) fail(shown, "cannot write", errno);
-    return replace(name, bytes, new_file_mode(), shown);
+    return replace(name, bytes, new_file_mode(), shown, together);
   }
   if (S_ISDIR(existing.st_mode)) fail(shown, "cannot write", EISDIR);
   if (!S_ISREG(existing.st_mode)) return write_device(name, bytes);
@@ -91,7 +98,7 @@ void write_output(const std::string& name, ByteView bytes, OverAnInput over_an_i
   if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) {
     fail(shown, "cannot write", errno);
   }
-  replace(name, bytes, existing.st_mode & PERMISSION_BITS, shown);
+  replace(name, bytes, existing.st_mode & PERMISSION_BITS, shown, together);
 }
 
 }  // namespace gridkit

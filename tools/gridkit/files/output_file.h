@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/gridkit/bytes.h"
+#include "tools/gridkit/files/outputs_named_together.h"
 
 namespace gridkit {
 
@@ -15,7 +16,9 @@ enum class OverAnInput { allowed, refused };
 
 // The replacement keeps the old file's permission bits but never its set-id or sticky bits, and
 // belongs to whoever runs gridkit. An existing file its user could not write is refused, so is
-// a symbolic link to nothing.
-void write_output(const std::string& name, ByteView bytes, OverAnInput over_an_input);
+// a symbolic link to nothing. With `together`, a replacement is left to it to be synced and
+// named with the batch's other outputs, where the file system has files without a name.
+void write_output(const std::string& name, ByteView bytes, OverAnInput over_an_input,
+                  OutputsNamedTogether* together = nullptr);
 
 }  // namespace gridkit

@@ -5,6 +5,7 @@
 
 #include "tools/gridkit/formats/quoted_text.h"
 #include "tools/gridkit/formats/tiff_format.h"
+#include "tools/gridkit/sentence.h"
 
 namespace gridkit {
 
@@ -29,9 +30,10 @@ Bytes write_plain_file(const GridFile& file, RawLayout) {
 GridFile read_tiff_file(ByteView bytes, const RawShape&) { return read_tiff(bytes); }
 Bytes write_tiff_file(const GridFile& file, RawLayout) { return write_tiff(file.grid, file.geo); }
 
-constexpr SampleType SIXTEEN_BIT[] = {SampleType::int16, SampleType::uint16};
-// Unsigned pixels; a signed grid is stored shifted by 32768 and marked so.
-constexpr SampleType UNSIGNED_SIXTEEN_BIT[] = {SampleType::uint16};
+constexpr SampleType EVERY_TYPE[] = {SampleType::int16, SampleType::uint16, SampleType::uint8,
+                                     SampleType::float32};
+// Unsigned pixels of 8 or 16 bits; a signed grid is stored shifted by 32768 and marked so.
+constexpr SampleType PIXEL_TYPES[] = {SampleType::int16, SampleType::uint16, SampleType::uint8};
 
 // Raw grids have no extension of their own; these are the ones they go by (gridsmooth's .dat,
 // SRTM's .hgt, terrain editors' .r16).
@@ -43,15 +45,15 @@ constexpr std::string_view TIFF_EXTENSIONS[] = {"tif", "tiff"};
 
 const FormatRow FORMAT_ROWS[] = {
     {GridFormat::raw, "raw", "raw", RAW_EXTENSIONS, nullptr, read_raw_file, write_raw_file,
-     SIXTEEN_BIT, false},
+     EVERY_TYPE, false},
     {GridFormat::png, "png", "PNG", PNG_EXTENSIONS, starts_like_png, read_plain_file<read_png>,
-     write_plain_file<write_png>, UNSIGNED_SIXTEEN_BIT, false},
+     write_plain_file<write_png>, PIXEL_TYPES, false},
     {GridFormat::pgm, "pgm", "PGM", PGM_EXTENSIONS, starts_like_pgm, read_plain_file<read_pgm>,
-     write_plain_file<write_pgm>, UNSIGNED_SIXTEEN_BIT, false},
+     write_plain_file<write_pgm>, PIXEL_TYPES, false},
     {GridFormat::npy, "npy", "NPY", NPY_EXTENSIONS, starts_like_npy, read_plain_file<read_npy>,
-     write_plain_file<write_npy>, SIXTEEN_BIT, false},
+     write_plain_file<write_npy>, EVERY_TYPE, false},
     {GridFormat::tiff, "tiff", "TIFF", TIFF_EXTENSIONS, has_tiff_signature, read_tiff_file,
-     write_tiff_file, SIXTEEN_BIT, true},
+     write_tiff_file, EVERY_TYPE, true},
 };
 
 // The image and array formats a grid might be asked to be in.
@@ -81,19 +83,27 @@ bool has_extension(std::span<const std::string_view> extensions, std::string_vie
       extensions, [&](std::string_view known) { return equal_ignoring_case(extension, known); });
 }
 
-std::string in_a_sentence(const std::vector<std::string>& items, std::string_view last_joint) {
-  std::string sentence;
-  for (std::size_t at = 0; at < items.size(); ++at) {
-    if (at > 0) sentence += at + 1 == items.size() ? last_joint : ", ";
-    sentence += items[at];
-  }
-  return sentence;
-}
-
 std::vector<std::string> dotted(std::span<const std::string_view> extensions) {
   std::vector<std::string> items;
   for (const std::string_view extension : extensions) items.push_back("." + std::string(extension));
   return items;
+}
+
+std::string names_of_types(std::span<const SampleType> types) {
+  std::vector<std::string> names;
+  for (const SampleType type : types) names.emplace_back(sample_type_row(type).name);
+  return in_a_sentence(names, " and ");
+}
+
+[[noreturn]] void refuse_sample_type(const FormatRow& row, SampleType type) {
+  std::vector<std::string> holders;
+  for (const FormatRow& other : FORMAT_ROWS) {
+    if (std::ranges::find(other.holds, type) != other.holds.end()) holders.emplace_back(other.word);
+  }
+  const std::string name(sample_type_row(type).name);
+  throw FormatRefusal("a grid of " + name + " samples cannot be written as " +
+                      std::string(row.name) + ", which holds " + names_of_types(row.holds) + "; " +
+                      in_a_sentence(holders, " and ") + " hold " + name);
 }
 
 }  // namespace
@@ -157,7 +167,11 @@ GridFile read_grid(GridFormat format, ByteView bytes, const RawShape& raw) {
 }
 
 Bytes write_grid(GridFormat format, const GridFile& file, RawLayout raw_layout) {
-  return format_row(format).write(file, raw_layout);
+  const FormatRow& row = format_row(format);
+  if (std::ranges::find(row.holds, file.grid.type()) == row.holds.end()) {
+    refuse_sample_type(row, file.grid.type());
+  }
+  return row.write(file, raw_layout);
 }
 
 }  // namespace gridkit

@@ -1,5 +1,7 @@
 #include "tools/gridkit/formats/geotiff_tags.h"
 
+#include "tools/gridkit/grid/sample_types.h"
+
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -16,7 +18,7 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::int32_t> nodata_sample(const GeoTiffTags& tags, gridsmooth::SampleType type) {
+std::optional<double> nodata_sample(const GeoTiffTags& tags, gridsmooth::SampleType type) {
   if (!tags.nodata) return std::nullopt;
   const std::string_view text = trimmed(*tags.nodata);
   double value = 0;
@@ -24,11 +26,8 @@ std::optional<std::int32_t> nodata_sample(const GeoTiffTags& tags, gridsmooth::S
   if (text.empty() || error != std::errc() || stop != text.data() + text.size()) {
     return std::nullopt;
   }
-  const bool is_signed = type == gridsmooth::SampleType::int16;
-  const double lowest = is_signed ? -32768 : 0;
-  const double highest = is_signed ? 32767 : 65535;
-  if (!(value >= lowest && value <= highest) || std::trunc(value) != value) return std::nullopt;
-  return static_cast<std::int32_t>(value);
+  if (!type_holds(sample_type_row(type), value)) return std::nullopt;
+  return value;
 }
 
 }  // namespace gridkit

@@ -24,8 +24,9 @@ struct GeoTiffTags {
   bool operator==(const GeoTiffTags&) const = default;
 };
 
-// The nodata value as a sample of `type`, if the tag holds a whole number in its range; a
-// value no sample can hold (such as "nan" or 1e9) marks no cell.
-std::optional<std::int32_t> nodata_sample(const GeoTiffTags& tags, gridsmooth::SampleType type);
+// The nodata value as a sample of `type`: for an integer type, if the tag holds a whole number
+// in its range (a value no sample can hold, such as "nan" or 1e9, marks no cell); for float32,
+// any number the tag holds, "nan" among them.
+std::optional<double> nodata_sample(const GeoTiffTags& tags, gridsmooth::SampleType type);
 
 }  // namespace gridkit

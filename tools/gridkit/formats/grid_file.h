@@ -2,6 +2,8 @@
 // which value marks a cell without data. The tags travel with the grid to the file written.
 #pragma once
 
+#include <optional>
+
 #include "tools/gridkit/formats/geotiff_tags.h"
 #include "tools/gridkit/grid/raw_layout.h"
 #include "tools/gridkit/grid/sized_grid.h"
@@ -14,10 +16,16 @@ struct GridFile {
 };
 
 // The value that marks a cell without data: the one given on the command line, else the
-// GeoTIFF's GDAL_NODATA when the grid's samples can hold it, else none.
-inline std::optional<std::int32_t> nodata_of(const GridFile& file,
-                                             std::optional<std::int32_t> given) {
-  return given ? given : nodata_sample(file.geo, file.grid.type());
-}
+// GeoTIFF's GDAL_NODATA when the grid's samples can hold it, else NaN for a float grid (GDAL's
+// convention), else none.
+std::optional<double> nodata_of(const GridFile& file, std::optional<double> given);
+
+// Whether `value` marks cells of `type`: NaN or any number float32 holds, a whole number in an
+// integer type's range.
+bool holds_nodata(SampleType type, double value);
+
+// A nodata value given for the input marks the same cells in a GeoTIFF output: it becomes the
+// tags' GDAL_NODATA.
+void record_nodata(GridFile& file, std::optional<double> given);
 
 }  // namespace gridkit

@@ -7,6 +7,7 @@
 #include "tools/gridkit/formats/npy_header.h"
 #include "tools/gridkit/formats/quoted_text.h"
 #include "tools/gridkit/formats/sample_codes.h"
+#include "tools/gridkit/sentence.h"
 
 namespace gridkit {
 
@@ -48,19 +49,57 @@ std::string shape_text(const std::vector<std::uint64_t>& shape) {
   return text + (shape.size() == 1 ? ",)" : ")");
 }
 
-constexpr std::string_view GRID_DTYPES[] = {"<i2", ">i2", "<u2", ">u2"};
-
-GridSize checked_grid_array(const NpyHeader& header) {
-  if (std::find(std::begin(GRID_DTYPES), std::end(GRID_DTYPES), header.descr) ==
-      std::end(GRID_DTYPES)) {
-    throw FormatRefusal("holds an array of dtype " + quoted_excerpt(header.descr) +
-                        "; a grid needs int16 or uint16 ('<i2', '>i2', '<u2' or '>u2')");
+// The sample type of a dtype: the byte order ('|' for one byte, as numpy writes it; '<' or '>'
+// for any), then the type's code.
+const SampleTypeRow* row_of_dtype(std::string_view descr) {
+  if (descr.size() < 2) return nullptr;
+  const char order = descr[0];
+  for (const SampleTypeRow& row : sample_type_rows()) {
+    const bool one_byte = sample_bytes(row.type) == 1;
+    if (descr.substr(1) == row.npy_code &&
+        (order == '<' || order == '>' || (one_byte && order == '|'))) {
+      return &row;
+    }
   }
+  return nullptr;
+}
+
+std::string dtype_list() {
+  std::vector<std::string> dtypes;
+  for (const SampleTypeRow& row : sample_type_rows()) {
+    const std::string code(row.npy_code);
+    if (sample_bytes(row.type) == 1) {
+      dtypes.push_back("'|" + code + "'");
+    } else {
+      dtypes.push_back("'<" + code + "'");
+      dtypes.push_back("'>" + code + "'");
+    }
+  }
+  return in_a_sentence(dtypes, " or ");
+}
+
+const SampleTypeRow& checked_dtype(const NpyHeader& header) {
+  const SampleTypeRow* row = row_of_dtype(header.descr);
+  if (row == nullptr) {
+    throw FormatRefusal("holds an array of dtype " + quoted_excerpt(header.descr) +
+                        "; a grid needs " +
+                        sample_type_names([](const SampleTypeRow&) { return true; }, " or ") +
+                        " (" + dtype_list() + ")");
+  }
+  return *row;
+}
+
+GridSize checked_grid_array(const NpyHeader& header, const SampleTypeRow& row) {
   if (header.shape.size() != 2) {
     throw FormatRefusal("holds an array of shape " + shape_text(header.shape) +
                         "; a grid needs two axes (rows, columns)");
   }
-  return checked_grid_size(header.shape[1], header.shape[0]);
+  return checked_grid_size(header.shape[1], header.shape[0], sample_bytes(row.type));
+}
+
+// As numpy.save writes the type: little-endian, '|' for one byte.
+std::string dtype_written(SampleType type) {
+  return (sample_bytes(type) == 1 ? "|" : "<") + std::string(sample_type_row(type).npy_code);
 }
 
 }  // namespace
@@ -80,32 +119,33 @@ SizedGrid read_npy(ByteView bytes) {
   }
   const auto* text = reinterpret_cast<const char*>(bytes.data() + span.text_start);
   const NpyHeader header = parse_npy_header(std::string_view(text, span.text_length));
-  const GridSize size = checked_grid_array(header);
+  const SampleTypeRow& row = checked_dtype(header);
+  const GridSize size = checked_grid_array(header, row);
   const ByteView data = bytes.subspan(span.text_start + span.text_length);
-  if (data.size() != size.cells() * 2) {
+  SizedGrid grid(size, row.type);
+  const std::size_t sample = sample_bytes(row.type);
+  if (data.size() != grid.bytes().size()) {
     throw FormatRefusal("has " + std::to_string(data.size()) + " bytes of array data; a " +
-                        shape_text(header.shape) + " array of 16-bit samples has " +
-                        std::to_string(size.cells() * 2));
+                        shape_text(header.shape) + " array of " + std::string(row.name) +
+                        " samples has " + std::to_string(grid.bytes().size()));
   }
-  const auto load = header.descr[0] == '<' ? load_little_endian : load_big_endian;
-  SizedGrid grid(size, header.descr[1] == 'i' ? SampleType::int16 : SampleType::uint16);
-  const std::span<std::uint16_t> words = grid.words();
   const auto width = static_cast<std::size_t>(size.width);
   const auto height = static_cast<std::size_t>(size.height);
-  for (std::size_t element = 0; element < words.size(); ++element) {
+  for (std::size_t element = 0; element < grid.cells(); ++element) {
     // In Fortran order the first index, the row, varies fastest.
     const std::size_t cell =
         header.fortran_order ? element % height * width + element / height : element;
-    words[cell] = load(&data[2 * element]);
+    std::memcpy(&grid.bytes()[cell * sample], &data[element * sample], sample);
   }
+  match_byte_order(grid, header.descr[0] == '>' ? std::endian::big : std::endian::little);
   return grid;
 }
 
 Bytes write_npy(const SizedGrid& grid) {
   const std::string rows = std::to_string(grid.height());
-  std::string header =
-      "{'descr': '" + std::string(grid.type() == SampleType::int16 ? "<i2" : "<u2") +
-      "', 'fortran_order': False, 'shape': (" + rows + ", " + std::to_string(grid.width()) + "), }";
+  std::string header = "{'descr': '" + dtype_written(grid.type()) +
+                       "', 'fortran_order': False, 'shape': (" + rows + ", " +
+                       std::to_string(grid.width()) + "), }";
   header.append(GROWTH_DIGITS - rows.size(), ' ');
   const std::size_t unpadded = MAGIC.size() + 4 + header.size() + 1;
   header.append((ALIGNMENT - unpadded % ALIGNMENT) % ALIGNMENT, ' ');
@@ -116,12 +156,10 @@ Bytes write_npy(const SizedGrid& grid) {
              static_cast<char>(header.size() >> 8)};
   prefix += header;
 
+  SizedGrid samples = grid;
+  match_byte_order(samples, std::endian::little);
   Bytes bytes(prefix.begin(), prefix.end());
-  const std::size_t data_start = bytes.size();
-  bytes.resize(data_start + grid.words().size_bytes());
-  for (std::size_t cell = 0; cell < grid.words().size(); ++cell) {
-    store_little_endian(grid.words()[cell], &bytes[data_start + 2 * cell]);
-  }
+  bytes.insert(bytes.end(), samples.bytes().begin(), samples.bytes().end());
   return bytes;
 }
 

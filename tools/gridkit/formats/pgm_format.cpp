@@ -3,6 +3,7 @@
 
 #include "tools/gridkit/formats/grid_formats.h"
 #include "tools/gridkit/formats/sample_codes.h"
+#include "tools/gridkit/grid/sample_conversion.h"
 
 namespace gridkit {
 
@@ -92,7 +93,7 @@ GridSize checked_grid_header(std::uint32_t width, std::uint32_t height, std::uin
     throw FormatRefusal("has maxval " + std::to_string(maxval) +
                         "; the PGM format allows 1 to 65535");
   }
-  return checked_grid_size(width, height);
+  return checked_grid_size(width, height, maxval < 256 ? 1 : 2);
 }
 
 std::vector<std::uint32_t> plain_pixels(NetpbmText& text, GridSize size, ByteView bytes) {
@@ -128,18 +129,17 @@ std::vector<std::uint32_t> binary_pixels(ByteView raster, GridSize size, std::ui
   return pixels;
 }
 
-// Pixels scale from 0 .. maxval to the full 16 bits, rounded: maxval 255 gives pixel * 257,
-// as an 8-bit PNG does.
+// The pixels are the samples as they are: uint8 up to maxval 255, uint16 above.
 SizedGrid grid_of_pixels(GridSize size, const std::vector<std::uint32_t>& pixels,
                          std::uint32_t maxval) {
-  SizedGrid grid(size, SampleType::uint16);
+  SizedGrid grid(size, maxval < 256 ? SampleType::uint8 : SampleType::uint16);
   for (std::size_t cell = 0; cell < pixels.size(); ++cell) {
     const std::uint64_t pixel = pixels[cell];
     if (pixel > maxval) {
       throw FormatRefusal("has a pixel of " + std::to_string(pixel) + ", above its maxval " +
                           std::to_string(maxval));
     }
-    grid.words()[cell] = static_cast<std::uint16_t>((pixel * 65535 + maxval / 2) / maxval);
+    grid.set_value(cell, static_cast<double>(pixel));
   }
   return grid;
 }
@@ -166,22 +166,20 @@ SizedGrid read_pgm(ByteView bytes) {
                      plain ? plain_pixels(text, size, bytes)
                            : binary_pixels(bytes.subspan(text.raster_start()), size, maxval),
                      maxval);
-  if (text.marked_signed()) grid.convert_to(SampleType::int16);
+  if (grid.type() == SampleType::uint16 && text.marked_signed()) grid.shift_to(SampleType::int16);
   return grid;
 }
 
+// A uint8 grid with maxval 255, the 16-bit types with maxval 65535 (int16 shifted and marked).
 Bytes write_pgm(const SizedGrid& grid) {
-  SizedGrid pixels = grid;
-  pixels.convert_to(SampleType::uint16);
+  const bool eight_bit = grid.type() == SampleType::uint8;
+  SizedGrid pixels = eight_bit ? grid : stored_as(grid, SampleType::uint16);
+  match_byte_order(pixels, std::endian::big);
   const std::string mark = grid.type() == SampleType::int16 ? SIGNED_MARK_COMMENT + "\n" : "";
   const std::string header = "P5\n" + mark + std::to_string(grid.width()) + " " +
-                             std::to_string(grid.height()) + "\n65535\n";
+                             std::to_string(grid.height()) + (eight_bit ? "\n255\n" : "\n65535\n");
   Bytes bytes(header.begin(), header.end());
-  bytes.resize(header.size() + pixels.words().size_bytes());
-  std::uint8_t* raster = bytes.data() + header.size();
-  for (std::size_t cell = 0; cell < pixels.words().size(); ++cell) {
-    store_big_endian(pixels.words()[cell], &raster[2 * cell]);
-  }
+  bytes.insert(bytes.end(), pixels.bytes().begin(), pixels.bytes().end());
   return bytes;
 }
 

@@ -7,6 +7,7 @@
 #include "tools/gridkit/formats/grid_formats.h"
 #include "tools/gridkit/formats/png_codec.h"
 #include "tools/gridkit/formats/sample_codes.h"
+#include "tools/gridkit/grid/sample_conversion.h"
 
 namespace gridkit {
 
@@ -40,24 +41,16 @@ GridSize checked_grid_shape(const spng_ihdr& header) {
     throw FormatRefusal(
         "is a " + std::to_string(header.width) + " x " + std::to_string(header.height) + " PNG, " +
         colour_type_name(header.color_type) + ", " + std::to_string(header.bit_depth) +
-        "-bit; a grid needs greyscale, 16-bit (or 8-bit, scaled)");
+        "-bit; a grid needs greyscale, 16-bit or 8-bit");
   }
-  return checked_grid_size(header.width, header.height);
-}
-
-void store_row(const std::uint8_t* pixels, int bit_depth, std::span<std::uint16_t> words) {
-  for (std::size_t column = 0; column < words.size(); ++column) {
-    // 8-bit pixels scale to the full 16 bits: 0 stays 0 and 255 becomes 65535.
-    words[column] = bit_depth == 16 ? load_big_endian(&pixels[2 * column])
-                                    : static_cast<std::uint16_t>(pixels[column] * 257);
-  }
+  return checked_grid_size(header.width, header.height, header.bit_depth / 8);
 }
 
 // Row by row into the grid, so that a large image is held once; an interlaced one, whose rows
 // come in seven passes, is decoded whole first.
 SizedGrid decoded_grid(spng_ctx* context, const spng_ihdr& header, GridSize size,
                        std::size_t length) {
-  SizedGrid grid(size, SampleType::uint16);
+  SizedGrid grid(size, header.bit_depth == 8 ? SampleType::uint8 : SampleType::uint16);
   const auto width = static_cast<std::size_t>(size.width);
   const std::size_t row_bytes = width * static_cast<std::size_t>(header.bit_depth / 8);
   const bool interlaced = header.interlace_method != SPNG_INTERLACE_NONE;
@@ -70,9 +63,10 @@ SizedGrid decoded_grid(spng_ctx* context, const spng_ihdr& header, GridSize size
       const int error = spng_decode_row(context, pixels.data(), pixels.size());
       if (error != SPNG_EOI) refuse_on(error);
     }
-    store_row(pixels.data() + (interlaced ? row * row_bytes : 0), header.bit_depth,
-              grid.words().subspan(row * width, width));
+    std::memcpy(grid.bytes().data() + row * row_bytes,
+                pixels.data() + (interlaced ? row * row_bytes : 0), row_bytes);
   }
+  match_byte_order(grid, std::endian::big);
   return grid;
 }
 
@@ -113,22 +107,21 @@ SizedGrid read_png(ByteView bytes) {
   // The image ends before the last IDAT's CRC and IEND are read; reading the chunks after it
   // checks those too, and finds a text chunk that comes after the image.
   refuse_on(spng_decode_chunks(context.get()));
-  if (marked_signed(context.get())) grid.convert_to(SampleType::int16);
+  if (header.bit_depth == 16 && marked_signed(context.get())) grid.shift_to(SampleType::int16);
   return grid;
 }
 
+// A uint8 grid as 8-bit pixels, the 16-bit types as 16-bit ones (int16 shifted and marked).
 Bytes write_png(const SizedGrid& grid) {
-  SizedGrid pixels = grid;
-  pixels.convert_to(SampleType::uint16);
+  const bool eight_bit = grid.type() == SampleType::uint8;
+  SizedGrid pixels = eight_bit ? grid : stored_as(grid, SampleType::uint16);
+  match_byte_order(pixels, std::endian::big);
   PngImage image{static_cast<std::uint32_t>(grid.width()),
                  static_cast<std::uint32_t>(grid.height()),
-                 16,
+                 eight_bit ? 8 : 16,
                  PngColour::grey,
-                 Bytes(pixels.words().size_bytes()),
+                 Bytes(pixels.bytes().begin(), pixels.bytes().end()),
                  {}};
-  for (std::size_t cell = 0; cell < pixels.words().size(); ++cell) {
-    store_big_endian(pixels.words()[cell], &image.pixels[2 * cell]);
-  }
   if (grid.type() == SampleType::int16) {
     image.text = {std::string(SIGNED_MARK_KEYWORD), std::string(SIGNED_MARK_TEXT)};
   }

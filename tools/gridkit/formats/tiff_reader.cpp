@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tools/gridkit/formats/tiff_format.h"
 #include "tools/gridkit/formats/tiff_memory.h"
+#include "tools/gridkit/sentence.h"
 
 namespace gridkit {
 
@@ -48,11 +50,18 @@ std::string sample_format_name(std::uint16_t sample_format) {
   return "complex";
 }
 
-constexpr const char* GRID_PIXELS =
-    "a grid needs one grey sample per pixel: 16-bit, signed or unsigned, or 8-bit unsigned";
+std::string grid_pixels() {
+  std::vector<std::string> kinds;
+  for (const SampleTypeRow& row : sample_type_rows()) {
+    kinds.push_back(std::to_string(row.tiff_bits) + "-bit " + sample_format_name(row.tiff_format) +
+                    " (" + std::string(row.name) + ")");
+  }
+  return "a grid needs one grey sample per pixel: " + in_a_sentence(kinds, " or ");
+}
 
 // Returns the sample type of the grid the pixels make.
 SampleType check_grid_pixels(const PixelLayout& layout) {
+  const std::string GRID_PIXELS = grid_pixels();
   if (layout.samples_per_pixel != 1) {
     throw FormatRefusal("is a TIFF of " + std::to_string(layout.samples_per_pixel) +
                         " samples per pixel; " + GRID_PIXELS);
@@ -61,11 +70,9 @@ SampleType check_grid_pixels(const PixelLayout& layout) {
     throw FormatRefusal("is a TIFF in " + photometric_name(layout.photometric) + "; " +
                         GRID_PIXELS);
   }
-  const bool unsigned_samples = layout.sample_format == SAMPLEFORMAT_UINT;
-  if (layout.bits == 16 && (unsigned_samples || layout.sample_format == SAMPLEFORMAT_INT)) {
-    return unsigned_samples ? SampleType::uint16 : SampleType::int16;
+  for (const SampleTypeRow& row : sample_type_rows()) {
+    if (layout.bits == row.tiff_bits && layout.sample_format == row.tiff_format) return row.type;
   }
-  if (layout.bits == 8 && unsigned_samples) return SampleType::uint16;
   throw FormatRefusal("is a TIFF of " + std::to_string(layout.bits) + "-bit " +
                       sample_format_name(layout.sample_format) + " samples; " + GRID_PIXELS);
 }
@@ -85,12 +92,12 @@ void check_readable(TIFF* tiff) {
   }
 }
 
-GridSize grid_size_of(TIFF* tiff) {
+GridSize grid_size_of(TIFF* tiff, SampleType type) {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-  return checked_grid_size(width, height);
+  return checked_grid_size(width, height, sample_bytes(type));
 }
 
 [[noreturn]] void refuse_damaged(const TiffMemory& memory, const char* part, std::uint32_t index) {
@@ -163,17 +170,58 @@ void read_pixels(const TiffMemory& memory, GridSize size, std::size_t sample_byt
   }
 }
 
-SizedGrid read_grid_pixels(const TiffMemory& memory, std::uint16_t bits, SampleType type) {
-  SizedGrid grid(grid_size_of(memory.tiff()), type);
-  if (bits == 16) {
-    read_pixels(memory, grid.size(), 2, reinterpret_cast<std::uint8_t*>(grid.words().data()));
-    return grid;
+// The most one byte of each codec's data can become: none 1, PackBits 128 (a run of 128 in two
+// bytes), LZW some 4096 (a 12-bit code for a string of up to 4094), Deflate 1032; zstd, LZMA and
+// the others far more, bounded here by one 32768-byte run in a few bytes.
+std::uint64_t most_expansion(std::uint16_t compression) {
+  switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 128;
+    case COMPRESSION_LZW: return 4096;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return 1032;
   }
-  Bytes pixels(grid.words().size());
-  read_pixels(memory, grid.size(), 1, pixels.data());
-  // 8-bit pixels scale to the full 16 bits: 0 stays 0 and 255 becomes 65535.
-  std::transform(pixels.begin(), pixels.end(), grid.words().begin(),
-                 [](std::uint8_t pixel) { return static_cast<std::uint16_t>(pixel * 257); });
+  return 32768;
+}
+
+// The image data the file holds: every strip's or tile's stated length, none past the file's
+// end.
+std::uint64_t image_data_bytes(TIFF* tiff, std::uint64_t file_bytes) {
+  const bool tiled = TIFFIsTiled(tiff) != 0;
+  const std::uint32_t count = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+  std::uint64_t* lengths = nullptr;
+  if (TIFFGetField(tiff, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &lengths) != 1 ||
+      lengths == nullptr) {
+    return 0;
+  }
+  std::uint64_t total = 0;
+  for (std::uint32_t index = 0; index < count && total < file_bytes; ++index) {
+    total += std::min(lengths[index], file_bytes);
+  }
+  return std::min(total, file_bytes);
+}
+
+// A header claims what it likes; memory is taken for a grid only when the file's data could
+// hold it, so a few bytes cannot take a gibibyte.
+void check_claimed_size(TIFF* tiff, GridSize size, SampleType type, std::uint64_t file_bytes) {
+  std::uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+  const std::uint64_t grid_bytes = size.cells() * sample_bytes(type);
+  const std::uint64_t data = image_data_bytes(tiff, file_bytes);
+  if (data * most_expansion(compression) < grid_bytes) {
+    throw FormatRefusal("is a TIFF that claims " + std::to_string(size.width) + " x " +
+                        std::to_string(size.height) + " samples (" + std::to_string(grid_bytes) +
+                        " bytes) in " + std::to_string(data) +
+                        " bytes of image data, which cannot hold them: it is cut short or "
+                        "damaged");
+  }
+}
+
+SizedGrid read_grid_pixels(const TiffMemory& memory, SampleType type, std::uint64_t file_bytes) {
+  const GridSize size = grid_size_of(memory.tiff(), type);
+  check_claimed_size(memory.tiff(), size, type, file_bytes);
+  SizedGrid grid(size, type);
+  read_pixels(memory, grid.size(), sample_bytes(type), grid.bytes().data());
   return grid;
 }
 
@@ -209,10 +257,23 @@ GeoTiffTags geotiff_tags_of(TIFF* tiff) {
   return tags;
 }
 
-// The nodata value of an 8-bit image names a pixel, which the grid holds scaled.
-void scale_eight_bit_nodata(GeoTiffTags& tags) {
-  const std::optional<std::int32_t> pixel = nodata_sample(tags, SampleType::uint16);
-  if (pixel && *pixel <= 255) tags.nodata = std::to_string(*pixel * 257);
+// A GeoTIFF's overviews and masks are pages of their own beside its image; another full image is
+// refused, never read as if the first one were the whole file.
+void check_one_page(TIFF* tiff) {
+  constexpr std::uint32_t OVERVIEW_OR_MASK = FILETYPE_REDUCEDIMAGE | FILETYPE_MASK;
+  std::uint32_t images = 0;
+  const tdir_t first = TIFFCurrentDirectory(tiff);
+  do {
+    std::uint32_t kind = 0;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SUBFILETYPE, &kind);
+    if ((kind & OVERVIEW_OR_MASK) == 0) ++images;
+  } while (images < 2 && TIFFReadDirectory(tiff) == 1);
+  if (images > 1) {
+    throw FormatRefusal(
+        "is a TIFF of several images (pages); gridkit reads a TIFF of one image, its overviews "
+        "and masks aside");
+  }
+  TIFFSetDirectory(tiff, first);
 }
 
 }  // namespace
@@ -230,9 +291,8 @@ GridFile read_tiff(ByteView bytes) {
   const PixelLayout layout = pixel_layout_of(memory.tiff());
   const SampleType type = check_grid_pixels(layout);
   check_readable(memory.tiff());
-  GridFile read{read_grid_pixels(memory, layout.bits, type), geotiff_tags_of(memory.tiff())};
-  if (layout.bits == 8) scale_eight_bit_nodata(read.geo);
-  return read;
+  check_one_page(memory.tiff());
+  return {read_grid_pixels(memory, type, bytes.size()), geotiff_tags_of(memory.tiff())};
 }
 
 }  // namespace gridkit

@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t STRIP_BYTES = 256 * 1024;
 
 std::uint32_t rows_per_strip(const SizedGrid& grid) {
-  const std::size_t row_bytes = std::size_t(grid.width()) * 2;
+  const std::size_t row_bytes = std::size_t(grid.width()) * sample_bytes(grid.type());
   return static_cast<std::uint32_t>(
       std::clamp<std::size_t>(STRIP_BYTES / row_bytes, 1, std::size_t(grid.height())));
 }
@@ -22,16 +22,18 @@ std::uint32_t rows_per_strip(const SizedGrid& grid) {
 void set_image_fields(TIFF* tiff, const SizedGrid& grid, TiffCompression compression) {
   TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(grid.width()));
   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(grid.height()));
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
+  const SampleTypeRow& type = sample_type_row(grid.type());
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, type.tiff_bits);
   TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-  TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT,
-               grid.type() == SampleType::int16 ? SAMPLEFORMAT_INT : SAMPLEFORMAT_UINT);
+  TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, type.tiff_format);
   TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rows_per_strip(grid));
   if (compression == TiffCompression::deflate) {
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-    TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    // Floats compress after the floating-point predictor, integers after the horizontal one.
+    TIFFSetField(tiff, TIFFTAG_PREDICTOR,
+                 type.is_integer ? PREDICTOR_HORIZONTAL : PREDICTOR_FLOATINGPOINT);
     // The fastest level: on terrain after the predictor it compresses about as well as the
     // default, in half the time.
     TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, 1);
@@ -63,14 +65,14 @@ void set_geotiff_fields(TIFF* tiff, const GeoTiffTags& geo) {
 // are given, and the grid is not theirs to change.
 void write_strips(TIFF* tiff, const SizedGrid& grid) {
   const std::uint32_t rows = rows_per_strip(grid);
-  const std::size_t row_samples = std::size_t(grid.width());
-  std::vector<std::uint16_t> strip(rows * row_samples);
+  const std::size_t row_bytes = std::size_t(grid.width()) * sample_bytes(grid.type());
+  Bytes strip(rows * row_bytes);
   const auto height = static_cast<std::uint32_t>(grid.height());
   std::uint32_t index = 0;
   for (std::uint32_t row = 0; row < height; row += rows, ++index) {
-    const std::size_t samples = std::min(rows, height - row) * row_samples;
-    std::copy_n(grid.words().begin() + row * row_samples, samples, strip.begin());
-    if (TIFFWriteEncodedStrip(tiff, index, strip.data(), static_cast<tmsize_t>(samples * 2)) < 0) {
+    const std::size_t bytes = std::min(rows, height - row) * row_bytes;
+    std::copy_n(grid.bytes().begin() + row * row_bytes, bytes, strip.begin());
+    if (TIFFWriteEncodedStrip(tiff, index, strip.data(), static_cast<tmsize_t>(bytes)) < 0) {
       return;  // the error is kept, and `finish` reports it
     }
   }

@@ -1,80 +1,77 @@
 #include "tools/gridkit/grid/raw_layout.h"
 
-#include <array>
-#include <bit>
+#include <algorithm>
 #include <cstring>
-#include <string>
+#include <vector>
 
 #include "tools/gridkit/failure.h"
+#include "tools/gridkit/grid/sample_conversion.h"
 
 namespace gridkit {
 
 namespace {
 
-struct LayoutName {
-  RawLayout layout;
-  std::string_view name;
-};
-
-constexpr std::array<LayoutName, 4> LAYOUT_NAMES{{{RawLayout::i16le, "i16le"},
-                                                  {RawLayout::i16be, "i16be"},
-                                                  {RawLayout::u16le, "u16le"},
-                                                  {RawLayout::u16be, "u16be"}}};
-
-bool is_little_endian(RawLayout layout) {
-  return layout == RawLayout::i16le || layout == RawLayout::u16le;
-}
-
-// The samples of a layout of the other byte order than the machine's are swapped in place,
-// after a plain copy: the same step turns file order into the machine's and back.
-void match_byte_order(std::span<std::uint16_t> words, RawLayout layout) {
-  if (is_little_endian(layout) == (std::endian::native == std::endian::little)) return;
-  for (std::uint16_t& word : words) word = static_cast<std::uint16_t>((word << 8) | (word >> 8));
+std::vector<RawLayout> every_layout() {
+  std::vector<RawLayout> layouts;
+  for (const SampleTypeRow& row : sample_type_rows()) {
+    layouts.push_back({row.type, std::endian::little});
+    if (sample_bytes(row.type) > 1) layouts.push_back({row.type, std::endian::big});
+  }
+  return layouts;
 }
 
 }  // namespace
 
+std::string raw_layout_name(RawLayout layout) {
+  const std::string word(sample_type_row(layout.type).raw_word);
+  if (sample_bytes(layout.type) == 1) return word;
+  return word + (layout.order == std::endian::little ? "le" : "be");
+}
+
+std::string raw_layout_names(std::string_view separator) {
+  std::string names;
+  for (const RawLayout layout : every_layout()) {
+    names += (names.empty() ? "" : std::string(separator)) + raw_layout_name(layout);
+  }
+  return names;
+}
+
 RawLayout parse_raw_layout(std::string_view name) {
-  for (const auto& entry : LAYOUT_NAMES) {
-    if (entry.name == name) return entry.layout;
+  for (const RawLayout layout : every_layout()) {
+    if (raw_layout_name(layout) == name) return layout;
   }
-  throw Failure("'" + std::string(name) +
-                "' is not a raw layout; the layouts are i16le, i16be, u16le and u16be");
+  throw Failure("'" + std::string(name) + "' is not a raw layout; the layouts are " +
+                raw_layout_names(", "));
 }
 
-std::string_view raw_layout_name(RawLayout layout) {
-  for (const auto& entry : LAYOUT_NAMES) {
-    if (entry.layout == layout) return entry.name;
+void match_byte_order(SizedGrid& grid, std::endian order) {
+  const std::size_t width = sample_bytes(grid.type());
+  if (width == 1 || order == std::endian::native) return;
+  const std::span<std::uint8_t> bytes = grid.bytes();
+  for (std::size_t at = 0; at < bytes.size(); at += width) {
+    std::reverse(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                 bytes.begin() + static_cast<std::ptrdiff_t>(at + width));
   }
-  throw Failure("unknown raw layout");
-}
-
-SampleType sample_type_of(RawLayout layout) {
-  return layout == RawLayout::i16le || layout == RawLayout::i16be ? SampleType::int16
-                                                                  : SampleType::uint16;
 }
 
 SizedGrid decode_raw(ByteView bytes, GridSize size, RawLayout layout) {
-  SizedGrid grid(size, sample_type_of(layout));
-  const std::uint64_t expected = grid.size().cells() * 2;
+  SizedGrid grid(size, layout.type);
+  const std::uint64_t expected = grid.bytes().size();
   if (bytes.size() != expected) {
     throw FormatRefusal("has " + std::to_string(bytes.size()) + " bytes; a raw " +
                         std::to_string(size.width) + " x " + std::to_string(size.height) +
                         " grid has " + std::to_string(expected) +
                         " (give its size with --size WIDTHxHEIGHT)");
   }
-  std::memcpy(grid.words().data(), bytes.data(), bytes.size());
-  match_byte_order(grid.words(), layout);
+  std::memcpy(grid.bytes().data(), bytes.data(), bytes.size());
+  match_byte_order(grid, layout.order);
   return grid;
 }
 
 Bytes encode_raw(const SizedGrid& grid, RawLayout layout) {
-  SizedGrid stored = grid;
-  stored.convert_to(sample_type_of(layout));
-  match_byte_order(stored.words(), layout);
-  Bytes bytes(stored.words().size_bytes());
-  std::memcpy(bytes.data(), stored.words().data(), bytes.size());
-  return bytes;
+  SizedGrid stored = stored_as(grid, layout.type);
+  match_byte_order(stored, layout.order);
+  return Bytes(stored.bytes().begin(), stored.bytes().end());
 }
 
 }  // namespace gridkit

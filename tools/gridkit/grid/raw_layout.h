@@ -1,9 +1,11 @@
-// Raw grid files: samples row after row with no header, in one of four layouts: signed or
-// unsigned, little- or big-endian. gridsmooth's own files are i16le; SRTM's .hgt is i16be;
-// terrain editors' .r16 is u16le.
+// Raw grid files: samples row after row with no header, in a layout of a sample type and, for
+// samples longer than a byte, a byte order. gridsmooth's own files are i16le; SRTM's .hgt is
+// i16be; terrain editors' .r16 is u16le; 8-bit heightmaps are u8.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "tools/gridkit/bytes.h"
@@ -11,19 +13,38 @@
 
 namespace gridkit {
 
-enum class RawLayout : std::uint8_t { i16le, i16be, u16le, u16be };
+struct RawLayout {
+  SampleType type = SampleType::int16;
+  std::endian order = std::endian::little;  // of samples longer than a byte
 
-// The layout's name as --layout spells it; throws Failure naming the four for anything else.
+  bool operator==(const RawLayout&) const = default;
+
+  static const RawLayout i16le, i16be, u16le, u16be;
+};
+
+inline constexpr RawLayout RawLayout::i16le{SampleType::int16, std::endian::little};
+inline constexpr RawLayout RawLayout::i16be{SampleType::int16, std::endian::big};
+inline constexpr RawLayout RawLayout::u16le{SampleType::uint16, std::endian::little};
+inline constexpr RawLayout RawLayout::u16be{SampleType::uint16, std::endian::big};
+
+// The layout's name as --layout spells it (the type's raw word, then le or be for a type longer
+// than a byte); throws Failure naming every layout for anything else.
 RawLayout parse_raw_layout(std::string_view name);
-std::string_view raw_layout_name(RawLayout layout);
+std::string raw_layout_name(RawLayout layout);
+// "i16le|i16be|...": every layout's name, joined by `separator`.
+std::string raw_layout_names(std::string_view separator);
 
-SampleType sample_type_of(RawLayout layout);
+inline SampleType sample_type_of(RawLayout layout) { return layout.type; }
 
 // The grid of `size` in the layout; throws FormatRefusal unless `bytes` holds exactly its
 // samples.
 SizedGrid decode_raw(ByteView bytes, GridSize size, RawLayout layout);
 
-// The grid's samples in the layout; a grid of the other sample type is converted (by 32768).
+// The grid's samples in the layout; a grid of another sample type is stored as stored_as does.
 Bytes encode_raw(const SizedGrid& grid, RawLayout layout);
+
+// Reverses the bytes of every sample of `grid` when `order` is not the machine's: the same step
+// turns a file's order into the machine's and back.
+void match_byte_order(SizedGrid& grid, std::endian order);
 
 }  // namespace gridkit

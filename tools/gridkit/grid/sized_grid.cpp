@@ -1,5 +1,9 @@
 #include "tools/gridkit/grid/sized_grid.h"
 
+#include <string>
+
+#include "tools/gridkit/failure.h"
+
 namespace gridkit {
 
 namespace {
@@ -12,20 +16,45 @@ constexpr std::uint16_t SIGN_BIT = 0x8000;
 
 SizedGrid::SizedGrid(GridSize size, SampleType type)
     : size_(checked_grid_size(static_cast<std::uint64_t>(size.width),
-                              static_cast<std::uint64_t>(size.height))),
+                              static_cast<std::uint64_t>(size.height), sample_bytes(type))),
       type_(type),
-      words_(size_.cells()) {}
+      bytes_(size_.cells() * sample_bytes(type)) {}
 
-std::int32_t SizedGrid::value(std::size_t cell) const {
-  const std::uint16_t word = words_[cell];
-  return type_ == SampleType::int16 ? std::int32_t{static_cast<std::int16_t>(word)}
-                                    : std::int32_t{word};
+double SizedGrid::value(std::size_t cell) const {
+  switch (type_) {
+    case SampleType::int16: return static_cast<std::int16_t>(samples<std::uint16_t>()[cell]);
+    case SampleType::uint16: return samples<std::uint16_t>()[cell];
+    case SampleType::uint8: return bytes_[cell];
+    case SampleType::float32: return samples<float>()[cell];
+  }
+  return 0;
 }
 
-void SizedGrid::convert_to(SampleType type) {
+void SizedGrid::set_value(std::size_t cell, double value) {
+  switch (type_) {
+    case SampleType::int16:
+      samples<std::uint16_t>()[cell] = static_cast<std::uint16_t>(static_cast<std::int16_t>(value));
+      return;
+    case SampleType::uint16:
+      samples<std::uint16_t>()[cell] = static_cast<std::uint16_t>(value);
+      return;
+    case SampleType::uint8: bytes_[cell] = static_cast<std::uint8_t>(value); return;
+    case SampleType::float32: samples<float>()[cell] = static_cast<float>(value); return;
+  }
+}
+
+void SizedGrid::shift_to(SampleType type) {
   if (type == type_) return;
-  for (std::uint16_t& word : words_) word ^= SIGN_BIT;
+  if (!is_sixteen_bit_integer(type) || !is_sixteen_bit_integer(type_))
+    throw Failure("only 16-bit samples shift");
+  for (std::uint16_t& word : words()) word ^= SIGN_BIT;
   type_ = type;
+}
+
+void refuse_float_samples(const SizedGrid& grid, std::string_view command) {
+  if (sample_type_row(grid.type()).is_integer) return;
+  throw Failure(std::string(command) + " takes grids of whole numbers; this one is " +
+                std::string(sample_type_row(grid.type()).name));
 }
 
 }  // namespace gridkit

@@ -1,46 +1,69 @@
-// A grid of any size: width x height 16-bit samples in one buffer, row after row, in the
-// machine's byte order, and the type that says what they mean. This is the shape the pass
-// kernels take (their GridView is {words().data(), width(), height(), type()}).
+// A grid of any size: width x height samples of one type in one buffer of bytes, row after row,
+// each sample in the machine's byte order. This is the shape the pass kernels take (their
+// GridView is {bytes().data(), width(), height(), type()}).
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
-#include "grid/smooth_pass.h"
 #include "tools/gridkit/grid/grid_size.h"
+#include "tools/gridkit/grid/sample_types.h"
 
 namespace gridkit {
 
-using gridsmooth::SampleType;
-
 class SizedGrid {
  public:
-  // Every sample 0 (the bit pattern; 0 in either type).
+  // Every sample 0 (every byte 0, which is 0 in each type).
   SizedGrid(GridSize size, SampleType type);
 
   GridSize size() const { return size_; }
   std::int32_t width() const { return size_.width; }
   std::int32_t height() const { return size_.height; }
   SampleType type() const { return type_; }
+  std::size_t cells() const { return size_.cells(); }
 
-  // Each sample's 16 bits; a signed sample is stored as its two's complement.
-  std::span<std::uint16_t> words() { return words_; }
-  std::span<const std::uint16_t> words() const { return words_; }
+  std::span<std::uint8_t> bytes() { return bytes_; }
+  std::span<const std::uint8_t> bytes() const { return bytes_; }
+
+  // The samples as `Sample`, which must be the type's own size (std::uint16_t for int16 and
+  // uint16, whose signed samples are their two's complement).
+  template <typename Sample>
+  std::span<Sample> samples() {
+    return {reinterpret_cast<Sample*>(bytes_.data()), bytes_.size() / sizeof(Sample)};
+  }
+  template <typename Sample>
+  std::span<const Sample> samples() const {
+    return {reinterpret_cast<const Sample*>(bytes_.data()), bytes_.size() / sizeof(Sample)};
+  }
+  // The 16-bit words of an int16 or uint16 grid.
+  std::span<std::uint16_t> words() { return samples<std::uint16_t>(); }
+  std::span<const std::uint16_t> words() const { return samples<std::uint16_t>(); }
 
   // The sample at `cell` (row * width + column) as the number its type makes of it.
-  std::int32_t value(std::size_t cell) const;
+  double value(std::size_t cell) const;
+  // The sample at `cell` of a grid of whole numbers (any type but float32).
+  std::int32_t whole_value(std::size_t cell) const {
+    return static_cast<std::int32_t>(value(cell));
+  }
+  // Stores `value` at `cell`; it must be one the type holds.
+  void set_value(std::size_t cell, double value);
 
-  // Changes the type and keeps the order of the values: every sample moves by 32768, down from
-  // unsigned to signed and up from signed to unsigned (so 0 unsigned is -32768 signed).
-  void convert_to(SampleType type);
+  // Between int16 and uint16: changes the type and keeps the order of the values, every sample
+  // moving by 32768, down from unsigned to signed and up from signed to unsigned (so 0 unsigned
+  // is -32768 signed). The 16-bit formats that hold one of the two store the other so.
+  void shift_to(SampleType type);
 
   bool operator==(const SizedGrid&) const = default;
 
  private:
   GridSize size_;
   SampleType type_;
-  std::vector<std::uint16_t> words_;
+  std::vector<std::uint8_t> bytes_;
 };
+
+// Throws Failure naming `command` for a float32 grid: its values are no whole numbers.
+void refuse_float_samples(const SizedGrid& grid, std::string_view command);
 
 }  // namespace gridkit

@@ -2,7 +2,8 @@
 # times from SOURCE_DATE_EPOCH where the builder sets it, otherwise from the latest entry of
 # docs/changelog, as Debian's own builds take them (strip writes the time into the .exe's
 # header, cpack into every entry); the zip's times in UTC, whatever the builder's time zone;
-# folders 0755 whatever the builder's umask.
+# folders 0755 whatever the builder's umask; a -dbgsym package for the configurations with
+# debug info.
 find_program(GRIDSMOOTH_PARSECHANGELOG dpkg-parsechangelog)
 if(GRIDSMOOTH_PARSECHANGELOG)
   execute_process(COMMAND ${GRIDSMOOTH_PARSECHANGELOG} -l ${PROJECT_SOURCE_DIR}/docs/changelog
@@ -14,11 +15,11 @@ else()
   message(STATUS "No dpkg-parsechangelog (dpkg-dev): without SOURCE_DATE_EPOCH the packages "
                  "and the stripped .exe carry the time they are made")
 endif()
-configure_file(${CMAKE_CURRENT_LIST_DIR}/package_environment.cmake.in
-               ${PROJECT_BINARY_DIR}/package/environment.cmake @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/package_config.cmake.in
+               ${PROJECT_BINARY_DIR}/package/config.cmake @ONLY)
 # cpack reads it before it installs and packs; an install runs it before it strips.
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/package/environment.cmake)
-install(SCRIPT ${PROJECT_BINARY_DIR}/package/environment.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/package/config.cmake)
+install(SCRIPT ${PROJECT_BINARY_DIR}/package/config.cmake)
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
