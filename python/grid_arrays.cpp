@@ -51,7 +51,7 @@ gridsmooth::GridView grid_view_of(const py::array& array) {
 
 py::array array_of(const SizedGrid& grid) {
   py::array array(dtype_of(grid.type()), {grid.height(), grid.width()});
-  std::memcpy(array.mutable_data(), grid.words().data(), grid.words().size_bytes());
+  std::memcpy(array.mutable_data(), grid.bytes().data(), grid.bytes().size());
   return array;
 }
 

@@ -52,7 +52,7 @@ def _grid_array(array):
 
 
 class GridFile(NamedTuple):
-    """A grid file's contents: its samples (a 2-D int16 or uint16 array), its GeoTIFF tags and
+    """A grid file's contents: its samples (a 2-D int16, uint16, uint8 or float32 array), its GeoTIFF tags and
     its nodata.
 
     `tags` holds what places a GeoTIFF on the earth, as the file holds it (gridkit does not
@@ -61,7 +61,7 @@ class GridFile(NamedTuple):
     `geo_keys` (GeoKeyDirectory), `geo_doubles` (GeoDoubleParams), `geo_ascii`
     (GeoAsciiParams) and `nodata` (GDAL_NODATA, as text); a tag the file lacks is left out, and
     every other format has none. `nodata` is that value as a sample of the grid's type, or None
-    where the file has none or no sample can hold it (such as "nan")."""
+    where the file has none or no sample can hold it (such as "nan" for integers)."""
     samples: np.ndarray
     tags: dict
     nodata: Optional[int]
@@ -76,8 +76,8 @@ def read(path):
 
 
 def write(path, samples, tags=None, nodata=None):
-    """The samples (a 2-D int16 or uint16 array) written in the format the name's extension
-    says (.png, .pgm, .npy, .tif or .tiff; any other name raw, in the samples' own type,
-    little-endian), with a GeoTIFF's `tags` (as read gives them) and `nodata` (which replaces
+    """The samples (a 2-D int16, uint16, uint8 or float32 array) written in the format the
+    name's extension says (.png, .pgm, .npy, .tif or .tiff; any other name raw, in the
+    samples' own type, little-endian; a format that cannot hold the type refuses it), with a GeoTIFF's `tags` (as read gives them) and `nodata` (which replaces
     the tags' own). The file is replaced only once the new one is whole."""
     _gridkit.write(os.fsdecode(path), _grid_array(samples), dict(tags or {}), nodata)

@@ -5,7 +5,7 @@ import numpy as np
 import pytest
 
 import gridkit
-from conftest import DTYPES, run_gridkit, telling_grid, with_nodata
+from conftest import DTYPES, run_gridkit, same_samples, telling_grid, with_nodata
 
 NAMES = ["grid.npy", "grid.png", "grid.pgm", "grid.tif", "grid.tiff"]
 
@@ -18,6 +18,15 @@ def test_every_format_keeps_samples_and_type(tmp_path, dtype, name):
     read = gridkit.read(tmp_path / name)
     assert read.samples.dtype == grid.dtype and np.array_equal(read.samples, grid)
     assert read.tags == {} and read.nodata is None
+
+
+@pytest.mark.parametrize("dtype", [np.uint8, np.float32])
+@pytest.mark.parametrize("name", ["grid.npy", "grid.tif"])
+def test_bytes_and_floats_of_any_count_come_back_whole(tmp_path, dtype, name):
+    grid = telling_grid((3, 5), dtype)  # an odd number of cells
+    gridkit.write(tmp_path / name, grid)
+    read = gridkit.read(tmp_path / name)
+    assert same_samples(read.samples, grid)
 
 
 def test_raw_files_are_the_tools_own(tmp_path, gridkit_exe):

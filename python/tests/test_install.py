@@ -20,6 +20,13 @@ EXPECTED = str(__import__("gridkit").smooth(np.arange(-6, 6, dtype=np.int16).res
                                             "mirror").tolist())
 
 
+def tools_environment(**settings):
+    """The environment for cmake, cpack and pip: without a sanitizer build's preloaded
+    libraries, which only the module needs (and which slow every compiler run down)."""
+    environment = {name: value for name, value in os.environ.items() if name != "LD_PRELOAD"}
+    return dict(environment, **settings)
+
+
 def smoothed_by(python, path=None):
     environment = dict(os.environ, PYTHONPATH=path or "")
     done = subprocess.run([python, "-c", CHECK], capture_output=True, text=True, cwd="/",
@@ -33,7 +40,7 @@ def smoothed_by(python, path=None):
 def test_cmake_install_puts_it_where_debians_python_looks(tmp_path, prefix):
     root = tmp_path / "root"
     done = subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix, "--component",
-                           "python"], env=dict(os.environ, DESTDIR=str(root)),
+                           "python"], env=tools_environment(DESTDIR=str(root)),
                           capture_output=True, text=True)
     assert done.returncode == 0, done.stderr
     modules = list(root.glob("**/gridkit/_gridkit*.so"))
@@ -57,11 +64,11 @@ def test_a_virtual_environment_installs_it_from_the_tree_without_a_network(tmp_p
         copy(TREE / part, tree / part)
     environment = tmp_path / "env"
     subprocess.run([sys.executable, "-m", "venv", "--system-site-packages", str(environment)],
-                   check=True)
+                   check=True, env=tools_environment())
     done = subprocess.run([str(environment / "bin" / "pip"), "install", "--no-build-isolation",
                            "--no-index", str(tree / "python")], capture_output=True, text=True,
-                          env=dict(os.environ, CMAKE_BUILD_PARALLEL_LEVEL="6",
-                                   PIP_NO_CACHE_DIR="1"))
+                          env=tools_environment(CMAKE_BUILD_PARALLEL_LEVEL="6",
+                                                PIP_NO_CACHE_DIR="1"))
     assert done.returncode == 0, done.stdout + done.stderr
     where, result = smoothed_by(str(environment / "bin" / "python"))
     assert not (TREE / "python" / "build").exists()
@@ -72,7 +79,7 @@ def test_a_virtual_environment_installs_it_from_the_tree_without_a_network(tmp_p
 def test_the_debian_package_is_lintian_clean_and_imports_where_it_installs(tmp_path):
     done = subprocess.run(["cpack", "-G", "DEB", "-B", str(tmp_path), "--config",
                            os.path.join(BUILD, "CPackConfig.cmake")], capture_output=True,
-                          text=True)
+                          text=True, env=tools_environment())
     assert done.returncode == 0, done.stdout + done.stderr
     package, = tmp_path.glob("python3-gridkit_*.deb")
     fields = subprocess.run(["dpkg-deb", "--field", str(package), "Depends", "Built-Using"],
@@ -81,7 +88,7 @@ def test_the_debian_package_is_lintian_clean_and_imports_where_it_installs(tmp_p
     assert "Built-Using" not in fields
     findings = subprocess.run(["lintian", "--fail-on", "error,warning", str(package),
                                *map(str, tmp_path.glob("python3-gridkit-dbgsym_*.ddeb"))],
-                              capture_output=True, text=True)
+                              capture_output=True, text=True, env=tools_environment())
     assert findings.returncode == 0, findings.stdout
     root = tmp_path / "root"
     subprocess.run(["dpkg-deb", "-x", str(package), str(root)], check=True)
