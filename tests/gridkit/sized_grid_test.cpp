@@ -2,11 +2,20 @@
 // and the four raw layouts byte for byte.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/gridkit/random_sized_grid.h"
 #include "tools/gridkit/grid/raw_layout.h"
 #include "tools/gridkit/grid/sized_grid.h"
+
+namespace gridkit {
+
+// GoogleTest prints a parameter's bytes unless told otherwise, and a layout's padding bytes are
+// not set: its name says which it is.
+void PrintTo(const RawLayout& layout, std::ostream* out) { *out << raw_layout_name(layout); }
+
+}  // namespace gridkit
 
 namespace gridkit::testing {
 namespace {
