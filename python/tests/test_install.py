@@ -12,6 +12,8 @@ import numpy as np
 import pytest
 
 BUILD = os.environ.get("GRIDSMOOTH_BUILD")
+# The configuration under test, for a build folder that holds several.
+CONFIG = os.environ.get("GRIDSMOOTH_CONFIG", "")
 TREE = Path(__file__).resolve().parent.parent.parent
 CHECK = ("import gridkit, numpy as np; "
          "a = np.arange(-6, 6, dtype=np.int16).reshape(3, 4); "
@@ -39,8 +41,8 @@ def smoothed_by(python, path=None):
 @pytest.mark.parametrize("prefix", ["/usr/local", "/usr"])
 def test_cmake_install_puts_it_where_debians_python_looks(tmp_path, prefix):
     root = tmp_path / "root"
-    done = subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix, "--component",
-                           "python"], env=tools_environment(DESTDIR=str(root)),
+    done = subprocess.run(["cmake", "--install", BUILD, "--config", CONFIG, "--prefix", prefix,
+                           "--component", "python"], env=tools_environment(DESTDIR=str(root)),
                           capture_output=True, text=True)
     assert done.returncode == 0, done.stderr
     modules = list(root.glob("**/gridkit/_gridkit*.so"))
@@ -77,7 +79,7 @@ def test_a_virtual_environment_installs_it_from_the_tree_without_a_network(tmp_p
 
 @pytest.mark.skipif(not BUILD or not shutil.which("lintian"), reason="no build folder or lintian")
 def test_the_debian_package_is_lintian_clean_and_imports_where_it_installs(tmp_path):
-    done = subprocess.run(["cpack", "-G", "DEB", "-B", str(tmp_path), "--config",
+    done = subprocess.run(["cpack", "-G", "DEB", "-C", CONFIG, "-B", str(tmp_path), "--config",
                            os.path.join(BUILD, "CPackConfig.cmake")], capture_output=True,
                           text=True, env=tools_environment())
     assert done.returncode == 0, done.stdout + done.stderr
