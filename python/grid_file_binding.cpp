@@ -86,10 +86,10 @@ py::tuple read(const std::string& path) {
     raise_os_error(failure);
   }
   GridFile file = grid_file_of(input);
-  const auto nodata = nodata_sample(file.geo, file.grid.type());
-  return py::make_tuple(array_of(file.grid), dict_of(std::move(file.geo)),
+  const auto nodata = nodata_sample(file.geo, file.bands.type());
+  return py::make_tuple(array_of(file.bands.first()), dict_of(std::move(file.geo)),
                         !nodata ? py::object(py::none())
-                        : sample_type_row(file.grid.type()).is_integer
+                        : sample_type_row(file.bands.type()).is_integer
                             ? py::object(py::int_(static_cast<long long>(*nodata)))
                             : py::object(py::float_(*nodata)));
 }
@@ -97,12 +97,12 @@ py::tuple read(const std::string& path) {
 void write(const std::string& path, const py::array& array, const py::dict& tags,
            const py::handle& nodata) {
   const gridsmooth::GridView view = grid_view_of(array);
-  GridFile file{SizedGrid(checked_grid_size(std::uint64_t(view.width), std::uint64_t(view.height),
-                                            sample_bytes(view.type)),
-                          view.type),
-                tags_of(tags)};
+  SizedGrid grid(checked_grid_size(std::uint64_t(view.width), std::uint64_t(view.height),
+                                   sample_bytes(view.type)),
+                 view.type);
+  std::memcpy(grid.bytes().data(), view.samples, grid.bytes().size());
+  GridFile file{std::move(grid), tags_of(tags)};
   if (const auto value = nodata_value(nodata, view.type)) file.geo.nodata = number_text(*value);
-  std::memcpy(file.grid.bytes().data(), view.samples, file.grid.bytes().size());
   const GridFormat format = output_format(path, std::nullopt);
   const RawLayout layout{view.type, std::endian::little};
   const Bytes bytes = write_grid(format, file, layout);

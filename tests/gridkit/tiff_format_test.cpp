@@ -34,7 +34,7 @@ TEST_P(TiffRoundTrip, GivesBackEverySampleInItsType) {
   const auto [size, type, compression] = GetParam();
   const SizedGrid grid = random_grid(size, type);
   const GridFile back = read_tiff(write_tiff(grid, {}, compression));
-  EXPECT_EQ(back.grid, grid);
+  EXPECT_EQ(back.bands.first(), grid);
   EXPECT_EQ(back.geo, GeoTiffTags{});
 }
 
@@ -132,7 +132,8 @@ Bytes pixels_of(const SizedGrid& grid) {
 TEST(OtherWritersTiffs, TilesThatOverhangTheImageGiveJustTheImage) {
   for (const std::uint32_t side : {16u, 32u, 64u}) {
     const SizedGrid grid = random_grid({37, 21}, SampleType::int16);
-    EXPECT_EQ(read_tiff(made_tiff({.tile_side = side}, pixels_of(grid))).grid, grid) << side;
+    EXPECT_EQ(read_tiff(made_tiff({.tile_side = side}, pixels_of(grid))).bands.first(), grid)
+        << side;
   }
 }
 
@@ -145,7 +146,7 @@ TEST(OtherWritersTiffs, EveryCompressionThisLibtiffHasIsRead) {
     for (const std::uint32_t side : {0u, 16u}) {
       const TiffMaking making{
           .sample_format = SAMPLEFORMAT_UINT, .compression = compression, .tile_side = side};
-      EXPECT_EQ(read_tiff(made_tiff(making, pixels_of(grid))).grid, grid)
+      EXPECT_EQ(read_tiff(made_tiff(making, pixels_of(grid))).bands.first(), grid)
           << "compression " << compression << ", tiles " << side;
     }
   }
@@ -157,13 +158,14 @@ TEST(OtherWritersTiffs, EightBitGreyIsUint8DataWithItsValuesAndNodataAsTheyAre) 
       {.bits = 8, .sample_format = SAMPLEFORMAT_UINT, .width = 2, .height = 2, .nodata = "255"},
       pixels));
   EXPECT_EQ(read.geo.nodata, "255");
-  EXPECT_EQ(read.grid.type(), SampleType::uint8);
-  EXPECT_EQ(read.grid.bytes()[0], 0);
-  EXPECT_EQ(read.grid.value(1), 1);
-  EXPECT_EQ(read.grid.value(2), 128);
-  EXPECT_EQ(read.grid.value(3), 255);
-  EXPECT_EQ(write_tiff(read.grid, read.geo),
-            write_tiff(read_tiff(write_tiff(read.grid, read.geo)).grid, read.geo));
+  EXPECT_EQ(read.bands.first().type(), SampleType::uint8);
+  EXPECT_EQ(read.bands.first().bytes()[0], 0);
+  EXPECT_EQ(read.bands.first().value(1), 1);
+  EXPECT_EQ(read.bands.first().value(2), 128);
+  EXPECT_EQ(read.bands.first().value(3), 255);
+  EXPECT_EQ(
+      write_tiff(read.bands.first(), read.geo),
+      write_tiff(read_tiff(write_tiff(read.bands.first(), read.geo)).bands.first(), read.geo));
 }
 
 struct RefusedTiff {
@@ -288,7 +290,7 @@ TEST(TiffRefusal, OfSeveralImagesButNotOfOverviews) {
     }
     const Bytes file = memory.finish();
     if (second_kind == FILETYPE_REDUCEDIMAGE) {
-      EXPECT_EQ(read_tiff(file).grid, grid);
+      EXPECT_EQ(read_tiff(file).bands.first(), grid);
       continue;
     }
     EXPECT_NE(refusal_of(file).find("several images (pages)"), std::string::npos)
