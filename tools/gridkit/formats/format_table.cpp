@@ -28,9 +28,7 @@ Bytes write_plain_file(const GridFile& file, RawLayout) {
 }
 
 GridFile read_tiff_file(ByteView bytes, const RawShape&) { return read_tiff(bytes); }
-Bytes write_tiff_file(const GridFile& file, RawLayout) {
-  return write_tiff(file.bands.first(), file.geo);
-}
+Bytes write_tiff_file(const GridFile& file, RawLayout) { return write_tiff(file.bands, file.geo); }
 
 constexpr SampleType EVERY_TYPE[] = {SampleType::int16, SampleType::uint16, SampleType::uint8,
                                      SampleType::float32};
@@ -55,7 +53,7 @@ const FormatRow FORMAT_ROWS[] = {
     {GridFormat::npy, "npy", "NPY", NPY_EXTENSIONS, starts_like_npy, read_plain_file<read_npy>,
      write_plain_file<write_npy>, EVERY_TYPE, false, false},
     {GridFormat::tiff, "tiff", "TIFF", TIFF_EXTENSIONS, has_tiff_signature, read_tiff_file,
-     write_tiff_file, EVERY_TYPE, true, false},
+     write_tiff_file, EVERY_TYPE, true, true},
 };
 
 // The image and array formats a grid might be asked to be in.
