@@ -213,6 +213,7 @@ TEST(TiffBands, SeveralBandsComeBackInTheirOrderWithHowTheyAreSeen) {
     GeoTiffTags tags = telling_tags();
     tags.rgb = band_case.rgb;
     tags.extra_samples = band_case.extra_samples;
+    tags.metadata = {{{{"name", "UNITTYPE"}, {"sample", "1"}, {"role", "unittype"}}, "m"}};
     const GridFile back = read_tiff(write_tiff(bands, tags));
     EXPECT_EQ(back.bands, bands) << band_case.count;
     EXPECT_EQ(back.geo, tags) << band_case.count;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "grid/smooth_pass.h"
+#include "tools/gridkit/formats/gdal_metadata.h"
 
 namespace gridkit {
 
@@ -24,6 +25,7 @@ struct GeoTiffTags {
   bool rgb = false;
   // ExtraSamples: what each band past the colour ones is (0 data, 1 or 2 alpha).
   std::vector<std::uint16_t> extra_samples;
+  std::vector<MetadataItem> metadata;  // GDAL_METADATA: the raster's and each band's
 
   bool operator==(const GeoTiffTags&) const = default;
 };

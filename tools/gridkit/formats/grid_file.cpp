@@ -17,6 +17,7 @@ GridFile band_of(GridFile file, std::int32_t band) {
   // One band alone is grey data, whatever it was among the others.
   file.geo.rgb = false;
   file.geo.extra_samples.clear();
+  file.geo.metadata = items_of_band(file.geo.metadata, static_cast<std::uint32_t>(band - 1));
   return {std::move(file.bands).taken(std::size_t(band) - 1), std::move(file.geo)};
 }
 

@@ -304,6 +304,7 @@ GeoTiffTags geotiff_tags_of(TIFF* tiff, const PixelLayout& layout) {
   tags.geo_doubles = array_tag<double>(tiff, GEOTIFF_DOUBLE_PARAMS);
   tags.geo_ascii = text_tag(tiff, GEOTIFF_ASCII_PARAMS).value_or("");
   tags.nodata = text_tag(tiff, TIFFTAG_GDAL_NODATA);
+  tags.metadata = parse_gdal_metadata(text_tag(tiff, TIFFTAG_GDAL_METADATA).value_or(""));
   return tags;
 }
 

@@ -72,6 +72,7 @@ void set_geotiff_fields(TIFF* tiff, const GeoTiffTags& geo) {
   set_array_tag(tiff, GEOTIFF_DOUBLE_PARAMS, geo.geo_doubles);
   set_text_tag(tiff, GEOTIFF_ASCII_PARAMS, geo.geo_ascii);
   if (geo.nodata) set_text_tag(tiff, TIFFTAG_GDAL_NODATA, *geo.nodata);
+  set_text_tag(tiff, TIFFTAG_GDAL_METADATA, gdal_metadata_text(geo.metadata));
 }
 
 // Each strip goes through a copy of its own: libtiff's encoders may work on the buffer they
