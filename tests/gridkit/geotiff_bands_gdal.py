@@ -9,13 +9,13 @@ is in the samples' own units, before scale and offset.
 Usage: geotiff_bands_gdal.py GRIDKIT FOLDER. Exits 77 (skipped) where this Python has no GDAL
 bindings or no scipy."""
 import os
-import subprocess
 import sys
 
 try:
     import numpy as np
     from osgeo import gdal, osr
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from gdal_checks import GDAL_TYPES, ROTATED, Checks
     from scipy_reference import scipy_smoothed_float, scipy_smoothed_with_nodata
 except ImportError:
     print("skipped: this Python (%s) has no osgeo.gdal or scipy; install python3-gdal and "
@@ -24,29 +24,8 @@ except ImportError:
 
 gdal.UseExceptions()
 GRIDKIT, FOLDER = sys.argv[1], sys.argv[2]
-os.makedirs(FOLDER, exist_ok=True)
-failures = []
-
-GDAL_TYPES = {np.int16: gdal.GDT_Int16, np.uint16: gdal.GDT_UInt16, np.uint8: gdal.GDT_Byte,
-              np.float32: gdal.GDT_Float32}
-ROTATED = (500000.0, 30.0, 4.0, 4600000.0, 5.0, -30.0)
-
-
-def path(name):
-    return os.path.join(FOLDER, name)
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-
-
-def gridkit(*arguments):
-    run = subprocess.run([GRIDKIT, *arguments], capture_output=True, text=True, timeout=60,
-                         cwd=FOLDER)
-    check(run.returncode == 0, "gridkit %s: exit %d: %s" % (arguments, run.returncode,
-                                                            run.stderr))
-    return run.returncode == 0
+checks = Checks(GRIDKIT, FOLDER)
+path, check, gridkit = checks.path, checks.check, checks.gridkit
 
 
 def samples(shape, dtype, seed, nodata):
@@ -196,6 +175,4 @@ if gridkit("smooth", "--nodata", "1.5", "scaled.tif", "scaled_smoothed.tif"):
     check(written.GetRasterBand(1).GetNoDataValue() == 1.5,
           "--nodata 1.5 of a scaled float grid: the output's nodata differs")
 
-for failure in failures:
-    print("FAIL:", failure)
-sys.exit(1 if failures else 0)
+checks.finish()
