@@ -28,7 +28,10 @@ Bytes write_plain_file(const GridFile& file, RawLayout) {
 }
 
 GridFile read_tiff_file(ByteView bytes, const RawShape&) { return read_tiff(bytes); }
-Bytes write_tiff_file(const GridFile& file, RawLayout) { return write_tiff(file.grid, file.geo); }
+Bytes write_tiff_file(const GridFile& file, RawLayout) {
+  return write_tiff(file.grid, file.geo, file.tiff_layout.value_or(TiffLayout{}),
+                    nodata_of(file, std::nullopt));
+}
 
 constexpr SampleType EVERY_TYPE[] = {SampleType::int16, SampleType::uint16, SampleType::uint8,
                                      SampleType::float32};

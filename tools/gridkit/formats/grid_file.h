@@ -5,14 +5,20 @@
 #include <optional>
 
 #include "tools/gridkit/formats/geotiff_tags.h"
+#include "tools/gridkit/formats/tiff_layout.h"
 #include "tools/gridkit/grid/raw_layout.h"
 #include "tools/gridkit/grid/sized_grid.h"
 
 namespace gridkit {
 
 struct GridFile {
+  GridFile(SizedGrid grid, GeoTiffTags geo = {}, std::optional<TiffLayout> tiff_layout = {})
+      : grid(std::move(grid)), geo(std::move(geo)), tiff_layout(tiff_layout) {}
+
   SizedGrid grid;
   GeoTiffTags geo;
+  // A TIFF's tiling and compression: the input's as read, which a TIFF written keeps.
+  std::optional<TiffLayout> tiff_layout;
 };
 
 // The value that marks a cell without data: the one given on the command line, else the

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/gridkit/formats/tiff_fields.h"
 #include "tools/gridkit/formats/tiff_format.h"
 #include "tools/gridkit/formats/tiff_memory.h"
 #include "tools/gridkit/sentence.h"
@@ -292,7 +293,8 @@ GridFile read_tiff(ByteView bytes) {
   const SampleType type = check_grid_pixels(layout);
   check_readable(memory.tiff());
   check_one_page(memory.tiff());
-  return {read_grid_pixels(memory, type, bytes.size()), geotiff_tags_of(memory.tiff())};
+  return {read_grid_pixels(memory, type, bytes.size()), geotiff_tags_of(memory.tiff()),
+          layout_of_tiff(memory.tiff())};
 }
 
 }  // namespace gridkit
