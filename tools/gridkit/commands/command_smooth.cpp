@@ -19,7 +19,7 @@ void smooth_grid_file(const SmoothOptions& options, Progress progress,
     return smoothed(std::move(file.grid), options.passes, how, options.threads, progress);
   });
   record_nodata(file, options.nodata);
-  save_grid(options.output, format, file, options.formats.layout_of_output(), together);
+  save_grid(options.output, format, std::move(file), options.formats, together);
 }
 
 int run_command(const SmoothOptions& options) {
