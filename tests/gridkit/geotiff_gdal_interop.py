@@ -14,7 +14,7 @@ try:
     import numpy as np
     from osgeo import gdal, osr
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    from gdal_checks import GDAL_TYPES, Checks
+    from gdal_checks import GDAL_TYPES, NORTH_UP, ROTATED, Checks
     from scipy_reference import scipy_smoothed, scipy_smoothed_float, scipy_smoothed_with_nodata
 except ImportError:
     print("skipped: this Python (%s) has no osgeo.gdal or scipy; install python3-gdal and "
@@ -25,9 +25,6 @@ gdal.UseExceptions()
 ROUNDTRIP, GRIDKIT, FOLDER = sys.argv[1], sys.argv[2], sys.argv[3]
 checks = Checks(GRIDKIT, FOLDER)
 path, check, gridkit = checks.path, checks.check, checks.gridkit
-
-NORTH_UP = (500000.0, 30.0, 0.0, 4600000.0, 0.0, -30.0)
-ROTATED = (500000.0, 30.0, 4.0, 4600000.0, 5.0, -30.0)
 
 
 def roundtrip(*arguments):

@@ -13,7 +13,7 @@ try:
     import numpy as np
     from osgeo import gdal, osr
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    from gdal_checks import GDAL_TYPES, Checks
+    from gdal_checks import GDAL_TYPES, NORTH_UP, Checks
 except ImportError:
     print("skipped: this Python (%s) has no osgeo.gdal; install python3-gdal" % sys.executable)
     sys.exit(77)
@@ -29,7 +29,7 @@ spec.loader.exec_module(cog_validation)
 gdal.UseExceptions()
 checks = Checks(sys.argv[1], sys.argv[2])
 path, check, gridkit = checks.path, checks.check, checks.gridkit
-GEOTRANSFORM = (500000.0, 30.0, 0.0, 4600000.0, 0.0, -30.0)
+GEOTRANSFORM = NORTH_UP
 
 
 def samples(shape, dtype, nodata):

@@ -1,15 +1,14 @@
 #include "tools/gridkit/formats/grid_rows.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace gridkit {
 
 GridFile read_all_rows(RowSource& source) {
-  GridFile file{SizedGrid(source.header().size, source.header().type), source.header().geo};
-  const SizedGrid rows = source.next_rows(source.header().size.height);
-  std::copy(rows.bytes().begin(), rows.bytes().end(), file.grid.bytes().begin());
+  GeoTiffTags geo = source.header().geo;
+  SizedGrid rows = source.next_rows(source.header().size.height);
   source.finish();
-  return file;
+  return GridFile{GridBands(std::move(rows)), std::move(geo)};
 }
 
 }  // namespace gridkit

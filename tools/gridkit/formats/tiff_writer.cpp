@@ -10,23 +10,31 @@ namespace gridkit {
 
 namespace {
 
-void write_image(TIFF* tiff, const SizedGrid& grid, const TiffLayout& layout) {
-  TiffBlockWriter(tiff, grid.size(), grid.type(), layout).write_rows(grid);
+void set_fields(TIFF* tiff, const GridBands& bands, const GeoTiffTags& geo,
+                const TiffLayout& layout, bool overview) {
+  set_image_fields(tiff, bands.size(), bands.type(), layout, overview);
+  set_band_fields(tiff, bands.count(), geo);
+}
+
+void write_image(TIFF* tiff, const GridBands& bands, const TiffLayout& layout) {
+  TiffBlockWriter writer(tiff, bands.size(), bands.type(), layout, bands.count());
+  for (const SizedGrid& band : bands) writer.write_rows(band);
 }
 
 // A Cloud Optimized GeoTIFF: every image's directory first, the grid's then its overviews', with
 // their tables of blocks left to fill; then the blocks, the smallest overview's first and the
 // grid's last, so that a reader over a network gets the whole structure in its first request
 // and a coarse picture before the fine one.
-void write_cog(TiffMemory& memory, const SizedGrid& grid, const GeoTiffTags& geo,
+void write_cog(TIFF* tiff, const GridBands& bands, const GeoTiffTags& geo,
                const TiffLayout& layout, std::optional<double> nodata) {
-  std::vector<SizedGrid> levels{grid};
-  while (levels.size() < cog_levels(grid.size(), layout.tile).size()) {
-    levels.push_back(halved(levels.back(), nodata));
+  std::vector<GridBands> levels{bands};
+  while (levels.size() < cog_levels(bands.size(), layout.tile).size()) {
+    GridBands half = levels.back();
+    half.change_each([&](SizedGrid band) { return halved(band, nodata); });
+    levels.push_back(std::move(half));
   }
-  TIFF* tiff = memory.tiff();
   for (std::size_t level = 0; level < levels.size(); ++level) {
-    set_image_fields(tiff, levels[level].size(), grid.type(), layout, level > 0);
+    set_fields(tiff, levels[level], geo, layout, level > 0);
     if (level == 0) set_geotiff_fields(tiff, geo);
     if (level > 0 && geo.nodata) TIFFSetField(tiff, TIFFTAG_GDAL_NODATA, geo.nodata->c_str());
     TIFFDeferStrileArrayWriting(tiff);
@@ -42,16 +50,17 @@ void write_cog(TiffMemory& memory, const SizedGrid& grid, const GeoTiffTags& geo
 
 }  // namespace
 
-Bytes write_tiff(const SizedGrid& grid, const GeoTiffTags& geo, const TiffLayout& layout,
+Bytes write_tiff(const GridBands& bands, const GeoTiffTags& geo, const TiffLayout& layout,
                  std::optional<double> nodata) {
-  TiffMemory memory =
-      TiffMemory::writing(layout.bigtiff || needs_bigtiff(layout, grid.size(), grid.type(), 1));
+  const auto count = static_cast<std::int32_t>(bands.count());
+  TiffMemory memory = TiffMemory::writing(
+      layout.bigtiff || needs_bigtiff(layout, bands.size(), bands.type(), count));
   if (layout.organisation == TiffOrganisation::cog) {
-    write_cog(memory, grid, geo, layout, nodata);
+    write_cog(memory.tiff(), bands, geo, layout, nodata);
   } else {
-    set_image_fields(memory.tiff(), grid.size(), grid.type(), layout);
+    set_fields(memory.tiff(), bands, geo, layout, false);
     set_geotiff_fields(memory.tiff(), geo);
-    write_image(memory.tiff(), grid, layout);
+    write_image(memory.tiff(), bands, layout);
   }
   return memory.finish();
 }
