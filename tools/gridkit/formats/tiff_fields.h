@@ -8,8 +8,8 @@
 
 namespace gridkit {
 
-// An image's own tags but its bands': size, samples, strips or tiles, codec and predictor. `overview`: a
-// reduced image of the one before it, as a cog's overviews are.
+// An image's own tags but its bands': size, samples, strips or tiles, codec and predictor.
+// `overview`: a reduced image of the one before it, as a cog's overviews are.
 void set_image_fields(TIFF* tiff, GridSize size, SampleType type, const TiffLayout& layout,
                       bool overview = false);
 
