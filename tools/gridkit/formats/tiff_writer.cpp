@@ -25,8 +25,8 @@ void write_image(TIFF* tiff, const GridBands& bands, const TiffLayout& layout) {
 // their tables of blocks left to fill; then the blocks, the smallest overview's first and the
 // grid's last, so that a reader over a network gets the whole structure in its first request
 // and a coarse picture before the fine one.
-void write_cog(TIFF* tiff, const GridBands& bands, const GeoTiffTags& geo,
-               const TiffLayout& layout, std::optional<double> nodata) {
+void write_cog(TIFF* tiff, const GridBands& bands, const GeoTiffTags& geo, const TiffLayout& layout,
+               std::optional<double> nodata) {
   std::vector<GridBands> levels{bands};
   while (levels.size() < cog_levels(bands.size(), layout.tile).size()) {
     GridBands half = levels.back();
@@ -53,8 +53,8 @@ void write_cog(TIFF* tiff, const GridBands& bands, const GeoTiffTags& geo,
 Bytes write_tiff(const GridBands& bands, const GeoTiffTags& geo, const TiffLayout& layout,
                  std::optional<double> nodata) {
   const auto count = static_cast<std::int32_t>(bands.count());
-  TiffMemory memory = TiffMemory::writing(
-      layout.bigtiff || needs_bigtiff(layout, bands.size(), bands.type(), count));
+  TiffMemory memory = TiffMemory::writing(layout.bigtiff ||
+                                          needs_bigtiff(layout, bands.size(), bands.type(), count));
   if (layout.organisation == TiffOrganisation::cog) {
     write_cog(memory.tiff(), bands, geo, layout, nodata);
   } else {
