@@ -1,5 +1,5 @@
-"""What the scripts that hold gridkit to GDAL share: their files in one folder, failures gathered
-rather than the first one ending the run, gridkit run in that folder, GDAL's sample types."""
+"""What the scripts that hold gridkit to GDAL share: the sample types in GDAL's words, a folder
+for their files, the failures seen, and gridkit run in that folder."""
 import os
 import subprocess
 import sys
@@ -15,7 +15,7 @@ ROTATED = (500000.0, 30.0, 4.0, 4600000.0, 5.0, -30.0)
 
 class Checks:
     def __init__(self, gridkit, folder):
-        self.gridkit_program, self.folder, self.failures = gridkit, folder, []
+        self.gridkit_exe, self.folder, self.failures = gridkit, folder, []
         os.makedirs(folder, exist_ok=True)
 
     def path(self, name):
@@ -26,8 +26,7 @@ class Checks:
             self.failures.append(what)
 
     def gridkit(self, *arguments):
-        """Runs gridkit, a failure if it does not exit 0; says whether it did."""
-        run = subprocess.run([self.gridkit_program, *arguments], capture_output=True, text=True,
+        run = subprocess.run([self.gridkit_exe, *arguments], capture_output=True, text=True,
                              timeout=60, cwd=self.folder)
         self.check(run.returncode == 0, "gridkit %s: exit %d: %s" % (arguments, run.returncode,
                                                                      run.stderr))

@@ -13,7 +13,7 @@ try:
     import numpy as np
     from osgeo import gdal, osr
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    from gdal_checks import GDAL_TYPES, Checks
+    from gdal_checks import GDAL_TYPES, NORTH_UP, Checks
 except ImportError:
     print("skipped: this Python (%s) has no osgeo.gdal; install python3-gdal" % sys.executable)
     sys.exit(77)
@@ -29,7 +29,9 @@ spec.loader.exec_module(cog_validation)
 gdal.UseExceptions()
 checks = Checks(sys.argv[1], sys.argv[2])
 path, check, gridkit = checks.path, checks.check, checks.gridkit
-GEOTRANSFORM = (500000.0, 30.0, 0.0, 4600000.0, 0.0, -30.0)
+GEOTRANSFORM = NORTH_UP
+UTM_33N = osr.SpatialReference()
+UTM_33N.SetFromUserInput("EPSG:32633")
 
 
 def samples(shape, dtype, nodata):
@@ -49,9 +51,7 @@ def write_with_gdal(name, array, options, nodata):
     dataset = gdal.GetDriverByName("GTiff").Create(
         path(name), width, height, 1, GDAL_TYPES[array.dtype.type], options=options)
     dataset.SetGeoTransform(GEOTRANSFORM)
-    reference = osr.SpatialReference()
-    reference.SetFromUserInput("EPSG:32633")
-    dataset.SetProjection(reference.ExportToWkt())
+    dataset.SetProjection(UTM_33N.ExportToWkt())
     if nodata is not None:
         dataset.GetRasterBand(1).SetNoDataValue(nodata)
     dataset.GetRasterBand(1).WriteArray(array)
@@ -193,5 +193,36 @@ for number, (driver, options, blocks, codec, bigtiff) in enumerate(KEPT):
                number):
         check_layout("strips_%d.tif" % number, dem, -32768, strips_of("strips_%d.tif" % number),
                      None, None, bigtiff)
+
+# Several bands: each laid out alike in a plane of its own, a cog's overviews of every band;
+# a band taken alone keeps its file's layout.
+planes = np.stack([samples((300, 170), np.uint16, None) for _ in range(3)])
+dataset = gdal.GetDriverByName("GTiff").Create(
+    path("bands.tif"), 170, 300, 3, gdal.GDT_UInt16,
+    options=["TILED=YES", "BLOCKXSIZE=64", "BLOCKYSIZE=64", "COMPRESS=LZW"])
+dataset.SetGeoTransform(GEOTRANSFORM)
+dataset.SetProjection(UTM_33N.ExportToWkt())
+dataset.WriteArray(planes)
+dataset = None
+for options, blocks, cog in ((["--passes", "0"], [64, 64], False),
+                             (["--passes", "0", "--tiff", "cog", "--tile", "32x32"], [32, 32],
+                              True)):
+    written = "bands_%s.tif" % ("cog" if cog else "kept")
+    if gridkit("smooth", *options, "bands.tif", written):
+        dataset = gdal.Open(path(written))
+        check(same(dataset.ReadAsArray(), planes), written + ": bands differ")
+        for number in range(1, 4):
+            band = dataset.GetRasterBand(number)
+            check(band.GetBlockSize() == blocks, written + ": band %d untiled" % number)
+            if cog:
+                check(same(band.GetOverview(0).ReadAsArray(), halved(planes[number - 1], None)),
+                      written + ": overview of band %d differs" % number)
+        check(dataset.GetMetadata("IMAGE_STRUCTURE").get("COMPRESSION") == "LZW",
+              written + ": not LZW")
+        if cog:
+            check(not cog_validation.validate(path(written))[1], written + ": not a valid cog")
+        dataset = None
+if gridkit("convert", "--band", "2", "bands.tif", "band_2.tif"):
+    check_layout("band_2.tif", planes[1], None, (64, 64), "LZW", "2", False)
 
 checks.finish()

@@ -6,7 +6,7 @@
 namespace gridkit {
 
 TiffBlockWriter::TiffBlockWriter(TIFF* tiff, GridSize size, SampleType type,
-                                 const TiffLayout& layout, std::uint16_t plane)
+                                 const TiffLayout& layout, std::size_t planes)
     : tiff_(tiff),
       size_(size),
       row_bytes_(std::size_t(size.width) * sample_bytes(type)),
@@ -14,17 +14,20 @@ TiffBlockWriter::TiffBlockWriter(TIFF* tiff, GridSize size, SampleType type,
       tile_(layout.tile),
       block_rows_(tiled_ ? layout.tile.height : rows_per_strip(size, sample_bytes(type))),
       held_(std::size_t(block_rows_) * row_bytes_),
-      next_block_(tiled_ ? TIFFComputeTile(tiff, 0, 0, 0, plane)
-                         : TIFFComputeStrip(tiff, 0, plane)) {}
+      planes_(planes) {}
 
 void TiffBlockWriter::write_rows(const SizedGrid& rows) {
   const ByteView bytes = rows.bytes();
-  for (std::int32_t row = 0; row < rows.height() && next_row_ < size_.height; ++row) {
+  for (std::int32_t row = 0; row < rows.height() && !done(); ++row) {
     std::copy_n(bytes.begin() + std::ptrdiff_t(row * row_bytes_), row_bytes_,
                 held_.begin() + std::ptrdiff_t(std::size_t(held_rows_) * row_bytes_));
     ++held_rows_;
     ++next_row_;
     if (held_rows_ == block_rows_ || next_row_ == size_.height) write_block();
+    if (next_row_ == size_.height) {
+      next_row_ = 0;
+      ++plane_;
+    }
   }
 }
 

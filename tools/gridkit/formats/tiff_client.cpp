@@ -116,9 +116,10 @@ int keep_first_error(TIFF*, void* user_data, const char* module, const char* for
 
 int drop_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-// libtiff knows the GeoTIFF tags and GDAL's nodata tag by number only; told their types, it
-// reads and writes them as any other. (libgeotiff would tell it the same, but it links PROJ and
-// through it some forty libraries that every run of gridkit would load: 12 ms of each start.)
+// libtiff knows the GeoTIFF tags and GDAL's nodata and metadata tags by number only; told their
+// types, it reads and writes them as any other. (libgeotiff would tell it the same, but it links
+// PROJ and through it some forty libraries that every run of gridkit would load: 12 ms of each
+// start.)
 TIFFExtendProc next_extender = nullptr;
 
 void add_geotiff_tags(TIFF* tiff) {

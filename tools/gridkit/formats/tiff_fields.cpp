@@ -58,10 +58,7 @@ void set_image_fields(TIFF* tiff, GridSize size, SampleType type, const TiffLayo
   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(size.height));
   const SampleTypeRow& row = sample_type_row(type);
   TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, row.tiff_bits);
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
   TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, row.tiff_format);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   if (layout.organisation == TiffOrganisation::strips) {
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rows_per_strip(size, sample_bytes(type)));
   } else {
@@ -69,6 +66,19 @@ void set_image_fields(TIFF* tiff, GridSize size, SampleType type, const TiffLayo
     TIFFSetField(tiff, TIFFTAG_TILELENGTH, static_cast<std::uint32_t>(layout.tile.height));
   }
   set_compression_fields(tiff, layout, type);
+}
+
+void set_band_fields(TIFF* tiff, std::size_t count, const GeoTiffTags& geo) {
+  const bool rgb = geo.rgb && count >= 3;
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, static_cast<std::uint16_t>(count));
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, rgb ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG,
+               count == 1 ? PLANARCONFIG_CONTIG : PLANARCONFIG_SEPARATE);
+  const std::size_t extras = count - (rgb ? 3 : 1);
+  if (extras == 0) return;
+  std::vector<std::uint16_t> kinds = geo.extra_samples;
+  if (kinds.size() != extras) kinds.assign(extras, EXTRASAMPLE_UNSPECIFIED);
+  TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, static_cast<std::uint16_t>(extras), kinds.data());
 }
 
 void set_geotiff_fields(TIFF* tiff, const GeoTiffTags& geo) {

@@ -8,10 +8,14 @@
 
 namespace gridkit {
 
-// An image's own tags: size, samples, strips or tiles, codec and predictor. `overview`: a
-// reduced image of the one before it, as a cog's overviews are.
+// An image's own tags but its bands': size, samples, strips or tiles, codec and predictor.
+// `overview`: a reduced image of the one before it, as a cog's overviews are.
 void set_image_fields(TIFF* tiff, GridSize size, SampleType type, const TiffLayout& layout,
                       bool overview = false);
+
+// Bands in planes of their own, each as one band alone would be stored; red, green and blue
+// stay so when there are three of them, and every other band says what it is.
+void set_band_fields(TIFF* tiff, std::size_t count, const GeoTiffTags& geo);
 
 // The tags as given; empty ones are left out.
 void set_geotiff_fields(TIFF* tiff, const GeoTiffTags& geo);

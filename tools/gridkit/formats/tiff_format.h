@@ -18,10 +18,10 @@ bool has_tiff_signature(ByteView bytes);
 // a grid, or when libtiff cannot decode it.
 GridFile read_tiff(ByteView bytes);
 
-// The grid in its own sample type, laid out and compressed as `layout` says (deflate strips by
-// default, which GDAL and every TIFF reader of today decode), several bands each in a plane of
-// its own, BigTIFF where it asks or where the file may pass 4 GiB. The tags are written as
-// given; empty ones are left out. `nodata`: the cells a cog's overviews leave out of their means.
+// The grid in its own sample type, several bands in separate planes, laid out and compressed as
+// `layout` says (deflate strips by default, which GDAL and every TIFF reader of today decode),
+// BigTIFF where it asks or where the file may pass 4 GiB. The tags are written as given; empty ones
+// are left out. `nodata`: the cells a cog's overviews leave out of their means.
 Bytes write_tiff(const GridBands& bands, const GeoTiffTags& geo = {}, const TiffLayout& layout = {},
                  std::optional<double> nodata = std::nullopt);
 
