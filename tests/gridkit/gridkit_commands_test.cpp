@@ -57,7 +57,7 @@ TEST_F(GridkitSmooth, ReadsAndWritesAnyFormatAndMayReplaceItsInput) {
   ASSERT_EQ(gridsmooth("in.dat", "once.dat").exit_code, 0);
   ASSERT_EQ(gridkit({"smooth", "in.png", "in.png"}).exit_code, 0);
   ASSERT_EQ(gridkit({"convert", "in.png", "back.npy"}).exit_code, 0);
-  EXPECT_EQ(tool_raw(read_npy(read("back.npy"))), read("once.dat"));
+  EXPECT_EQ(tool_raw(read_npy(read("back.npy")).first()), read("once.dat"));
 }
 
 // A long run says how far it is on a terminal; a log or a pipe gets nothing.
@@ -719,7 +719,7 @@ TEST_F(GridkitMake, WritesTheKindInTheFormatOfTheName) {
   EXPECT_EQ(read("ten.dat"), tool_raw(constant_grid(TOOL_SIZE, 10)));
   ASSERT_EQ(gridkit({"make", "--format", "npy", "terrain", "--seed", "4", "t.dat"}).exit_code, 0);
   ASSERT_EQ(gridkit({"make", "terrain", "--seed", "4", "t.pgm"}).exit_code, 0);
-  EXPECT_EQ(tool_raw(read_npy(read("t.dat"))), tool_raw(read_pgm(read("t.pgm"))));
+  EXPECT_EQ(tool_raw(read_npy(read("t.dat")).first()), tool_raw(read_pgm(read("t.pgm"))));
 }
 
 class GridkitSampleTypes : public GridkitFolder {};
@@ -796,8 +796,8 @@ TEST_F(GridkitSampleTypes, ConvertToATypeKeepsEveryValueOrRefusesTheCellsThatDoN
       continue;
     }
     ASSERT_EQ(run.exit_code, 0) << run.errors;
-    const SizedGrid input = read_npy(read(each.input));
-    const SizedGrid output = read_npy(read("out.npy"));
+    const SizedGrid input = read_npy(read(each.input)).first();
+    const SizedGrid output = read_npy(read("out.npy")).first();
     EXPECT_EQ(sample_type_row(output.type()).name, each.type);
     for (std::size_t cell = 0; cell < input.cells(); ++cell) {
       ASSERT_EQ(output.value(cell), input.value(cell)) << cell;
