@@ -255,6 +255,9 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
        "gridkit: --to: 'jpeg' is not one of raw, png, pgm, npy, tiff"},
       {{"convert", "g.dat", "o.dat", "--to", "2"}, "gridkit: --to: '2' is not one of raw, png"},
       {{"smooth", "g.dat", "o.dat", "--passes", "-1"}, "gridkit: --passes: '-1' " + any_count},
+      {{"smooth", "g.dat", "o.dat", "--band", "2"}, "gridkit: g.dat: has one band: no band 2"},
+      {{"stats", "--band", "0", "g.dat"},
+       "gridkit: --band: '0' is not a decimal number from 1 to 65535"},
       {{"smooth", "g.dat", "o.dat", "--passes", "18446744073709551616"},
        "gridkit: --passes: '18446744073709551616' " + any_count},
       {{"preview", "o.png", "g.dat", "--scale", "0.3"},
@@ -737,7 +740,8 @@ TEST_F(GridkitSampleTypes, EightBitFilesAreTheirValuesSmoothedAndWrittenBackAsEi
     EXPECT_TRUE(contains(described.output, "minimum 74, maximum 255,")) << described.output;
     const ProgramRun smoothed = gridkit(smooth);
     ASSERT_EQ(smoothed.exit_code, 0) << smoothed.errors;
-    const SizedGrid result = read_grid(format, read("out_" + name), {grid.size(), u8}).grid;
+    const SizedGrid result =
+        read_grid(format, read("out_" + name), {grid.size(), u8}).bands.first();
     EXPECT_EQ(result.type(), SampleType::uint8);
     if (!first_result) first_result = result;
     EXPECT_EQ(result, *first_result);

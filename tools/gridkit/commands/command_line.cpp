@@ -51,6 +51,7 @@ struct FormatTexts {
   OptionText size;           // --size
   OptionText layout;         // --layout
   OptionText output_layout;  // --to-layout
+  OptionText band;           // --band
 };
 
 constexpr std::string_view DEFAULT_SIZE = "1024x1024";
@@ -72,7 +73,15 @@ std::string raw_output_names() {
   return extension_list(format_row(GridFormat::raw), ", ") + " or without an extension";
 }
 
+// A TIFF counts its samples per pixel in 16 bits.
+constexpr std::int32_t MOST_BANDS = 65535;
+
 void add_format_options(CLI::App& command, FormatTexts& formats, bool reads_and_writes) {
+  add_text(command, "--band", formats.band,
+           "Take band N alone of every grid file read (from 1, as GDAL counts); without it "
+           "every band is read, and a command that shows or compares one grid refuses a file "
+           "of several")
+      ->type_name("N");
   add_text(command, "--format", formats.every,
            "Format of every grid file, whatever its name and bytes (by default a " +
                read_extension_list() +
@@ -121,10 +130,15 @@ RawShape raw_shape(const FormatTexts& formats) {
 
 FormatChoice format_choice(const FormatTexts& formats) {
   return {
-      format_of("--format", formats.every), format_of("--from", formats.input),
-      format_of("--to", formats.output), raw_shape(formats),
+      format_of("--format", formats.every),
+      format_of("--from", formats.input),
+      format_of("--to", formats.output),
+      raw_shape(formats),
       formats.output_layout.given()
           ? std::optional(parsed_option("--to-layout", formats.output_layout, "", parse_raw_layout))
+          : std::nullopt,
+      formats.band.given()
+          ? std::optional(decimal_value<std::int32_t>("--band", formats.band.text, 1, MOST_BANDS))
           : std::nullopt};
 }
 
@@ -241,7 +255,8 @@ FormatTexts given_after_or_before(const FormatTexts& after, const FormatTexts& b
   };
   return {either(after.every, before.every),   either(after.input, before.input),
           either(after.output, before.output), either(after.size, before.size),
-          either(after.layout, before.layout), either(after.output_layout, before.output_layout)};
+          either(after.layout, before.layout), either(after.output_layout, before.output_layout),
+          either(after.band, before.band)};
 }
 
 MakeOptions make_options(const MakeLine& line, const KindLine& chosen) {

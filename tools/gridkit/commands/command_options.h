@@ -20,6 +20,7 @@ struct FormatChoice {
   std::optional<GridFormat> output;        // --to
   RawShape raw;                            // --size and --layout: of every raw file
   std::optional<RawLayout> output_layout;  // --to-layout
+  std::optional<std::int32_t> band;        // --band: the one band (from 1) of every grid read
 
   std::optional<GridFormat> of_input() const { return input ? input : every; }
   std::optional<GridFormat> of_output() const { return output ? output : every; }

@@ -85,8 +85,9 @@ int run_command(const StatsOptions& options) {
   bool failed = false;
   for (const std::string& input : options.inputs) {
     try {
-      const GridFile file = load_grid(input, options.formats.of_input(), options.formats.raw);
-      all.push_back({&input, grid_stats(file.grid, options.bins,
+      const GridFile file = load_one_band(input, options.formats.of_input(), options.formats.raw,
+                                          options.formats.band);
+      all.push_back({&input, grid_stats(file.bands.first(), options.bins,
                                         chosen_nodata(file, options.nodata, input))});
     } catch (const Failure& failure) {
       failed = true;

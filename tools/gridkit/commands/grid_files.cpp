@@ -29,13 +29,26 @@ std::string_view extension_of(std::string_view path) {
   return name.substr(dot + 1);
 }
 
-GridFile load_grid(const std::string& path, std::optional<GridFormat> named, const RawShape& raw) {
+GridFile load_grid(const std::string& path, std::optional<GridFormat> named, const RawShape& raw,
+                   std::optional<std::int32_t> band) {
   return on_file(shown_name(path, STANDARD_INPUT), "cannot read", [&] {
     const InputFile input = read_input(path);
     return named_in_refusal(input.shown, [&] {
-      return read_grid_file(extension_of(input.name), input.bytes, named, raw);
+      GridFile file = read_grid_file(extension_of(input.name), input.bytes, named, raw);
+      if (band) return band_of(std::move(file), *band);
+      return file;
     });
   });
+}
+
+GridFile load_one_band(const std::string& path, std::optional<GridFormat> named,
+                       const RawShape& raw, std::optional<std::int32_t> band) {
+  GridFile file = load_grid(path, named, raw, band);
+  if (file.bands.count() > 1) {
+    throw Failure(shown_name(path, STANDARD_INPUT) + ": has " + std::to_string(file.bands.count()) +
+                  " bands; take one with --band N");
+  }
+  return file;
 }
 
 void save_grid(const std::string& path, GridFormat format, const GridFile& file,
@@ -53,8 +66,8 @@ void save_picture(const std::string& path, const PngImage& picture) {
 
 std::optional<double> chosen_nodata(const GridFile& file, std::optional<double> given,
                                     const std::string& path) {
-  if (given && !holds_nodata(file.grid.type(), *given)) {
-    const SampleTypeRow& type = sample_type_row(file.grid.type());
+  if (given && !holds_nodata(file.bands.type(), *given)) {
+    const SampleTypeRow& type = sample_type_row(file.bands.type());
     throw Failure(shown_name(path, STANDARD_INPUT) + ": cannot take --nodata " +
                   number_text(*given) + ": its samples run from " + number_text(type.lowest) +
                   " to " + number_text(type.highest));

@@ -21,6 +21,7 @@ struct FormatRow {
   Bytes (*write)(const GridFile& file, RawLayout raw_layout);
   std::span<const SampleType> holds;  // the sample types its files store as they are
   bool keeps_georeferencing;
+  bool holds_bands;  // several bands in one file; the others hold one
 };
 
 // Formats named so that gridkit can say what a file is, though it neither reads nor writes them.

@@ -1,19 +1,24 @@
-// A grid as a file holds it: its samples, and, from a GeoTIFF, where they lie on the earth and
-// which value marks a cell without data. The tags travel with the grid to the file written.
+// A grid as a file holds it: its bands of samples, and, from a GeoTIFF, where they lie on the
+// earth and which value marks a cell without data. The tags travel with the grid to the file
+// written.
 #pragma once
 
 #include <optional>
 
 #include "tools/gridkit/formats/geotiff_tags.h"
+#include "tools/gridkit/grid/grid_bands.h"
 #include "tools/gridkit/grid/raw_layout.h"
-#include "tools/gridkit/grid/sized_grid.h"
 
 namespace gridkit {
 
 struct GridFile {
-  SizedGrid grid;
+  GridBands bands;
   GeoTiffTags geo;
 };
+
+// The file with its band `band` (from 1, as GDAL counts) alone; throws FormatRefusal when it has
+// no such band.
+GridFile band_of(GridFile file, std::int32_t band);
 
 // The value that marks a cell without data: the one given on the command line, else the
 // GeoTIFF's GDAL_NODATA when the grid's samples can hold it, else NaN for a float grid (GDAL's
