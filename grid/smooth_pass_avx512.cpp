@@ -184,53 +184,74 @@ template <typename Sample>
       load<Sample>(middle + last_vector_column), spread<Sample>(rows, rows.right_of_last));
 }
 
-// The mean of the neighbours with data, in 16-bit lanes exactly as the portable rows reckon it:
-// each neighbour a word (a signed one biased by 32768) that counts only where it holds data,
-// the quarters and the last two bits summed apart, a negative signed sum raised by count - 1,
-// and the quotient by the count, by 3 a multiply-high.
+// GCC 12 warns of the undefined vector that the unmasked forms' intrinsics pass on.
+constexpr __mmask16 EVERY_LANE = 0xFFFF;
+
+// 1/count for each 32-bit lane of the sums, looked up by the low four bits of the lane's word of
+// minus the lacking neighbours (0, 15, 14, 13 for 0 to 3 lacking; 12 for all four, whose cell
+// keeps its value). The unpacking puts each cell's word in the lane of its sum.
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __m512 reciprocals_of(
+    __m512i minus_lacking_in_lanes) {
+  const __m512 reciprocals =
+      _mm512_setr_ps(0.25f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f, 0.5f, 1.0f / 3);
+  return _mm512_maskz_permutexvar_ps(EVERY_LANE, minus_lacking_in_lanes, reciprocals);
+}
+
+// A 32-bit sum divided by its count toward zero, as the AVX2 kernel divides it and exact for the
+// same reason: the sum in float32, times the float32 nearest 1/count, truncated.
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __m512i quotient_toward_zero(
+    __m512i sum, __m512 reciprocal) {
+  return _mm512_maskz_cvttps_epi32(
+      EVERY_LANE, _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(EVERY_LANE, sum), reciprocal));
+}
+
+// A neighbour as a signed word (an unsigned one less 32768) where it holds data, and as zero
+// less the same bias where it lacks it.
+template <typename Sample>
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __m512i data_of(__mmask32 lacking,
+                                                                              __m512i samples) {
+  return _mm512_mask_mov_epi16(signed_from<Sample>(_mm512_setzero_si512()), ~lacking,
+                               signed_from<Sample>(samples));
+}
+
+// The 32-bit sums of the words of the pairs across and of the pairs along, from the bias of four
+// neighbours, so that a neighbour without data adds nothing.
+template <typename Sample>
+[[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __m512i sums_of_data(
+    __m512i pairs_across, __m512i pairs_along) {
+  const __m512i ones = _mm512_set1_epi16(1);
+  const __m512i biases_of_four = _mm512_set1_epi32(std::is_signed_v<Sample> ? 0 : 4 * 32768);
+  return _mm512_dpwssd_epi32(_mm512_dpwssd_epi32(biases_of_four, pairs_across, ones), pairs_along,
+                             ones);
+}
+
+// The mean of the neighbours with data: their sums in 32-bit lanes as above, divided by their
+// counts.
 template <typename Sample>
 [[gnu::always_inline, gnu::target(GRIDSMOOTH_AVX512)]] inline __m512i mean_of_data(
-    __m512i cell, __m512i up, __m512i left, __m512i right, __m512i down, __m512i nodata,
+    __m512i cell, __m512i up, __m512i left, __m512i right, __m512i down, __mmask32 lacking_cell,
     __mmask32 lacking_up, __mmask32 lacking_left, __mmask32 lacking_right, __mmask32 lacking_down) {
-  const __m512i bias = _mm512_set1_epi16(std::is_signed_v<Sample> ? INT16_MIN : 0);
+  const __m512i data_up = data_of<Sample>(lacking_up, up);
+  const __m512i data_left = data_of<Sample>(lacking_left, left);
+  const __m512i data_right = data_of<Sample>(lacking_right, right);
+  const __m512i data_down = data_of<Sample>(lacking_down, down);
+  const __m512i low_sums = sums_of_data<Sample>(_mm512_unpacklo_epi16(data_left, data_right),
+                                                _mm512_unpacklo_epi16(data_up, data_down));
+  const __m512i high_sums = sums_of_data<Sample>(_mm512_unpackhi_epi16(data_left, data_right),
+                                                 _mm512_unpackhi_epi16(data_up, data_down));
   const __m512i one = _mm512_set1_epi16(1);
-  const __m512i three = _mm512_set1_epi16(3);
-  const __m512i data_up = _mm512_maskz_mov_epi16(~lacking_up, _mm512_xor_si512(up, bias));
-  const __m512i data_left = _mm512_maskz_mov_epi16(~lacking_left, _mm512_xor_si512(left, bias));
-  const __m512i data_right = _mm512_maskz_mov_epi16(~lacking_right, _mm512_xor_si512(right, bias));
-  const __m512i data_down = _mm512_maskz_mov_epi16(~lacking_down, _mm512_xor_si512(down, bias));
-  const __m512i quarters = _mm512_add_epi16(
-      _mm512_add_epi16(_mm512_srli_epi16(data_up, 2), _mm512_srli_epi16(data_left, 2)),
-      _mm512_add_epi16(_mm512_srli_epi16(data_right, 2), _mm512_srli_epi16(data_down, 2)));
-  const __m512i rests = _mm512_add_epi16(
-      _mm512_add_epi16(_mm512_and_si512(data_up, three), _mm512_and_si512(data_left, three)),
-      _mm512_add_epi16(_mm512_and_si512(data_right, three), _mm512_and_si512(data_down, three)));
-  __m512i count = _mm512_set1_epi16(4);
-  count = _mm512_mask_sub_epi16(count, lacking_up, count, one);
-  count = _mm512_mask_sub_epi16(count, lacking_left, count, one);
-  count = _mm512_mask_sub_epi16(count, lacking_right, count, one);
-  count = _mm512_mask_sub_epi16(count, lacking_down, count, one);
-  __m512i quarter = _mm512_add_epi16(quarters, _mm512_srli_epi16(rests, 2));
-  __m512i rest = _mm512_and_si512(rests, three);
-  if constexpr (std::is_signed_v<Sample>) {
-    const __mmask32 negative = _mm512_cmplt_epu16_mask(quarter, _mm512_slli_epi16(count, 13));
-    const __m512i raised =
-        _mm512_mask_add_epi16(rest, negative, rest, _mm512_sub_epi16(count, one));
-    quarter = _mm512_add_epi16(quarter, _mm512_srli_epi16(raised, 2));
-    rest = _mm512_and_si512(raised, three);
-  }
-  const __m512i by_one = _mm512_add_epi16(_mm512_slli_epi16(quarter, 2), rest);
-  const __m512i by_two =
-      _mm512_add_epi16(_mm512_slli_epi16(quarter, 1), _mm512_srli_epi16(rest, 1));
-  const __m512i third = _mm512_srli_epi16(
-      _mm512_mulhi_epu16(_mm512_add_epi16(quarter, rest), _mm512_set1_epi16(-0x5555)), 1);
-  __m512i mean = quarter;
-  mean = _mm512_mask_add_epi16(mean, _mm512_cmpeq_epi16_mask(count, three), quarter, third);
-  mean = _mm512_mask_mov_epi16(mean, _mm512_cmpeq_epi16_mask(count, _mm512_set1_epi16(2)), by_two);
-  mean = _mm512_mask_mov_epi16(mean, _mm512_cmpeq_epi16_mask(count, one), by_one);
-  const __mmask32 keeps = _mm512_cmpeq_epi16_mask(cell, nodata) |
-                          _mm512_cmpeq_epi16_mask(count, _mm512_setzero_si512());
-  return _mm512_mask_mov_epi16(_mm512_xor_si512(mean, bias), keeps, cell);
+  __m512i minus_lacking = _mm512_maskz_sub_epi16(lacking_up, _mm512_setzero_si512(), one);
+  minus_lacking = _mm512_mask_sub_epi16(minus_lacking, lacking_left, minus_lacking, one);
+  minus_lacking = _mm512_mask_sub_epi16(minus_lacking, lacking_right, minus_lacking, one);
+  minus_lacking = _mm512_mask_sub_epi16(minus_lacking, lacking_down, minus_lacking, one);
+  const __m512i low = quotient_toward_zero(
+      low_sums, reciprocals_of(_mm512_unpacklo_epi16(minus_lacking, minus_lacking)));
+  const __m512i high = quotient_toward_zero(
+      high_sums, reciprocals_of(_mm512_unpackhi_epi16(minus_lacking, minus_lacking)));
+  const __m512i mean =
+      std::is_signed_v<Sample> ? _mm512_packs_epi32(low, high) : _mm512_packus_epi32(low, high);
+  const __mmask32 keeps = lacking_cell | (lacking_up & lacking_left & lacking_right & lacking_down);
+  return _mm512_mask_mov_epi16(mean, keeps, cell);
 }
 
 static_assert(AVX512_NODATA_NARROWEST == LANES + 2, "one vector between the border columns");
@@ -247,24 +268,28 @@ template <typename Sample>
   const __m512i left = _mm512_loadu_si512(middle - 1);
   const __m512i right = _mm512_loadu_si512(middle + 1);
   const __m512i down = _mm512_loadu_si512(words_of(rows.below) + column);
+  const __mmask32 lacking_cell = _mm512_cmpeq_epi16_mask(cell, nodata);
   const __mmask32 lacking_up = _mm512_cmpeq_epi16_mask(up, nodata);
   const __mmask32 lacking_left = _mm512_cmpeq_epi16_mask(left, nodata);
   const __mmask32 lacking_right = _mm512_cmpeq_epi16_mask(right, nodata);
   const __mmask32 lacking_down = _mm512_cmpeq_epi16_mask(down, nodata);
-  if ((lacking_up | lacking_left | lacking_right | lacking_down |
-       _mm512_cmpeq_epi16_mask(cell, nodata)) == 0) {
+  if ((lacking_cell | lacking_up | lacking_left | lacking_right | lacking_down) == 0) {
     smooth_vector_alone<Sample>(rows, column);
     return;
   }
   _mm512_storeu_si512(samples_of<std::uint16_t>(rows.out) + column,
-                      mean_of_data<Sample>(cell, up, left, right, down, nodata, lacking_up,
+                      mean_of_data<Sample>(cell, up, left, right, down, lacking_cell, lacking_up,
                                            lacking_left, lacking_right, lacking_down));
 }
 
 // The vectors between the first and the last start on a multiple of 32 columns; the first and
 // the last overlap their neighbours, which rewrite the same values.
 template <typename Sample>
-[[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_word_row_with_nodata(const RowNeighbourhood& rows) {
+[[gnu::target(GRIDSMOOTH_AVX512)]] void smooth_word_row_with_nodata(
+    const RowNeighbourhood& row_record) {
+  // A copy of its own, which no store to the result can reach: the compiler keeps the row
+  // pointers and the nodata vector in registers instead of loading them again for every vector.
+  const RowNeighbourhood rows = row_record;
   const std::int32_t last_vector_column = rows.width - 1 - LANES;
   smooth_vector_with_nodata<Sample>(rows, 1);
   for (std::int32_t column = LANES; column < last_vector_column; column += LANES) {
