@@ -5,12 +5,6 @@
 #ifdef GRIDSMOOTH_HAS_AVX2_KERNEL
 
 #include <immintrin.h>
-// The C library's own record of the processor; its header is C (it uses _Bool), which of the
-// C++ compilers only GCC takes.
-#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)
-#define GRIDSMOOTH_C_LIBRARY_KNOWS_THE_PROCESSOR
-#include <sys/platform/x86.h>
-#endif
 
 #include <type_traits>
 
@@ -321,14 +315,6 @@ template <SampleType type>
 GRIDSMOOTH_ROWS_OF_EVERY_TYPE(avx2_nodata_row)
 
 GRIDSMOOTH_ROWS_OF_EVERY_TYPE(avx2_row)
-
-// The C library has asked the processor already, at start; every question asked again is a
-// CPUID instruction, which a virtual machine traps to its host.
-#ifdef GRIDSMOOTH_C_LIBRARY_KNOWS_THE_PROCESSOR
-bool processor_runs_avx2() { return CPU_FEATURE_ACTIVE(AVX2); }
-#else
-bool processor_runs_avx2() { return __builtin_cpu_supports("avx2"); }
-#endif
 
 }  // namespace gridsmooth
 
