@@ -8,19 +8,6 @@
 
 namespace gridkit {
 
-namespace {
-
-template <typename Check>
-auto named_in_refusal(const std::string& shown, Check check) {
-  try {
-    return check();
-  } catch (const FormatRefusal& refusal) {
-    throw Failure(shown + ": " + refusal.what());
-  }
-}
-
-}  // namespace
-
 std::string_view extension_of(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   const std::string_view name = path.substr(slash == std::string_view::npos ? 0 : slash + 1);
@@ -51,15 +38,20 @@ void save_picture(const std::string& path, const PngImage& picture) {
           [&] { write_output(path, encode_png(picture), OverAnInput::refused); });
 }
 
+std::optional<double> chosen_nodata(SampleType type, const GeoTiffTags& geo,
+                                    std::optional<double> given, const std::string& path) {
+  if (given && !holds_nodata(type, *given)) {
+    const SampleTypeRow& row = sample_type_row(type);
+    throw Failure(shown_name(path, STANDARD_INPUT) + ": cannot take --nodata " +
+                  number_text(*given) + ": its samples run from " + number_text(row.lowest) +
+                  " to " + number_text(row.highest));
+  }
+  return nodata_of(type, geo, given);
+}
+
 std::optional<double> chosen_nodata(const GridFile& file, std::optional<double> given,
                                     const std::string& path) {
-  if (given && !holds_nodata(file.grid.type(), *given)) {
-    const SampleTypeRow& type = sample_type_row(file.grid.type());
-    throw Failure(shown_name(path, STANDARD_INPUT) + ": cannot take --nodata " +
-                  number_text(*given) + ": its samples run from " + number_text(type.lowest) +
-                  " to " + number_text(type.highest));
-  }
-  return nodata_of(file, given);
+  return chosen_nodata(file.grid.type(), file.geo, given, path);
 }
 
 GridFormat output_format(const std::string& path, std::optional<GridFormat> named) {

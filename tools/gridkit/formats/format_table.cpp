@@ -106,6 +106,10 @@ std::string names_of_types(std::span<const SampleType> types) {
                       in_a_sentence(holders, " and ") + " hold " + name);
 }
 
+void check_format_holds(const FormatRow& row, SampleType type) {
+  if (std::ranges::find(row.holds, type) == row.holds.end()) refuse_sample_type(row, type);
+}
+
 }  // namespace
 
 std::span<const FormatRow> format_rows() { return FORMAT_ROWS; }
@@ -168,10 +172,15 @@ GridFile read_grid(GridFormat format, ByteView bytes, const RawShape& raw) {
 
 Bytes write_grid(GridFormat format, const GridFile& file, RawLayout raw_layout) {
   const FormatRow& row = format_row(format);
-  if (std::ranges::find(row.holds, file.grid.type()) == row.holds.end()) {
-    refuse_sample_type(row, file.grid.type());
-  }
+  check_format_holds(row, file.grid.type());
   return row.write(file, raw_layout);
+}
+
+std::unique_ptr<RowSink> create_grid_rows(GridFormat format, ByteOutput& output,
+                                          const GridHeader& header, RawLayout raw_layout) {
+  const FormatRow& row = format_row(format);
+  check_format_holds(row, header.type);
+  return row.create_rows(output, header, raw_layout);
 }
 
 }  // namespace gridkit

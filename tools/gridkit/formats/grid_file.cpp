@@ -7,12 +7,16 @@
 
 namespace gridkit {
 
-std::optional<double> nodata_of(const GridFile& file, std::optional<double> given) {
+std::optional<double> nodata_of(SampleType type, const GeoTiffTags& geo,
+                                std::optional<double> given) {
   if (given) return given;
-  if (const std::optional<double> tagged = nodata_sample(file.geo, file.grid.type())) return tagged;
-  if (!sample_type_row(file.grid.type()).is_integer)
-    return std::numeric_limits<double>::quiet_NaN();
+  if (const std::optional<double> tagged = nodata_sample(geo, type)) return tagged;
+  if (!sample_type_row(type).is_integer) return std::numeric_limits<double>::quiet_NaN();
   return std::nullopt;
+}
+
+std::optional<double> nodata_of(const GridFile& file, std::optional<double> given) {
+  return nodata_of(file.grid.type(), file.geo, given);
 }
 
 bool holds_nodata(SampleType type, double value) {
