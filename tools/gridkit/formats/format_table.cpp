@@ -51,7 +51,7 @@ const FormatRow FORMAT_ROWS[] = {
     {GridFormat::pgm, "pgm", "PGM", PGM_EXTENSIONS, starts_like_pgm, read_plain_file<read_pgm>,
      write_plain_file<write_pgm>, PIXEL_TYPES, false, nullptr, nullptr},
     {GridFormat::npy, "npy", "NPY", NPY_EXTENSIONS, starts_like_npy, read_plain_file<read_npy>,
-     write_plain_file<write_npy>, EVERY_TYPE, false, nullptr, nullptr},
+     write_plain_file<write_npy>, EVERY_TYPE, false, open_npy_rows, create_npy_rows},
     {GridFormat::tiff, "tiff", "TIFF", TIFF_EXTENSIONS, has_tiff_signature, read_tiff_file,
      write_tiff_file, EVERY_TYPE, true, nullptr, nullptr},
 };

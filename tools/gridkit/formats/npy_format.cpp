@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/gridkit/formats/grid_formats.h"
+#include "tools/gridkit/formats/npy_grid.h"
 #include "tools/gridkit/formats/npy_header.h"
 #include "tools/gridkit/formats/quoted_text.h"
 #include "tools/gridkit/formats/sample_codes.h"
@@ -89,12 +90,12 @@ const SampleTypeRow& checked_dtype(const NpyHeader& header) {
   return *row;
 }
 
-GridSize checked_grid_array(const NpyHeader& header, const SampleTypeRow& row) {
+GridSize checked_grid_array(const NpyHeader& header) {
   if (header.shape.size() != 2) {
     throw FormatRefusal("holds an array of shape " + shape_text(header.shape) +
                         "; a grid needs two axes (rows, columns)");
   }
-  return checked_grid_size(header.shape[1], header.shape[0], sample_bytes(row.type));
+  return checked_grid_sides(header.shape[1], header.shape[0]);
 }
 
 // As numpy.save writes the type: little-endian, '|' for one byte.
@@ -108,7 +109,7 @@ bool starts_like_npy(ByteView bytes) {
   return bytes.size() >= MAGIC.size() && std::memcmp(bytes.data(), MAGIC.data(), MAGIC.size()) == 0;
 }
 
-SizedGrid read_npy(ByteView bytes) {
+NpyGrid npy_grid_of(ByteView bytes) {
   const HeaderSpan span = header_span(bytes);
   if (bytes.size() - span.text_start < span.text_length) {
     throw FormatRefusal("has a .npy header longer than the file");
@@ -120,32 +121,51 @@ SizedGrid read_npy(ByteView bytes) {
   const auto* text = reinterpret_cast<const char*>(bytes.data() + span.text_start);
   const NpyHeader header = parse_npy_header(std::string_view(text, span.text_length));
   const SampleTypeRow& row = checked_dtype(header);
-  const GridSize size = checked_grid_array(header, row);
-  const ByteView data = bytes.subspan(span.text_start + span.text_length);
-  SizedGrid grid(size, row.type);
-  const std::size_t sample = sample_bytes(row.type);
-  if (data.size() != grid.bytes().size()) {
-    throw FormatRefusal("has " + std::to_string(data.size()) + " bytes of array data; a " +
-                        shape_text(header.shape) + " array of " + std::string(row.name) +
-                        " samples has " + std::to_string(grid.bytes().size()));
-  }
+  return {checked_grid_array(header),
+          row.type,
+          header.fortran_order,
+          header.descr[0] == '>' ? std::endian::big : std::endian::little,
+          span.text_start + span.text_length,
+          shape_text(header.shape)};
+}
+
+std::size_t npy_header_length(ByteView prefix) {
+  const HeaderSpan span = header_span(prefix);
+  return span.text_start + span.text_length;
+}
+
+void refuse_npy_data_length(const NpyGrid& npy, std::uint64_t length) {
+  throw FormatRefusal("has " + std::to_string(length) + " bytes of array data; a " + npy.shape +
+                      " array of " + std::string(sample_type_row(npy.type).name) + " samples has " +
+                      std::to_string(npy.size.cells() * sample_bytes(npy.type)));
+}
+
+SizedGrid read_npy(ByteView bytes) {
+  const NpyGrid npy = npy_grid_of(bytes);
+  const GridSize size =
+      checked_grid_size(static_cast<std::uint64_t>(npy.size.width),
+                        static_cast<std::uint64_t>(npy.size.height), sample_bytes(npy.type));
+  const ByteView data = bytes.subspan(npy.data_start);
+  SizedGrid grid(size, npy.type);
+  const std::size_t sample = sample_bytes(npy.type);
+  if (data.size() != grid.bytes().size()) refuse_npy_data_length(npy, data.size());
   const auto width = static_cast<std::size_t>(size.width);
   const auto height = static_cast<std::size_t>(size.height);
   for (std::size_t element = 0; element < grid.cells(); ++element) {
     // In Fortran order the first index, the row, varies fastest.
     const std::size_t cell =
-        header.fortran_order ? element % height * width + element / height : element;
+        npy.fortran_order ? element % height * width + element / height : element;
     std::memcpy(&grid.bytes()[cell * sample], &data[element * sample], sample);
   }
-  match_byte_order(grid, header.descr[0] == '>' ? std::endian::big : std::endian::little);
+  match_byte_order(grid, npy.order);
   return grid;
 }
 
-Bytes write_npy(const SizedGrid& grid) {
-  const std::string rows = std::to_string(grid.height());
-  std::string header = "{'descr': '" + dtype_written(grid.type()) +
+Bytes npy_header_of(GridSize size, SampleType type) {
+  const std::string rows = std::to_string(size.height);
+  std::string header = "{'descr': '" + dtype_written(type) +
                        "', 'fortran_order': False, 'shape': (" + rows + ", " +
-                       std::to_string(grid.width()) + "), }";
+                       std::to_string(size.width) + "), }";
   header.append(GROWTH_DIGITS - rows.size(), ' ');
   const std::size_t unpadded = MAGIC.size() + 4 + header.size() + 1;
   header.append((ALIGNMENT - unpadded % ALIGNMENT) % ALIGNMENT, ' ');
@@ -155,10 +175,13 @@ Bytes write_npy(const SizedGrid& grid) {
   prefix += {'\x01', '\x00', static_cast<char>(header.size() & 0xFF),
              static_cast<char>(header.size() >> 8)};
   prefix += header;
+  return Bytes(prefix.begin(), prefix.end());
+}
 
+Bytes write_npy(const SizedGrid& grid) {
+  Bytes bytes = npy_header_of(grid.size(), grid.type());
   SizedGrid samples = grid;
   match_byte_order(samples, std::endian::little);
-  Bytes bytes(prefix.begin(), prefix.end());
   bytes.insert(bytes.end(), samples.bytes().begin(), samples.bytes().end());
   return bytes;
 }
