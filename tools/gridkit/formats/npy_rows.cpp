@@ -28,7 +28,9 @@ class NpySink final : public RowSink {
     output_.write(npy_header_of(header.size, header.type));
   }
   void write_rows(const SizedGrid& rows) override {
-    output_.write(encode_raw(rows, {rows.type(), std::endian::little}));
+    for_each_slice(rows, [this](const SizedGrid& slice) {
+      output_.write(encode_raw(slice, {slice.type(), std::endian::little}));
+    });
   }
   void finish() override {}
 
@@ -44,14 +46,11 @@ std::unique_ptr<RowSource> open_npy_rows(ByteInput& input, const RawShape&) {
   if (npy.fortran_order) return nullptr;
   const std::uint64_t row_bytes =
       static_cast<std::uint64_t>(npy.size.width) * sample_bytes(npy.type);
-  const RawLayout layout{npy.type, npy.order};
-  const std::int32_t width = npy.size.width;
-  return open_packed_rows(input, {npy.size, npy.type, 1, {}},
-                          {npy.data_start, row_bytes,
-                           [width, layout](ByteView bytes, std::int32_t rows) {
-                             return decode_raw(bytes, {width, rows}, layout);
-                           },
-                           [npy](std::uint64_t length) { refuse_npy_data_length(npy, length); }});
+  const std::endian order = npy.order;
+  return open_packed_rows(
+      input, {npy.size, npy.type, 1, {}},
+      {npy.data_start, row_bytes, [order](SizedGrid& rows) { match_byte_order(rows, order); },
+       [npy](std::uint64_t length) { refuse_npy_data_length(npy, length); }});
 }
 
 std::unique_ptr<RowSink> create_npy_rows(ByteOutput& output, const GridHeader& header, RawLayout) {
