@@ -60,7 +60,7 @@ TEST(GridRows, ReadInBandsAsTheWholeGridReaderReadsThem) {
     for (const SizedGrid& grid : grids_of(*format)) {
       const RawShape shape{grid.size(), layout_of(grid.type())};
       const Bytes file = format->write({grid, {}}, shape.layout);
-      const SizedGrid whole = format->read(file, shape).grid;
+      const SizedGrid whole = format->read(file, shape).bands.first();
       for (const bool seeks : {true, false}) {
         for (const std::int32_t band : {1, 2, 5, grid.height()}) {
           MemoryInput input(file, seeks);

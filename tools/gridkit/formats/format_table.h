@@ -21,6 +21,7 @@ struct FormatRow {
   Bytes (*write)(const GridFile& file, RawLayout raw_layout);
   std::span<const SampleType> holds;  // the sample types its files store as they are
   bool keeps_georeferencing;
+  bool holds_bands;  // several bands in one file; the others hold one
   // Reading and writing a band of rows at a time; none where only whole grids are.
   OpenRows open_rows;
   CreateRows create_rows;

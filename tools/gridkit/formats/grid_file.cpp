@@ -7,6 +7,21 @@
 
 namespace gridkit {
 
+GridFile band_of(GridFile file, std::int32_t band) {
+  const std::size_t count = file.bands.count();
+  if (band < 1 || std::size_t(band) > count) {
+    throw FormatRefusal("has " +
+                        std::string(count == 1 ? "one band" : std::to_string(count) + " bands") +
+                        ": no band " + std::to_string(band));
+  }
+  // One band alone is grey data, whatever it was among the others.
+  file.geo.rgb = false;
+  file.geo.extra_samples.clear();
+  file.geo.metadata = items_of_band(file.geo.metadata, static_cast<std::uint32_t>(band - 1));
+  return {std::move(file.bands).taken(std::size_t(band) - 1), std::move(file.geo),
+          file.tiff_layout};
+}
+
 std::optional<double> nodata_of(SampleType type, const GeoTiffTags& geo,
                                 std::optional<double> given) {
   if (given) return given;
@@ -16,7 +31,7 @@ std::optional<double> nodata_of(SampleType type, const GeoTiffTags& geo,
 }
 
 std::optional<double> nodata_of(const GridFile& file, std::optional<double> given) {
-  return nodata_of(file.grid.type(), file.geo, given);
+  return nodata_of(file.bands.type(), file.geo, given);
 }
 
 bool holds_nodata(SampleType type, double value) {

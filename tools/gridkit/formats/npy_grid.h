@@ -10,7 +10,8 @@
 namespace gridkit {
 
 struct NpyGrid {
-  GridSize size;
+  GridSize size;  // of each band
+  std::size_t bands;
   SampleType type;
   bool fortran_order;
   std::endian order;
@@ -25,8 +26,9 @@ NpyGrid npy_grid_of(ByteView bytes);
 // FormatRefusal for bytes that do not begin a .npy file.
 std::size_t npy_header_length(ByteView prefix);
 
-// The header numpy.save writes for a C-order grid of `size` and `type`, little-endian.
-Bytes npy_header_of(GridSize size, SampleType type);
+// The header numpy.save writes for a C-order grid of `bands` bands of `size` and `type`,
+// little-endian.
+Bytes npy_header_of(GridSize size, SampleType type, std::size_t bands);
 
 // Refuses data of `length` bytes after the header (FormatRefusal).
 [[noreturn]] void refuse_npy_data_length(const NpyGrid& npy, std::uint64_t length);

@@ -25,7 +25,7 @@ Bytes npy_header_bytes(ByteInput& input) {
 class NpySink final : public RowSink {
  public:
   NpySink(ByteOutput& output, const GridHeader& header) : output_(output) {
-    output_.write(npy_header_of(header.size, header.type));
+    output_.write(npy_header_of(header.size, header.type, 1));
   }
   void write_rows(const SizedGrid& rows) override {
     for_each_slice(rows, [this](const SizedGrid& slice) {
@@ -43,7 +43,8 @@ class NpySink final : public RowSink {
 std::unique_ptr<RowSource> open_npy_rows(ByteInput& input, const RawShape&) {
   const Bytes header = npy_header_bytes(input);
   const NpyGrid npy = npy_grid_of(header);
-  if (npy.fortran_order) return nullptr;
+  // Several bands are read whole.
+  if (npy.fortran_order || npy.bands != 1) return nullptr;
   const std::uint64_t row_bytes =
       static_cast<std::uint64_t>(npy.size.width) * sample_bytes(npy.type);
   const std::endian order = npy.order;
