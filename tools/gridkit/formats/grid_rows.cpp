@@ -1,14 +1,18 @@
 #include "tools/gridkit/formats/grid_rows.h"
 
 #include <utility>
+#include <vector>
 
 namespace gridkit {
 
 GridFile read_all_rows(RowSource& source) {
-  GeoTiffTags geo = source.header().geo;
-  SizedGrid rows = source.next_rows(source.header().size.height);
+  const GridHeader header = source.header();
+  std::vector<SizedGrid> bands;
+  for (std::int32_t band = 0; band < header.bands; ++band) {
+    bands.push_back(source.next_rows(header.size.height));
+  }
   source.finish();
-  return GridFile{GridBands(std::move(rows)), std::move(geo)};
+  return GridFile{GridBands(std::move(bands)), header.geo, header.tiff_layout};
 }
 
 }  // namespace gridkit
