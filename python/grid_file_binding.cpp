@@ -70,9 +70,15 @@ GeoTiffTags tags_of(const py::dict& named) {
   throw py::error_already_set();
 }
 
+// A file of several bands would need an array of another shape: refused, never cut to its first.
 GridFile grid_file_of(const InputFile& input) {
   try {
-    return read_grid_file(extension_of(input.name), input.bytes, std::nullopt, RawShape{});
+    GridFile file = read_grid_file(extension_of(input.name), input.bytes, std::nullopt, RawShape{});
+    if (file.bands.count() > 1) {
+      throw FormatRefusal("has " + std::to_string(file.bands.count()) +
+                          " bands; gridkit.read reads a grid of one band");
+    }
+    return file;
   } catch (const FormatRefusal& refusal) {
     throw Failure(input.shown + ": " + refusal.what());
   }

@@ -14,6 +14,7 @@ try:
     import numpy as np
     from osgeo import gdal, osr
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from gdal_checks import GDAL_TYPES, NORTH_UP, ROTATED, Checks
     from scipy_reference import scipy_smoothed, scipy_smoothed_float, scipy_smoothed_with_nodata
 except ImportError:
     print("skipped: this Python (%s) has no osgeo.gdal or scipy; install python3-gdal and "
@@ -22,30 +23,8 @@ except ImportError:
 
 gdal.UseExceptions()
 ROUNDTRIP, GRIDKIT, FOLDER = sys.argv[1], sys.argv[2], sys.argv[3]
-os.makedirs(FOLDER, exist_ok=True)
-failures = []
-
-GDAL_TYPES = {np.int16: gdal.GDT_Int16, np.uint16: gdal.GDT_UInt16, np.uint8: gdal.GDT_Byte,
-              np.float32: gdal.GDT_Float32}
-NORTH_UP = (500000.0, 30.0, 0.0, 4600000.0, 0.0, -30.0)
-ROTATED = (500000.0, 30.0, 4.0, 4600000.0, 5.0, -30.0)
-
-
-def path(name):
-    return os.path.join(FOLDER, name)
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-
-
-def gridkit(*arguments):
-    run = subprocess.run([GRIDKIT, *arguments], capture_output=True, text=True, timeout=60,
-                         cwd=FOLDER)
-    check(run.returncode == 0, "gridkit %s: exit %d: %s" % (arguments, run.returncode,
-                                                            run.stderr))
-    return run.returncode == 0
+checks = Checks(GRIDKIT, FOLDER)
+path, check, gridkit = checks.path, checks.check, checks.gridkit
 
 
 def roundtrip(*arguments):
@@ -224,6 +203,4 @@ check(refused.returncode == 2 and "cannot take --nodata 300: its samples run fro
       refused.stderr and not os.path.exists(path("image_300.tif")),
       "--nodata 300 of an 8-bit image: exit %d: %s" % (refused.returncode, refused.stderr))
 
-for failure in failures:
-    print("FAIL:", failure)
-sys.exit(1 if failures else 0)
+checks.finish()

@@ -168,6 +168,75 @@ TEST(OtherWritersTiffs, EightBitGreyIsUint8DataWithItsValuesAndNodataAsTheyAre) 
       write_tiff(read_tiff(write_tiff(read.bands.first(), read.geo)).bands.first(), read.geo));
 }
 
+// `count` bands of one size and type, each unlike the others.
+GridBands distinct_bands(GridSize size, SampleType type, std::size_t count) {
+  std::vector<SizedGrid> bands;
+  for (std::size_t band = 0; band < count; ++band) {
+    SizedGrid grid = random_grid(size, type);
+    for (std::uint16_t& word : grid.words())
+      word = static_cast<std::uint16_t>(word ^ (band * 0x1357));
+    bands.push_back(std::move(grid));
+  }
+  return GridBands(std::move(bands));
+}
+
+// The bands' samples pixel by pixel, as an interleaving writer stores them.
+Bytes interleaved(const GridBands& bands) {
+  const std::size_t sample = sample_bytes(bands.type());
+  Bytes pixels(bands.first().bytes().size() * bands.count());
+  for (std::size_t band = 0; band < bands.count(); ++band) {
+    for (std::size_t cell = 0; cell < bands.first().cells(); ++cell) {
+      std::memcpy(pixels.data() + (cell * bands.count() + band) * sample,
+                  bands[band].bytes().data() + cell * sample, sample);
+    }
+  }
+  return pixels;
+}
+
+struct BandsCase {
+  std::size_t count;
+  SampleType type;
+  bool rgb;
+  std::vector<std::uint16_t> extra_samples;
+};
+
+TEST(TiffBands, SeveralBandsComeBackInTheirOrderWithHowTheyAreSeen) {
+  const std::vector<BandsCase> cases = {
+      {2, SampleType::int16, false, {EXTRASAMPLE_UNSPECIFIED}},
+      {3, SampleType::uint8, true, {}},
+      {4, SampleType::uint8, true, {EXTRASAMPLE_UNASSALPHA}},
+      {5, SampleType::float32, false, {0, 0, 0, 0}},
+      {3, SampleType::uint16, false, {0, 0}},
+  };
+  for (const BandsCase& band_case : cases) {
+    const GridBands bands = distinct_bands({37, 21}, band_case.type, band_case.count);
+    GeoTiffTags tags = telling_tags();
+    tags.rgb = band_case.rgb;
+    tags.extra_samples = band_case.extra_samples;
+    tags.metadata = {{{{"name", "UNITTYPE"}, {"sample", "1"}, {"role", "unittype"}}, "m"}};
+    const GridFile back = read_tiff(write_tiff(bands, tags));
+    EXPECT_EQ(back.bands, bands) << band_case.count;
+    EXPECT_EQ(back.geo, tags) << band_case.count;
+  }
+}
+
+TEST(TiffBands, InterleavedPixelsOfOtherWritersAreDealtOutToTheBands) {
+  for (const std::uint16_t photometric : {PHOTOMETRIC_RGB, PHOTOMETRIC_MINISBLACK}) {
+    for (const std::uint32_t side : {0u, 16u}) {
+      const GridBands bands = distinct_bands({37, 21}, SampleType::uint8, 3);
+      const TiffMaking making{.bits = 8,
+                              .samples_per_pixel = 3,
+                              .sample_format = SAMPLEFORMAT_UINT,
+                              .photometric = photometric,
+                              .compression = COMPRESSION_ADOBE_DEFLATE,
+                              .tile_side = side};
+      const GridFile read = read_tiff(made_tiff(making, interleaved(bands)));
+      EXPECT_EQ(read.bands, bands) << photometric << ", tiles " << side;
+      EXPECT_EQ(read.geo.rgb, photometric == PHOTOMETRIC_RGB);
+    }
+  }
+}
+
 struct RefusedTiff {
   const char* name;
   TiffMaking making;
@@ -211,8 +280,12 @@ TEST_P(TiffRefusal, SaysWhatTheFileHolds) {
 INSTANTIATE_TEST_SUITE_P(
     NotGrids, TiffRefusal,
     ::testing::Values(
-        RefusedTiff{
-            "rgb", {.samples_per_pixel = 3, .photometric = PHOTOMETRIC_RGB}, "3 samples per pixel"},
+        RefusedTiff{"ycbcr",
+                    {.bits = 8,
+                     .samples_per_pixel = 3,
+                     .sample_format = SAMPLEFORMAT_UINT,
+                     .photometric = PHOTOMETRIC_YCBCR},
+                    "YCbCr colour"},
         RefusedTiff{"float64",
                     {.bits = 64, .sample_format = SAMPLEFORMAT_IEEEFP},
                     "64-bit floating-point samples"},

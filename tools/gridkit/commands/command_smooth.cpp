@@ -22,6 +22,7 @@ void smooth_grid_file(const SmoothOptions& options, Progress progress,
       return smoothed(std::move(band), options.passes, how, options.threads, progress);
     });
   });
+  file.geo.metadata = without_statistics(file.geo.metadata);
   record_nodata(file, options.nodata);
   save_grid(options.output, format, file, options.formats.layout_of_output(), together);
 }

@@ -28,9 +28,7 @@ Bytes write_plain_file(const GridFile& file, RawLayout) {
 }
 
 GridFile read_tiff_file(ByteView bytes, const RawShape&) { return read_tiff(bytes); }
-Bytes write_tiff_file(const GridFile& file, RawLayout) {
-  return write_tiff(file.bands.first(), file.geo);
-}
+Bytes write_tiff_file(const GridFile& file, RawLayout) { return write_tiff(file.bands, file.geo); }
 
 constexpr SampleType EVERY_TYPE[] = {SampleType::int16, SampleType::uint16, SampleType::uint8,
                                      SampleType::float32};
@@ -47,15 +45,15 @@ constexpr std::string_view TIFF_EXTENSIONS[] = {"tif", "tiff"};
 
 const FormatRow FORMAT_ROWS[] = {
     {GridFormat::raw, "raw", "raw", RAW_EXTENSIONS, nullptr, read_raw_file, write_raw_file,
-     EVERY_TYPE, false, false},
+     EVERY_TYPE, false, false, open_raw_rows, create_raw_rows},
     {GridFormat::png, "png", "PNG", PNG_EXTENSIONS, starts_like_png, read_plain_file<read_png>,
-     write_plain_file<write_png>, PIXEL_TYPES, false, false},
+     write_plain_file<write_png>, PIXEL_TYPES, false, false, nullptr, nullptr},
     {GridFormat::pgm, "pgm", "PGM", PGM_EXTENSIONS, starts_like_pgm, read_plain_file<read_pgm>,
-     write_plain_file<write_pgm>, PIXEL_TYPES, false, false},
+     write_plain_file<write_pgm>, PIXEL_TYPES, false, false, nullptr, nullptr},
     {GridFormat::npy, "npy", "NPY", NPY_EXTENSIONS, starts_like_npy, read_plain_file<read_npy>,
-     write_plain_file<write_npy>, EVERY_TYPE, false, false},
+     write_plain_file<write_npy>, EVERY_TYPE, false, false, nullptr, nullptr},
     {GridFormat::tiff, "tiff", "TIFF", TIFF_EXTENSIONS, has_tiff_signature, read_tiff_file,
-     write_tiff_file, EVERY_TYPE, true, false},
+     write_tiff_file, EVERY_TYPE, true, true, nullptr, nullptr},
 };
 
 // The image and array formats a grid might be asked to be in.

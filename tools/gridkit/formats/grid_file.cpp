@@ -14,6 +14,10 @@ GridFile band_of(GridFile file, std::int32_t band) {
                         std::string(count == 1 ? "one band" : std::to_string(count) + " bands") +
                         ": no band " + std::to_string(band));
   }
+  // One band alone is grey data, whatever it was among the others.
+  file.geo.rgb = false;
+  file.geo.extra_samples.clear();
+  file.geo.metadata = items_of_band(file.geo.metadata, static_cast<std::uint32_t>(band - 1));
   return {std::move(file.bands).taken(std::size_t(band) - 1), std::move(file.geo)};
 }
 

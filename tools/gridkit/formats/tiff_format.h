@@ -1,7 +1,7 @@
-// TIFF and GeoTIFF grids through libtiff. A grid is one grey sample per pixel: 16-bit signed
-// (SampleFormat Int) or unsigned (UInt), in strips or tiles, compressed by any method this
-// libtiff decodes; an 8-bit unsigned image is read scaled to 16 bits (0 stays 0, 255 becomes
-// 65535), as 8-bit PNG is. A GeoTIFF's georeferencing and nodata come along beside the grid.
+// TIFF and GeoTIFF grids through libtiff. A grid is one or more bands of grey samples (or RGB(A),
+// taken as data) of a type gridkit holds, planes interleaved or separate, in strips or tiles,
+// compressed by any method this libtiff decodes. A GeoTIFF's georeferencing and nodata come
+// along beside the grid.
 #pragma once
 
 #include "tools/gridkit/failure.h"
@@ -19,10 +19,10 @@ GridFile read_tiff(ByteView bytes);
 
 enum class TiffCompression { none, deflate };
 
-// The grid in its own sample type, in strips; deflate (with the horizontal predictor, which
-// terrain compresses well with) is what GDAL and every TIFF reader of today decode. The tags
-// are written as given; empty ones are left out.
-Bytes write_tiff(const SizedGrid& grid, const GeoTiffTags& geo = {},
+// The grid in its own sample type, in strips, several bands in separate planes; deflate (with the
+// horizontal predictor, which terrain compresses well with) is what GDAL and every TIFF reader of
+// today decode. The tags are written as given; empty ones are left out.
+Bytes write_tiff(const GridBands& bands, const GeoTiffTags& geo = {},
                  TiffCompression compression = TiffCompression::deflate);
 
 }  // namespace gridkit

@@ -81,9 +81,10 @@ int keep_first_error(TIFF*, void* user_data, const char* module, const char* for
 
 int drop_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-// libtiff knows the GeoTIFF tags and GDAL's nodata tag by number only; told their types, it
-// reads and writes them as any other. (libgeotiff would tell it the same, but it links PROJ and
-// through it some forty libraries that every run of gridkit would load: 12 ms of each start.)
+// libtiff knows the GeoTIFF tags and GDAL's nodata and metadata tags by number only; told their
+// types, it reads and writes them as any other. (libgeotiff would tell it the same, but it links
+// PROJ and through it some forty libraries that every run of gridkit would load: 12 ms of each
+// start.)
 TIFFExtendProc next_extender = nullptr;
 
 void add_geotiff_tags(TIFF* tiff) {
@@ -94,6 +95,7 @@ void add_geotiff_tags(TIFF* tiff) {
   static char double_params[] = "GeoDoubleParams";
   static char ascii_params[] = "GeoAsciiParams";
   static char nodata[] = "GDALNoDataValue";
+  static char metadata[] = "GDALMetadata";
   constexpr short ANY = TIFF_VARIABLE;
   static const TIFFFieldInfo fields[] = {
       {GEOTIFF_PIXEL_SCALE, ANY, ANY, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, pixel_scale},
@@ -103,6 +105,7 @@ void add_geotiff_tags(TIFF* tiff) {
       {GEOTIFF_DOUBLE_PARAMS, ANY, ANY, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, double_params},
       {GEOTIFF_ASCII_PARAMS, ANY, ANY, TIFF_ASCII, FIELD_CUSTOM, 1, 0, ascii_params},
       {TIFFTAG_GDAL_NODATA, ANY, ANY, TIFF_ASCII, FIELD_CUSTOM, 1, 0, nodata},
+      {TIFFTAG_GDAL_METADATA, ANY, ANY, TIFF_ASCII, FIELD_CUSTOM, 1, 0, metadata},
   };
   TIFFMergeFieldInfo(tiff, fields, sizeof fields / sizeof fields[0]);
   if (next_extender != nullptr) next_extender(tiff);
