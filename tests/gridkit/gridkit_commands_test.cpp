@@ -57,7 +57,7 @@ TEST_F(GridkitSmooth, ReadsAndWritesAnyFormatAndMayReplaceItsInput) {
   ASSERT_EQ(gridsmooth("in.dat", "once.dat").exit_code, 0);
   ASSERT_EQ(gridkit({"smooth", "in.png", "in.png"}).exit_code, 0);
   ASSERT_EQ(gridkit({"convert", "in.png", "back.npy"}).exit_code, 0);
-  EXPECT_EQ(tool_raw(read_npy(read("back.npy"))), read("once.dat"));
+  EXPECT_EQ(tool_raw(read_npy(read("back.npy")).first()), read("once.dat"));
 }
 
 // A long run says how far it is on a terminal; a log or a pipe gets nothing.
@@ -300,6 +300,17 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
        "gridkit: --layout: 'i32le' is not a raw layout; the layouts are i16le, i16be"},
       {{"convert", "--to-layout", "le", "g.dat", "o.dat"},
        "gridkit: --to-layout: 'le' is not a raw layout"},
+      {{"convert", "--tiff", "tiles", "g.dat", "o.tif"},
+       "gridkit: --tiff: 'tiles' is not one of strips, tiled, cog"},
+      {{"smooth", "--tile", "100x100", "g.dat", "o.tif"},
+       "gridkit: --tile: '100x100' is not WIDTHxHEIGHT of multiples of 16 from 16 to 4096"},
+      {{"convert", "--compress", "jpeg", "g.dat", "o.tif"},
+       "gridkit: --compress: 'jpeg' is not one of deflate, lzw, zstd, none"},
+      {{"convert", "--compress", "lzw", "g.dat", "o.npy"},
+       "gridkit: o.npy: --tiff, --tile, --compress and --bigtiff lay out a TIFF output, and NPY "
+       "is not one"},
+      {{"smooth", "--bigtiff", "g.dat", "o.dat"},
+       "gridkit: o.dat: --tiff, --tile, --compress and --bigtiff lay out a TIFF output, and raw"},
       {{"smooth", "--edges", "reflect", "g.dat", "o.dat"},
        "gridkit: --edges: 'reflect' is not one of wrap, nearest, mirror"},
       {{"smooth", "--nodata", "1e999", "g.dat", "o.dat"},
@@ -748,7 +759,7 @@ TEST_F(GridkitMake, WritesTheKindInTheFormatOfTheName) {
   EXPECT_EQ(read("ten.dat"), tool_raw(constant_grid(TOOL_SIZE, 10)));
   ASSERT_EQ(gridkit({"make", "--format", "npy", "terrain", "--seed", "4", "t.dat"}).exit_code, 0);
   ASSERT_EQ(gridkit({"make", "terrain", "--seed", "4", "t.pgm"}).exit_code, 0);
-  EXPECT_EQ(tool_raw(read_npy(read("t.dat"))), tool_raw(read_pgm(read("t.pgm"))));
+  EXPECT_EQ(tool_raw(read_npy(read("t.dat")).first()), tool_raw(read_pgm(read("t.pgm"))));
 }
 
 class GridkitSampleTypes : public GridkitFolder {};
@@ -825,8 +836,8 @@ TEST_F(GridkitSampleTypes, ConvertToATypeKeepsEveryValueOrRefusesTheCellsThatDoN
       continue;
     }
     ASSERT_EQ(run.exit_code, 0) << run.errors;
-    const SizedGrid input = read_npy(read(each.input));
-    const SizedGrid output = read_npy(read("out.npy"));
+    const SizedGrid input = read_npy(read(each.input)).first();
+    const SizedGrid output = read_npy(read("out.npy")).first();
     EXPECT_EQ(sample_type_row(output.type()).name, each.type);
     for (std::size_t cell = 0; cell < input.cells(); ++cell) {
       ASSERT_EQ(output.value(cell), input.value(cell)) << cell;

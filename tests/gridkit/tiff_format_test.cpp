@@ -26,29 +26,57 @@ GeoTiffTags telling_tags() {
   return tags;
 }
 
-using SizeAndType = std::tuple<GridSize, SampleType, TiffCompression>;
+struct NamedLayout {
+  const char* name;
+  TiffLayout layout;
+};
+
+// Every organisation and codec, tiles that overhang the grid and tiles that do not, BigTIFF.
+const NamedLayout LAYOUTS[] = {
+    {"deflate", {}},
+    {"uncompressed", {TiffOrganisation::strips, {}, TiffCompression::none}},
+    {"lzw_strips", {TiffOrganisation::strips, {}, TiffCompression::lzw}},
+    {"tiled_zstd_16x32", {TiffOrganisation::tiled, {16, 32}, TiffCompression::zstd}},
+    {"tiled_lzw", {TiffOrganisation::tiled, {}, TiffCompression::lzw}},
+    {"tiled_uncompressed_48x16", {TiffOrganisation::tiled, {48, 16}, TiffCompression::none}},
+    {"cog_16x16", {TiffOrganisation::cog, {16, 16}, TiffCompression::deflate}},
+    {"bigtiff", {TiffOrganisation::strips, {}, TiffCompression::deflate, true}},
+    {"bigtiff_cog", {TiffOrganisation::cog, {32, 16}, TiffCompression::zstd, true}},
+};
+
+// By its name: GoogleTest would print the padding bytes of the layout.
+void PrintTo(const NamedLayout& named, std::ostream* out) { *out << named.name; }
+
+using SizeAndType = std::tuple<GridSize, SampleType, NamedLayout>;
 
 class TiffRoundTrip : public ::testing::TestWithParam<SizeAndType> {};
 
 TEST_P(TiffRoundTrip, GivesBackEverySampleInItsType) {
-  const auto [size, type, compression] = GetParam();
+  const auto [size, type, named] = GetParam();
   const SizedGrid grid = random_grid(size, type);
-  const GridFile back = read_tiff(write_tiff(grid, {}, compression));
+  const GridFile back = read_tiff(write_tiff(grid, {}, named.layout));
   EXPECT_EQ(back.bands.first(), grid);
   EXPECT_EQ(back.geo, GeoTiffTags{});
+  // A cog of one tile has no overviews: a tiled TIFF is all it is.
+  TiffLayout kept = named.layout;
+  if (kept.organisation == TiffOrganisation::cog && cog_levels(size, kept.tile).size() == 1) {
+    kept.organisation = TiffOrganisation::tiled;
+  }
+  EXPECT_EQ(back.tiff_layout, kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SizesAndTypes, TiffRoundTrip,
     ::testing::Combine(::testing::Values(GridSize{1, 1}, GridSize{1, 9}, GridSize{9, 1},
                                          GridSize{37, 21}, GridSize{1201, 1201}),
-                       ::testing::Values(SampleType::int16, SampleType::uint16),
-                       ::testing::Values(TiffCompression::deflate, TiffCompression::none)),
+                       ::testing::Values(SampleType::int16, SampleType::uint16, SampleType::uint8,
+                                         SampleType::float32),
+                       ::testing::ValuesIn(LAYOUTS)),
     [](const auto& info) {
       const GridSize size = std::get<0>(info.param);
-      return std::to_string(size.width) + "x" + std::to_string(size.height) +
-             (std::get<1>(info.param) == SampleType::int16 ? "_int16" : "_uint16") +
-             (std::get<2>(info.param) == TiffCompression::none ? "_uncompressed" : "_deflate");
+      return std::to_string(size.width) + "x" + std::to_string(size.height) + "_" +
+             std::string(sample_type_row(std::get<1>(info.param)).name) + "_" +
+             std::get<2>(info.param).name;
     });
 
 TEST(GeoTiffTagsCarried, ComeBackAsTheyWentIn) {
@@ -214,9 +242,17 @@ TEST(TiffBands, SeveralBandsComeBackInTheirOrderWithHowTheyAreSeen) {
     tags.rgb = band_case.rgb;
     tags.extra_samples = band_case.extra_samples;
     tags.metadata = {{{{"name", "UNITTYPE"}, {"sample", "1"}, {"role", "unittype"}}, "m"}};
-    const GridFile back = read_tiff(write_tiff(bands, tags));
-    EXPECT_EQ(back.bands, bands) << band_case.count;
-    EXPECT_EQ(back.geo, tags) << band_case.count;
+    const TiffTileSize tile{16, 16};
+    for (const TiffLayout& layout :
+         {TiffLayout{}, TiffLayout{.organisation = TiffOrganisation::tiled, .tile = tile},
+          TiffLayout{.organisation = TiffOrganisation::cog,
+          .tile = tile,
+          .compression = TiffCompression::zstd}}) {
+      const GridFile back = read_tiff(write_tiff(bands, tags, layout));
+      EXPECT_EQ(back.bands, bands) << band_case.count;
+      EXPECT_EQ(back.geo, tags) << band_case.count;
+      EXPECT_EQ(back.tiff_layout, layout) << band_case.count;
+    }
   }
 }
 

@@ -35,9 +35,9 @@ void run(int count, char** arguments) {
     write_file(output, encode_raw(tiff.bands.first(), parse_raw_layout(option)));
     return;
   }
-  const auto compression =
-      option == "uncompressed" ? TiffCompression::none : TiffCompression::deflate;
-  write_file(output, write_tiff(tiff.bands.first(), tiff.geo, compression));
+  TiffLayout layout;
+  if (option == "uncompressed") layout.compression = TiffCompression::none;
+  write_file(output, write_tiff(tiff.bands, tiff.geo, layout));
 }
 
 }  // namespace

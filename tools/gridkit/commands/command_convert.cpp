@@ -17,7 +17,7 @@ int run_command(const ConvertOptions& options) {
       throw Failure(options.input + ": " + refusal.what());
     }
   }
-  save_grid(options.output, format, file, options.formats.layout_of_output());
+  save_grid(options.output, format, std::move(file), options.formats);
   return 0;
 }
 

@@ -139,7 +139,8 @@ FormatChoice format_choice(const FormatTexts& formats) {
           : std::nullopt,
       formats.band.given()
           ? std::optional(decimal_value<std::int32_t>("--band", formats.band.text, 1, MOST_BANDS))
-          : std::nullopt};
+          : std::nullopt,
+      {}};
 }
 
 void add_required(CLI::App& command, const std::string& name, std::string& text,
@@ -286,6 +287,56 @@ MakeOptions make_options(const MakeLine& line, const KindLine& chosen) {
   return options;
 }
 
+// How a TIFF output is laid out; what is not given comes from an input TIFF.
+struct TiffTexts {
+  OptionText organisation;  // --tiff
+  OptionText tile;          // --tile
+  OptionText compression;   // --compress
+  bool bigtiff = false;     // --bigtiff
+};
+
+constexpr Word<TiffOrganisation> TIFF_WORDS[] = {{"strips", TiffOrganisation::strips},
+                                                 {"tiled", TiffOrganisation::tiled},
+                                                 {"cog", TiffOrganisation::cog}};
+constexpr Word<TiffCompression> COMPRESSION_WORDS[] = {{"deflate", TiffCompression::deflate},
+                                                       {"lzw", TiffCompression::lzw},
+                                                       {"zstd", TiffCompression::zstd},
+                                                       {"none", TiffCompression::none}};
+
+void add_tiff_options(CLI::App& command, TiffTexts& tiff) {
+  add_text(command, "--tiff", tiff.organisation,
+           "Layout of a TIFF output: strips, tiles, or a Cloud Optimized GeoTIFF (tiles, "
+           "overviews each the 2 x 2 mean of the one before, directories first); by default an "
+           "input TIFF's own, else strips")
+      ->type_name("strips|tiled|cog");
+  add_text(command, "--tile", tiff.tile,
+           "Tiles of a TIFF output, multiples of 16 (default an input TIFF's own, else 256x256, "
+           "512x512 for cog); tiles a TIFF of strips")
+      ->type_name("WxH");
+  add_text(command, "--compress", tiff.compression,
+           "Codec of a TIFF output, after the predictor that suits its samples (by default an "
+           "input TIFF's own where it is one of these, else deflate)")
+      ->type_name("deflate|lzw|zstd|none");
+  command.add_flag("--bigtiff", tiff.bigtiff,
+                   "Write a TIFF output as BigTIFF (as it is anyway when it may pass 4 GiB, or the "
+                   "input was one)");
+}
+
+TiffChoice tiff_choice(const TiffTexts& tiff) {
+  TiffChoice choice;
+  if (tiff.organisation.given()) {
+    choice.organisation = word_value("--tiff", tiff.organisation.text, TIFF_WORDS);
+  }
+  if (tiff.tile.given()) {
+    choice.tile = parsed_option("--tile", tiff.tile, "", parse_tile_size);
+  }
+  if (tiff.compression.given()) {
+    choice.compression = word_value("--compress", tiff.compression.text, COMPRESSION_WORDS);
+  }
+  choice.bigtiff = tiff.bigtiff;
+  return choice;
+}
+
 void add_input_and_output(CLI::App& command, std::string& input, std::string& output) {
   add_required_file(command, "IN", input, "The grid file to read");
   add_required_file(command, "OUT", output, "The grid file to write (may be IN)");
@@ -296,6 +347,7 @@ struct ConvertLine {
   std::string input, output;
   OptionText type;
   FormatTexts formats;
+  TiffTexts tiff;
 };
 
 std::vector<Word<SampleType>> sample_type_choices() {
@@ -316,10 +368,13 @@ void add_convert(CLI::App& program, ConvertLine& line) {
            "refused, never wrapped or clamped")
       ->type_name(type_names);
   add_format_options(*line.command, line.formats, true);
+  add_tiff_options(*line.command, line.tiff);
 }
 
 ConvertOptions convert_options(const ConvertLine& line) {
-  return {line.input, line.output, format_choice(line.formats),
+  FormatChoice formats = format_choice(line.formats);
+  formats.tiff = tiff_choice(line.tiff);
+  return {line.input, line.output, formats,
           line.type.given() ? std::optional(word_value<SampleType>("--type", line.type.text,
                                                                    sample_type_choices()))
                             : std::nullopt};
@@ -335,6 +390,7 @@ struct SmoothLine {
   OptionText edges;
   OptionText nodata;
   FormatTexts formats;
+  TiffTexts tiff;
 };
 
 // --nodata: a value in the file's own units; one the grid's type cannot hold marks no cell.
@@ -375,6 +431,7 @@ void add_smooth(CLI::App& program, SmoothLine& line) {
              "Cells of this value hold no data: they stay as they are, and every other cell "
              "becomes the mean of its neighbours that hold data");
   add_format_options(*line.command, line.formats, true);
+  add_tiff_options(*line.command, line.tiff);
 }
 
 CommandLine smooth_options(const SmoothLine& line) {
@@ -383,7 +440,8 @@ CommandLine smooth_options(const SmoothLine& line) {
       line.threads.given()
           ? decimal_value<std::int32_t>("--threads", line.threads.text, 1, MOST_THREADS)
           : std::min(cores_available(), MOST_THREADS);
-  const FormatChoice formats = format_choice(line.formats);
+  FormatChoice formats = format_choice(line.formats);
+  formats.tiff = tiff_choice(line.tiff);
   const auto edges = line.edges.given() ? word_value("--edges", line.edges.text, EDGE_WORDS)
                                         : gridsmooth::EdgeMode::wrap;
   const std::optional<double> nodata = nodata_value(line.nodata);

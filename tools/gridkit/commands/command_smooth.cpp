@@ -24,7 +24,7 @@ void smooth_grid_file(const SmoothOptions& options, Progress progress,
   });
   file.geo.metadata = without_statistics(file.geo.metadata);
   record_nodata(file, options.nodata);
-  save_grid(options.output, format, file, options.formats.layout_of_output(), together);
+  save_grid(options.output, format, std::move(file), options.formats, together);
 }
 
 int run_command(const SmoothOptions& options) {

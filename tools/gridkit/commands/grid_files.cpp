@@ -5,6 +5,7 @@
 #include "tools/gridkit/files/output_file.h"
 #include "tools/gridkit/files/resource_failure.h"
 #include "tools/gridkit/formats/format_detection.h"
+#include "tools/gridkit/formats/format_table.h"
 
 namespace gridkit {
 
@@ -16,6 +17,15 @@ auto named_in_refusal(const std::string& shown, Check check) {
     return check();
   } catch (const FormatRefusal& refusal) {
     throw Failure(shown + ": " + refusal.what());
+  }
+}
+
+// A layout of TIFF asked of another format would be dropped without a word.
+void check_tiff_choice(const std::string& path, GridFormat format, const TiffChoice& choice) {
+  const bool given = choice.organisation || choice.tile || choice.compression || choice.bigtiff;
+  if (given && format != GridFormat::tiff) {
+    throw Failure(path + ": --tiff, --tile, --compress and --bigtiff lay out a TIFF output, and " +
+                  std::string(format_row(format).name) + " is not one");
   }
 }
 
@@ -51,10 +61,14 @@ GridFile load_one_band(const std::string& path, std::optional<GridFormat> named,
   return file;
 }
 
-void save_grid(const std::string& path, GridFormat format, const GridFile& file,
-               RawLayout raw_layout, OutputsSyncedTogether* together) {
+void save_grid(const std::string& path, GridFormat format, GridFile file,
+               const FormatChoice& formats, OutputsSyncedTogether* together) {
+  check_tiff_choice(path, format, formats.tiff);
+  file.tiff_layout = chosen_tiff_layout(formats.tiff, file.tiff_layout);
   on_file(shown_name(path, STANDARD_OUTPUT), "cannot write", [&] {
-    write_output(path, named_in_refusal(path, [&] { return write_grid(format, file, raw_layout); }),
+    write_output(path,
+                 named_in_refusal(
+                     path, [&] { return write_grid(format, file, formats.layout_of_output()); }),
                  OverAnInput::allowed, together);
   });
 }

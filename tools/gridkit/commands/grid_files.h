@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/gridkit/commands/command_options.h"
 #include "tools/gridkit/files/outputs_synced_together.h"
 #include "tools/gridkit/formats/grid_formats.h"
 #include "tools/gridkit/formats/png_codec.h"
@@ -25,9 +26,10 @@ GridFile load_grid(const std::string& path, std::optional<GridFormat> named, con
 // names one.
 GridFile load_one_band(const std::string& path, std::optional<GridFormat> named,
                        const RawShape& raw, std::optional<std::int32_t> band);
-// `raw_layout`: the layout of a raw output. `together`: see write_output.
-void save_grid(const std::string& path, GridFormat format, const GridFile& file,
-               RawLayout raw_layout, OutputsSyncedTogether* together = nullptr);
+// `formats`: the layout of a raw output, and of a TIFF one over the input TIFF's own (a TIFF
+// layout asked of another format is refused). `together`: see write_output.
+void save_grid(const std::string& path, GridFormat format, GridFile file,
+               const FormatChoice& formats, OutputsSyncedTogether* together = nullptr);
 
 void save_picture(const std::string& path, const PngImage& picture);
 

@@ -18,7 +18,8 @@ GridFile band_of(GridFile file, std::int32_t band) {
   file.geo.rgb = false;
   file.geo.extra_samples.clear();
   file.geo.metadata = items_of_band(file.geo.metadata, static_cast<std::uint32_t>(band - 1));
-  return {std::move(file.bands).taken(std::size_t(band) - 1), std::move(file.geo)};
+  return {std::move(file.bands).taken(std::size_t(band) - 1), std::move(file.geo),
+          file.tiff_layout};
 }
 
 std::optional<double> nodata_of(const GridFile& file, std::optional<double> given) {

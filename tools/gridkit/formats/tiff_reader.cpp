@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/gridkit/formats/tiff_fields.h"
 #include "tools/gridkit/formats/tiff_format.h"
 #include "tools/gridkit/formats/tiff_memory.h"
 #include "tools/gridkit/sentence.h"
@@ -344,7 +345,7 @@ GridFile read_tiff(ByteView bytes) {
   check_readable(memory.tiff());
   check_one_page(memory.tiff());
   return {read_grid_pixels(memory, layout, type, bytes.size()),
-          geotiff_tags_of(memory.tiff(), layout)};
+          geotiff_tags_of(memory.tiff(), layout), layout_of_tiff(memory.tiff())};
 }
 
 }  // namespace gridkit
