@@ -1,7 +1,8 @@
 // gridkit on files of several bands: every band smoothed or converted alike and kept in its
 // order with the file's georeferencing and nodata, one band taken with --band, and a file of
-// several refused where one grid is written, shown or compared.
+// several refused where one grid is written, shown or compared; stats reports each band.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <string>
@@ -131,6 +132,31 @@ TEST_F(GridkitBands, SeveralBandsWhereOneGridGoesAreRefusedNamingBand) {
   }
   EXPECT_EQ(gridkit({"diff", "--band", "3", "in.tif", "in.tif"}).exit_code, 0);
   EXPECT_EQ(gridkit({"stats", "--band", "3", "in.tif"}).exit_code, 0);
+}
+
+// Each band's figures in the whole file's report are those of the band taken alone.
+TEST_F(GridkitBands, StatsReportsEveryBandAsItReportsTheBandAlone) {
+  const ProgramRun whole = gridkit({"stats", "--json", "in.tif"});
+  ASSERT_EQ(whole.exit_code, 0) << whole.errors;
+  const nlohmann::json report = nlohmann::json::parse(whole.output).at(0);
+  EXPECT_EQ(report.at("band_count"), 3);
+  EXPECT_EQ(report.at("nodata"), 7);
+  ASSERT_EQ(report.at("bands").size(), 3u);
+  for (int band = 1; band <= 3; ++band) {
+    const ProgramRun alone = gridkit({"stats", "--json", "--band", std::to_string(band), "in.tif"});
+    const nlohmann::json alone_report = nlohmann::json::parse(alone.output).at(0);
+    EXPECT_EQ(alone_report.at("band_count"), 3);
+    ASSERT_EQ(alone_report.at("bands").size(), 1u);
+    EXPECT_EQ(alone_report.at("bands").at(0).at("band"), band);
+    EXPECT_EQ(report.at("bands").at(std::size_t(band - 1)), alone_report.at("bands").at(0)) << band;
+    EXPECT_EQ(report.at("bands").at(std::size_t(band - 1)).at("nodata_cells"), 1) << band;
+  }
+  const ProgramRun text = gridkit({"stats", "--bins", "0", "in.tif"});
+  EXPECT_NE(text.output.find("in.tif\n  23 x 17 uint16, 3 bands, nodata 7\n"), std::string::npos)
+      << text.output;
+  EXPECT_NE(text.output.find("\n  band 3\n    nodata in 1 of 391 cells\n    minimum "),
+            std::string::npos)
+      << text.output;
 }
 
 }  // namespace
