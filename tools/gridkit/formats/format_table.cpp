@@ -53,7 +53,7 @@ const FormatRow FORMAT_ROWS[] = {
     {GridFormat::png, "png", "PNG", PNG_EXTENSIONS, starts_like_png, read_plain_file<read_png>,
      write_plain_file<write_png>, PIXEL_TYPES, false, false, nullptr, nullptr},
     {GridFormat::pgm, "pgm", "PGM", PGM_EXTENSIONS, starts_like_pgm, read_plain_file<read_pgm>,
-     write_plain_file<write_pgm>, PIXEL_TYPES, false, false, nullptr, nullptr},
+     write_plain_file<write_pgm>, PIXEL_TYPES, false, false, open_pgm_rows, create_pgm_rows},
     {GridFormat::npy, "npy", "NPY", NPY_EXTENSIONS, starts_like_npy, read_plain_file<read_npy>,
      write_npy_file, EVERY_TYPE, false, true, open_npy_rows, create_npy_rows},
     {GridFormat::tiff, "tiff", "TIFF", TIFF_EXTENSIONS, has_tiff_signature, read_tiff_file,
