@@ -88,14 +88,20 @@ TEST_F(GridkitBands, ABandTakenAloneIsThatBandInAnyFormat) {
   EXPECT_EQ(read_tiff_file("b.tif").geo, placed_with_nodata());
 }
 
+TEST_F(GridkitBands, NpyHoldsThemAsItsFirstAxis) {
+  ASSERT_EQ(gridkit({"smooth", "--passes", "0", "in.tif", "bands.npy"}).exit_code, 0);
+  EXPECT_EQ(read_npy(read("bands.npy")), three_bands().bands);
+  ASSERT_EQ(gridkit({"convert", "bands.npy", "back.tif"}).exit_code, 0);
+  EXPECT_EQ(read_tiff_file("back.tif").bands, three_bands().bands);
+}
+
 TEST_F(GridkitBands, SeveralBandsWhereOneGridGoesAreRefusedNamingBand) {
-  const std::string one_band = "which holds one band: take one with --band N, or write tiff";
+  const std::string one_band = "which holds one band: take one with --band N, or write npy or tiff";
   const std::vector<std::pair<std::vector<std::string>, std::string>> refusals = {
       {{"convert", "in.tif", "out.png"},
        "out.png: a grid of 3 bands cannot be written as PNG, " + one_band},
       {{"convert", "in.tif", "out.pgm"}, "as PGM, " + one_band},
       {{"smooth", "in.tif", "out.dat"}, "as raw, " + one_band},
-      {{"stats", "in.tif"}, "in.tif: has 3 bands; take one with --band N"},
       {{"preview", "out.png", "in.tif"}, "in.tif: has 3 bands; take one with --band N"},
       {{"diff", "in.tif", "in.tif"}, "in.tif: has 3 bands; take one with --band N"},
       {{"convert", "--band", "4", "in.tif", "out.tif"}, "in.tif: has 3 bands: no band 4"},

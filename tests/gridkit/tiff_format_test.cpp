@@ -244,9 +244,17 @@ TEST(TiffBands, SeveralBandsComeBackInTheirOrderWithHowTheyAreSeen) {
     tags.rgb = band_case.rgb;
     tags.extra_samples = band_case.extra_samples;
     tags.metadata = {{{{"name", "UNITTYPE"}, {"sample", "1"}, {"role", "unittype"}}, "m"}};
-    const GridFile back = read_tiff(write_tiff(bands, tags));
-    EXPECT_EQ(back.bands, bands) << band_case.count;
-    EXPECT_EQ(back.geo, tags) << band_case.count;
+    const TiffTileSize tile{16, 16};
+    for (const TiffLayout& layout :
+         {TiffLayout{}, TiffLayout{.organisation = TiffOrganisation::tiled, .tile = tile},
+          TiffLayout{.organisation = TiffOrganisation::cog,
+          .tile = tile,
+          .compression = TiffCompression::zstd}}) {
+      const GridFile back = read_tiff(write_tiff(bands, tags, layout));
+      EXPECT_EQ(back.bands, bands) << band_case.count;
+      EXPECT_EQ(back.geo, tags) << band_case.count;
+      EXPECT_EQ(back.tiff_layout, layout) << band_case.count;
+    }
   }
 }
 

@@ -468,6 +468,7 @@ struct PreviewLine {
   OptionText scale;
   OptionText width;
   bool shade = false;
+  OptionText z_factor;
   OptionText nodata;
   FormatTexts formats;
 };
@@ -495,6 +496,11 @@ void add_preview(CLI::App& program, PreviewLine& line) {
            "(default 4120: four 1024 x 1024 grids a pixel a cell)")
       ->type_name("W");
   line.command->add_flag("--shade", line.shade, "Light the surface from the north-west");
+  add_text(*line.command, "--z-factor", line.z_factor,
+           "Shade the heights times Z against the cells' distances on the ground (metres, from "
+           "the georeferencing; 1 apart without it): a vertical exaggeration or a change of unit "
+           "(default: 1 where the grid says where it lies, else its relief exaggerated to show)")
+      ->type_name("Z");
   add_nodata(*line.command, line.nodata,
              "Cells of this value hold no data: drawn in magenta, left out of the stretch");
   add_format_options(*line.command, line.formats, false);
@@ -515,6 +521,14 @@ PreviewCommandOptions preview_options(const PreviewLine& line) {
       line.output, line.inputs, {}, format_choice(line.formats), nodata_value(line.nodata)};
   options.picture.range = preview_range(line.range);
   options.picture.shade = line.shade;
+  if (line.z_factor.given()) {
+    const double z_factor = number_value("--z-factor", line.z_factor.text);
+    if (!(z_factor > 0) || std::isinf(z_factor)) {
+      throw Failure("--z-factor: " + line.z_factor.text + " is not a finite number above 0");
+    }
+    if (!line.shade) throw Failure("--z-factor shades the picture; give --shade with it");
+    options.picture.z_factor = z_factor;
+  }
   if (line.scale.given() && line.width.given()) {
     throw Failure("--scale and --width both size the picture; give one of them");
   }

@@ -19,7 +19,7 @@ Bytes write_raw_file(const GridFile& file, RawLayout layout) {
   return encode_raw(file.bands.first(), layout);
 }
 
-template <SizedGrid (*READ)(ByteView)>
+template <auto READ>
 GridFile read_plain_file(ByteView bytes, const RawShape&) {
   return {READ(bytes), {}};
 }
@@ -29,6 +29,7 @@ Bytes write_plain_file(const GridFile& file, RawLayout) {
 }
 
 GridFile read_tiff_file(ByteView bytes, const RawShape&) { return read_tiff(bytes); }
+Bytes write_npy_file(const GridFile& file, RawLayout) { return write_npy(file.bands); }
 Bytes write_tiff_file(const GridFile& file, RawLayout) {
   return write_tiff(file.bands, file.geo, file.tiff_layout.value_or(TiffLayout{}),
                     nodata_of(file, std::nullopt));
@@ -55,7 +56,7 @@ const FormatRow FORMAT_ROWS[] = {
     {GridFormat::pgm, "pgm", "PGM", PGM_EXTENSIONS, starts_like_pgm, read_plain_file<read_pgm>,
      write_plain_file<write_pgm>, PIXEL_TYPES, false, false, nullptr, nullptr},
     {GridFormat::npy, "npy", "NPY", NPY_EXTENSIONS, starts_like_npy, read_plain_file<read_npy>,
-     write_plain_file<write_npy>, EVERY_TYPE, false, false, nullptr, nullptr},
+     write_npy_file, EVERY_TYPE, false, true, nullptr, nullptr},
     {GridFormat::tiff, "tiff", "TIFF", TIFF_EXTENSIONS, has_tiff_signature, read_tiff_file,
      write_tiff_file, EVERY_TYPE, true, true, open_tiff_rows, create_tiff_rows},
 };

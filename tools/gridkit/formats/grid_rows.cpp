@@ -1,18 +1,22 @@
 #include "tools/gridkit/formats/grid_rows.h"
 
-#include <utility>
+#include <algorithm>
 #include <vector>
 
 namespace gridkit {
 
+// Each band's rows after the band before it.
 GridFile read_all_rows(RowSource& source) {
-  const GridHeader header = source.header();
+  const GridHeader& header = source.header();
   std::vector<SizedGrid> bands;
   for (std::int32_t band = 0; band < header.bands; ++band) {
-    bands.push_back(source.next_rows(header.size.height));
+    SizedGrid whole(header.size, header.type);
+    const SizedGrid rows = source.next_rows(header.size.height);
+    std::copy(rows.bytes().begin(), rows.bytes().end(), whole.bytes().begin());
+    bands.push_back(std::move(whole));
   }
   source.finish();
-  return GridFile{GridBands(std::move(bands)), header.geo, header.tiff_layout};
+  return {GridBands(std::move(bands)), header.geo, header.tiff_layout};
 }
 
 }  // namespace gridkit
