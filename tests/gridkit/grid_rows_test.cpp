@@ -144,5 +144,16 @@ TEST(GridRows, RefuseWhatTheWholeGridReaderRefuses) {
   }
 }
 
+// Its rows spread through the file, a Fortran-order array is read by the whole-grid reader.
+TEST(GridRows, LeaveAFortranOrderNpyToTheWholeGridReader) {
+  const std::string header =
+      "{'descr': '<i2', 'fortran_order': True, 'shape': (2, 3), }                          \n";
+  Bytes file = {0x93, 'N', 'U', 'M', 'P', 'Y', 1, 0, static_cast<std::uint8_t>(header.size()), 0};
+  file.insert(file.end(), header.begin(), header.end());
+  file.resize(file.size() + 12);
+  MemoryInput input(file, true);
+  EXPECT_EQ(format_row(GridFormat::npy).open_rows(input, {}), nullptr);
+}
+
 }  // namespace
 }  // namespace gridkit::testing

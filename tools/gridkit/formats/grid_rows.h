@@ -68,6 +68,15 @@ std::unique_ptr<RowSource> open_raw_rows(ByteInput& input, const RawShape& raw);
 std::unique_ptr<RowSink> create_raw_rows(ByteOutput& output, const GridHeader& header,
                                          RawLayout raw_layout);
 
+// A row sink of `format`, which must have rows, as write_grid writes the whole grid: a sample
+// type the format does not hold is refused (FormatRefusal) before anything is written.
+std::unique_ptr<RowSink> create_grid_rows(GridFormat format, ByteOutput& output,
+                                          const GridHeader& header, RawLayout raw_layout);
+
+std::unique_ptr<RowSource> open_npy_rows(ByteInput& input, const RawShape& raw);
+std::unique_ptr<RowSink> create_npy_rows(ByteOutput& output, const GridHeader& header,
+                                         RawLayout raw_layout);
+
 // The whole grid from its rows: what the whole-grid reader gives for the same file.
 GridFile read_all_rows(RowSource& source);
 
