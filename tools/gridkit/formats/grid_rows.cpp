@@ -5,6 +5,7 @@
 
 namespace gridkit {
 
+// Each band's rows after the band before it.
 GridFile read_all_rows(RowSource& source) {
   const GridHeader header = source.header();
   std::vector<SizedGrid> bands;
