@@ -125,7 +125,7 @@ bool smoothed_in_rows(const SmoothOptions& options, GridFormat output, Progress 
   GridHeader header = grid->header();
   const gridsmooth::PassOptions how{
       options.edges, chosen_nodata(header.type, header.geo, options.nodata, options.input)};
-  if (options.nodata) header.geo.nodata = number_text(*options.nodata);
+  mark_smoothed(header.geo, options.nodata);
   const StreamedPasses run{options.passes, how, options.threads,
                            band_rows_for(*grid, options.passes, memory), nullptr};
   stream_into(*grid, {options.output, output, options.formats.layout_of_output(), header}, run,
