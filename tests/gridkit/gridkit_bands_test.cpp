@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,21 @@ TEST_F(GridkitBands, ABandTakenAloneIsThatBandInAnyFormat) {
     EXPECT_EQ(back.bands, GridBands(in.bands[1])) << name;
   }
   EXPECT_EQ(read_tiff_file("b.tif").geo, placed_with_nodata());
+}
+
+// A batch smooths each file as `gridkit smooth` does, a band taken alone too.
+TEST_F(GridkitBands, ABatchSmoothsEveryBandOrTheOneTaken) {
+  write("in2.tif", read("in.tif"));
+  std::filesystem::create_directory(folder_.path() / "out");
+  ASSERT_EQ(gridkit({"smooth", "--passes", "2", "in.tif", "alone.tif"}).exit_code, 0);
+  ASSERT_EQ(gridkit({"smooth", "--passes", "2", "--band", "3", "in.tif", "third.tif"}).exit_code,
+            0);
+  ASSERT_EQ(gridkit({"smooth", "--passes", "2", "--out-dir", "out", "in.tif"}).exit_code, 0);
+  EXPECT_EQ(read("out/in.tif"), read("alone.tif"));
+  ASSERT_EQ(
+      gridkit({"smooth", "--passes", "2", "--band", "3", "--out-dir", "out", "in2.tif"}).exit_code,
+      0);
+  EXPECT_EQ(read("out/in2.tif"), read("third.tif"));
 }
 
 TEST_F(GridkitBands, NpyHoldsThemAsItsFirstAxis) {

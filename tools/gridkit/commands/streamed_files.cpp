@@ -32,11 +32,12 @@ struct OpenGrid {
 };
 
 // The input open for its rows, where it is to be streamed: a file that seeks, in a format read in
-// rows, of one band, more than `memory` holds whole. Otherwise none, and the whole-grid path
-// reads it afresh.
+// rows, of one band (none taken with --band), more than `memory` holds whole. Otherwise none,
+// and the whole-grid path reads it afresh.
 std::optional<OpenGrid> grid_to_stream(const std::string& path, const FormatChoice& formats,
                                        std::uint64_t memory) {
   const std::string shown = shown_name(path, STANDARD_INPUT);
+  if (formats.band) return std::nullopt;
   return on_file(shown, "cannot read", [&]() -> std::optional<OpenGrid> {
     auto input = std::make_unique<InputStream>(path);
     if (!input->size()) return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include "tools/gridkit/formats/quoted_text.h"
 #include "tools/gridkit/formats/tiff_format.h"
+#include "tools/gridkit/formats/tiff_rows.h"
 #include "tools/gridkit/sentence.h"
 
 namespace gridkit {
@@ -51,13 +52,13 @@ const FormatRow FORMAT_ROWS[] = {
     {GridFormat::raw, "raw", "raw", RAW_EXTENSIONS, nullptr, read_raw_file, write_raw_file,
      EVERY_TYPE, false, false, open_raw_rows, create_raw_rows},
     {GridFormat::png, "png", "PNG", PNG_EXTENSIONS, starts_like_png, read_plain_file<read_png>,
-     write_plain_file<write_png>, PIXEL_TYPES, false, false, nullptr, nullptr},
+     write_plain_file<write_png>, PIXEL_TYPES, false, false, open_png_rows, create_png_rows},
     {GridFormat::pgm, "pgm", "PGM", PGM_EXTENSIONS, starts_like_pgm, read_plain_file<read_pgm>,
-     write_plain_file<write_pgm>, PIXEL_TYPES, false, false, nullptr, nullptr},
+     write_plain_file<write_pgm>, PIXEL_TYPES, false, false, open_pgm_rows, create_pgm_rows},
     {GridFormat::npy, "npy", "NPY", NPY_EXTENSIONS, starts_like_npy, read_plain_file<read_npy>,
      write_npy_file, EVERY_TYPE, false, true, open_npy_rows, create_npy_rows},
     {GridFormat::tiff, "tiff", "TIFF", TIFF_EXTENSIONS, has_tiff_signature, read_tiff_file,
-     write_tiff_file, EVERY_TYPE, true, true, nullptr, nullptr},
+     write_tiff_file, EVERY_TYPE, true, true, open_tiff_rows, create_tiff_rows},
 };
 
 // The image and array formats a grid might be asked to be in.
