@@ -5,6 +5,7 @@
 
 #include "tools/gridkit/formats/quoted_text.h"
 #include "tools/gridkit/formats/tiff_format.h"
+#include "tools/gridkit/formats/tiff_rows.h"
 #include "tools/gridkit/sentence.h"
 
 namespace gridkit {
@@ -57,7 +58,7 @@ const FormatRow FORMAT_ROWS[] = {
     {GridFormat::npy, "npy", "NPY", NPY_EXTENSIONS, starts_like_npy, read_plain_file<read_npy>,
      write_npy_file, EVERY_TYPE, false, true, open_npy_rows, create_npy_rows},
     {GridFormat::tiff, "tiff", "TIFF", TIFF_EXTENSIONS, has_tiff_signature, read_tiff_file,
-     write_tiff_file, EVERY_TYPE, true, true, nullptr, nullptr},
+     write_tiff_file, EVERY_TYPE, true, true, open_tiff_rows, create_tiff_rows},
 };
 
 // The image and array formats a grid might be asked to be in.

@@ -15,11 +15,17 @@ namespace gridkit {
 
 // What a grid file says of its grid before any row of it.
 struct GridHeader {
+  GridHeader(GridSize size = {}, SampleType type = SampleType::int16, std::int32_t bands = 1,
+             GeoTiffTags geo = {}, std::optional<TiffLayout> tiff_layout = {})
+      : size(size), type(type), bands(bands), geo(std::move(geo)), tiff_layout(tiff_layout) {}
+
   GridSize size;
-  SampleType type = SampleType::int16;
+  SampleType type;
   // Samples of a pixel: the rows hold one band each, band after band down the file's rows.
-  std::int32_t bands = 1;
+  std::int32_t bands;
   GeoTiffTags geo;
+  // A TIFF's tiling and compression: the input's as read, which a TIFF written keeps.
+  std::optional<TiffLayout> tiff_layout;
 };
 
 class RowSource {
