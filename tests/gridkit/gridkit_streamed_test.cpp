@@ -104,8 +104,8 @@ TEST_F(GridkitStreamed, RefusesWhatItCannotDoAndLeavesNoFile) {
   const Refused cases[] = {
       {joined({"smooth", "in.raw", "out.raw", "--passes", "50", "--memory", "4000"}, raw),
        "gridkit: in.raw: 50 passes over rows of 128 bytes take more than --memory 4000 bytes"},
-      {joined({"smooth", "in.raw", "out.tif", "--memory", "16000"}, raw),
-       "gridkit: out.tif: a grid larger than memory is written a band of rows at a time"},
+      {joined({"smooth", "in.raw", "out.png", "--memory", "16000"}, raw),
+       "gridkit: out.png: a grid larger than memory is written a band of rows at a time"},
       {joined({"convert", "floats.raw", "out.raw", "--type", "int16", "--memory", "32000"},
               float_raw),
        "gridkit: floats.raw: "},
