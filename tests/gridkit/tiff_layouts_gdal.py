@@ -227,6 +227,18 @@ for options, blocks, cog in ((["--passes", "0"], [64, 64], False),
 if gridkit("convert", "--band", "2", "bands.tif", "band_2.tif"):
     check_layout("band_2.tif", planes[1], None, (64, 64), "LZW", "2", False)
 
+# Where the sides are even, the first overview is GDAL's own average.
+even = samples((512, 768), np.uint16, None)
+write_with_gdal("even.tif", even, [], None)
+if gridkit("convert", "--tiff", "cog", "--tile", "128x128", "even.tif", "even_cog.tif"):
+    dataset = gdal.Open(path("even.tif"), gdal.GA_Update)
+    dataset.BuildOverviews("AVERAGE", [2])
+    gdal_average = dataset.GetRasterBand(1).GetOverview(0).ReadAsArray()
+    dataset = gdal.Open(path("even_cog.tif"))
+    check(same(dataset.GetRasterBand(1).GetOverview(0).ReadAsArray(), gdal_average),
+          "even_cog.tif: the first overview is not GDAL's average")
+    dataset = None
+
 # Larger than the memory given, a TIFF is read a strip or a row of tiles at a time and written
 # as its rows come: the same bytes as the grid held whole, in the input's layout or the one
 # asked for. A cog needs the grid whole.
