@@ -82,10 +82,9 @@ TEST_F(GridkitStreamed, ConvertGivesTheBytesOfTheGridHeldWhole) {
   for (const std::string format : {"raw", "npy", "pgm", "png"}) {
     const std::vector<std::string> convert =
         joined({"convert", "in.raw", "--type", "uint16", "--to", format}, raw);
-    if (gridkit(joined(convert, {"whole." + format})).exit_code != 0) continue;
+    ASSERT_EQ(gridkit(joined(convert, {"whole." + format})).exit_code, 0) << format;
     const ProgramRun streamed =
         gridkit(joined(convert, {"rows." + format, "--memory", streaming_memory(grid)}));
-    if (contains(streamed.errors, "written a band of rows at a time")) continue;
     ASSERT_EQ(streamed.exit_code, 0) << streamed.errors;
     EXPECT_EQ(read("rows." + format), read("whole." + format)) << format;
   }
@@ -104,8 +103,6 @@ TEST_F(GridkitStreamed, RefusesWhatItCannotDoAndLeavesNoFile) {
   const Refused cases[] = {
       {joined({"smooth", "in.raw", "out.raw", "--passes", "50", "--memory", "4000"}, raw),
        "gridkit: in.raw: 50 passes over rows of 128 bytes take more than --memory 4000 bytes"},
-      {joined({"smooth", "in.raw", "out.png", "--memory", "16000"}, raw),
-       "gridkit: out.png: a grid larger than memory is written a band of rows at a time"},
       {joined({"convert", "floats.raw", "out.raw", "--type", "int16", "--memory", "32000"},
               float_raw),
        "gridkit: floats.raw: "},

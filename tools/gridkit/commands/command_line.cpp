@@ -616,6 +616,7 @@ struct StatsLine {
   std::string bins = "16";
   bool json = false;
   OptionText nodata;
+  OptionText memory;
   FormatTexts formats;
 };
 
@@ -631,12 +632,24 @@ void add_stats(CLI::App& program, StatsLine& line) {
       ->capture_default_str();
   line.command->add_flag("--json", line.json, "Print one JSON array with an object for each file");
   add_nodata(*line.command, line.nodata, "Cells of this value hold no data: counted, left out");
+  add_text(*line.command, "--memory", line.memory,
+           "Memory for the rows of a file read a band at a time (a file that seeks, in a format "
+           "read in rows): each band at most 16M or half of this, and at least a row")
+      ->type_name("BYTES (with K, M, G or T; default half the machine's memory)");
   add_format_options(*line.command, line.formats, false);
 }
 
 StatsOptions stats_options(const StatsLine& line) {
-  return {line.inputs, decimal_value<std::int32_t>("--bins", line.bins, 0, MOST_BINS), line.json,
-          format_choice(line.formats), nodata_value(line.nodata)};
+  const std::optional<std::uint64_t> memory =
+      line.memory.given()
+          ? std::optional(byte_count_value("--memory", line.memory.text, LEAST_MEMORY))
+          : std::nullopt;
+  return {line.inputs,
+          decimal_value<std::int32_t>("--bins", line.bins, 0, MOST_BINS),
+          line.json,
+          format_choice(line.formats),
+          nodata_value(line.nodata),
+          memory};
 }
 
 // The whole command line, as CLI11 fills it in.

@@ -101,7 +101,8 @@ struct StatsOptions {
   std::int32_t bins = 16;
   bool json = false;
   FormatChoice formats;
-  std::optional<double> nodata;  // --nodata; without it, a GeoTIFF's own (or NaN for floats)
+  std::optional<double> nodata;         // --nodata; without it, a GeoTIFF's own (or NaN for floats)
+  std::optional<std::uint64_t> memory;  // --memory: sizes the bands of rows read at a time
 };
 
 }  // namespace gridkit

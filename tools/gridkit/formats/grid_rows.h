@@ -77,6 +77,14 @@ std::unique_ptr<RowSource> open_npy_rows(ByteInput& input, const RawShape& raw);
 std::unique_ptr<RowSink> create_npy_rows(ByteOutput& output, const GridHeader& header,
                                          RawLayout raw_layout);
 
+std::unique_ptr<RowSource> open_pgm_rows(ByteInput& input, const RawShape& raw);
+std::unique_ptr<RowSink> create_pgm_rows(ByteOutput& output, const GridHeader& header,
+                                         RawLayout raw_layout);
+
+std::unique_ptr<RowSource> open_png_rows(ByteInput& input, const RawShape& raw);
+std::unique_ptr<RowSink> create_png_rows(ByteOutput& output, const GridHeader& header,
+                                         RawLayout raw_layout);
+
 // The whole grid from its rows: what the whole-grid reader gives for the same file.
 GridFile read_all_rows(RowSource& source);
 
