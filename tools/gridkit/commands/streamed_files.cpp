@@ -129,6 +129,8 @@ bool smoothed_in_rows(const SmoothOptions& options, GridFormat output, Progress 
   std::optional<OpenGrid> grid = grid_to_stream(options.input, options.formats, memory);
   if (!grid) return false;
   GridHeader header = grid->header();
+  header.tiff_layout =
+      output_tiff_layout(options.output, output, options.formats, header.tiff_layout);
   const gridsmooth::PassOptions how{
       options.edges, chosen_nodata(header.type, header.geo, options.nodata, options.input)};
   mark_smoothed(header.geo, options.nodata);
@@ -144,8 +146,11 @@ bool converted_in_rows(const ConvertOptions& options, GridFormat output, Progres
   std::optional<OpenGrid> grid = grid_to_stream(options.input, options.formats, memory);
   if (!grid) return false;
   const StreamedPasses run{0, {}, 1, band_rows_for(*grid, 0, memory), nullptr};
-  stream_into(*grid, {options.output, output, options.formats.layout_of_output(), grid->header()},
-              run, options.type, progress);
+  GridHeader header = grid->header();
+  header.tiff_layout =
+      output_tiff_layout(options.output, output, options.formats, header.tiff_layout);
+  stream_into(*grid, {options.output, output, options.formats.layout_of_output(), header}, run,
+              options.type, progress);
   return true;
 }
 
