@@ -595,5 +595,31 @@ TEST(TiffRows, AWriteThatFailsIsReportedAsItself) {
   }
 }
 
+// Every tile of a file's first image as the file stores it, compressed.
+std::vector<Bytes> raw_tiles(const Bytes& file) {
+  const TiffMemory memory = TiffMemory::reading(file);
+  std::vector<Bytes> tiles;
+  for (std::uint32_t tile = 0; tile < TIFFNumberOfTiles(memory.tiff()); ++tile) {
+    Bytes raw(1 << 20);
+    const tmsize_t got = TIFFReadRawTile(memory.tiff(), tile, raw.data(), tmsize_t(raw.size()));
+    raw.resize(got < 0 ? 0 : std::size_t(got));
+    tiles.push_back(std::move(raw));
+  }
+  return tiles;
+}
+
+// A cog's image is encoded as a tiled TIFF's is, at the same level of its codec: libtiff keeps
+// the level only with the image it was set on, and the cog writes its images after reading
+// their directories back.
+TEST(CogImage, IsCompressedAsATiledTiffIs) {
+  const SizedGrid grid = random_grid({200, 150}, SampleType::int16);
+  for (const TiffCompression compression : {TiffCompression::deflate, TiffCompression::zstd}) {
+    const Bytes cog = write_tiff(grid, {}, {TiffOrganisation::cog, {64, 64}, compression, false});
+    const Bytes tiled =
+        write_tiff(grid, {}, {TiffOrganisation::tiled, {64, 64}, compression, false});
+    EXPECT_EQ(raw_tiles(cog), raw_tiles(tiled)) << int(compression);
+  }
+}
+
 }  // namespace
 }  // namespace gridkit::testing
