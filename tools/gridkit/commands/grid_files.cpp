@@ -19,6 +19,16 @@ auto named_in_refusal(const std::string& shown, Check check) {
   }
 }
 
+// A file read as raw holds its grid and no more: a stream that delivers more is stopped there.
+InputLimit grid_file_limit(std::string_view extension, std::optional<GridFormat> named,
+                           const RawShape& raw) {
+  return {SIGNATURE_BYTES, [=](ByteView first_bytes) {
+            if (!is_read_as_raw(extension, first_bytes, named)) return any_grid_file().bound({});
+            return InputBound{raw_grid_bytes(raw.size, raw.layout),
+                              "; " + raw_grid_bytes_told(raw.size, raw.layout)};
+          }};
+}
+
 }  // namespace
 
 std::string_view extension_of(std::string_view path) {
@@ -32,7 +42,7 @@ std::string_view extension_of(std::string_view path) {
 GridFile load_grid(const std::string& path, std::optional<GridFormat> named, const RawShape& raw,
                    std::optional<std::int32_t> band) {
   return on_file(shown_name(path, STANDARD_INPUT), "cannot read", [&] {
-    const InputFile input = read_input(path);
+    const InputFile input = read_input(path, grid_file_limit(extension_of(path), named, raw));
     return named_in_refusal(input.shown, [&] {
       GridFile file = read_grid_file(extension_of(input.name), input.bytes, named, raw);
       if (band) return band_of(std::move(file), *band);

@@ -36,22 +36,26 @@ void remember_if_regular(int fd) {
   inputs.files.emplace(file.st_dev, file.st_ino);
 }
 
-Bytes read_descriptor(int fd, const std::string& shown) {
+Bytes read_descriptor(int fd, const InputLimit& limit, const std::string& shown) {
   remember_if_regular(fd);
-  return read_all(fd, LARGEST_INPUT, shown);
+  return read_all(fd, limit, shown);
 }
 
 }  // namespace
 
-InputFile read_input(const std::string& name) {
+InputLimit any_grid_file() {
+  return {0, [](ByteView) { return InputBound{LARGEST_INPUT, "; no grid file is this large"}; }};
+}
+
+InputFile read_input(const std::string& name, const InputLimit& limit) {
   const std::string shown = shown_name(name, STANDARD_INPUT);
   if (const std::optional<int> held = named_descriptor(name, STANDARD_INPUT)) {
     if (was_closed_at_start(*held)) fail(shown, "cannot read", EBADF);
-    return {name, shown, read_descriptor(*held, shown)};
+    return {name, shown, read_descriptor(*held, limit, shown)};
   }
   Descriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
   if (file.get() < 0) fail(shown, "cannot open", errno);
-  return {name, shown, read_descriptor(file.get(), shown)};
+  return {name, shown, read_descriptor(file.get(), limit, shown)};
 }
 
 bool is_an_input(const FileIdentity& file) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/gridkit/bytes.h"
+#include "tools/gridkit/files/descriptor.h"
 #include "tools/gridkit/files/file_location.h"
 
 namespace gridkit {
@@ -20,7 +21,11 @@ struct InputFile {
   Bytes bytes;
 };
 
-InputFile read_input(const std::string& name);
+// LARGEST_INPUT bytes, whatever the input's first bytes.
+InputLimit any_grid_file();
+
+// The input whole; one over its limit is refused (see read_all).
+InputFile read_input(const std::string& name, const InputLimit& limit = any_grid_file());
 
 // True when a regular file of that identity has been read as an input.
 bool is_an_input(const FileIdentity& file);

@@ -67,19 +67,31 @@ GridFile read_by_bytes(const KnownFormat& by_bytes, ByteView bytes, const RawSha
   }
 }
 
+// The format an extension says a file read is in. Raw's extensions say nothing: a .dat may hold
+// any format.
+std::optional<KnownFormat> format_by_name(std::string_view extension) {
+  const std::optional<KnownFormat> by_name = format_of_extension(extension);
+  if (by_name && by_name->row != nullptr && by_name->row->format == GridFormat::raw) return {};
+  return by_name;
+}
+
 }  // namespace
 
 GridFile read_grid_file(std::string_view extension, ByteView bytes, std::optional<GridFormat> named,
                         const RawShape& raw) {
   if (named) return read_grid(*named, bytes, raw);
   const std::optional<KnownFormat> by_bytes = format_of_bytes(bytes);
-  // Raw's extensions say nothing of a file read: a .dat may hold any format.
-  const std::optional<KnownFormat> by_name = format_of_extension(extension);
-  if (by_name && (by_name->row == nullptr || by_name->row->format != GridFormat::raw)) {
+  if (const std::optional<KnownFormat> by_name = format_by_name(extension)) {
     return read_by_name(*by_name, by_bytes, bytes, raw);
   }
   if (by_bytes) return read_by_bytes(*by_bytes, bytes, raw);
   return read_grid(GridFormat::raw, bytes, raw);
+}
+
+bool is_read_as_raw(std::string_view extension, ByteView first_bytes,
+                    std::optional<GridFormat> named) {
+  if (named) return *named == GridFormat::raw;
+  return !format_by_name(extension) && !format_of_bytes(first_bytes);
 }
 
 GridFormat output_format_of_extension(std::string_view extension, std::optional<GridFormat> named) {

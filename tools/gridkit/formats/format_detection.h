@@ -17,6 +17,14 @@ namespace gridkit {
 GridFile read_grid_file(std::string_view extension, ByteView bytes, std::optional<GridFormat> named,
                         const RawShape& raw);
 
+// The first bytes of a file that tell every format with a signature (PNG's eight are the longest).
+inline constexpr std::size_t SIGNATURE_BYTES = 8;
+
+// Whether read_grid_file reads a file of that extension as raw, told by its first SIGNATURE_BYTES
+// (all of them when the file is shorter).
+bool is_read_as_raw(std::string_view extension, ByteView first_bytes,
+                    std::optional<GridFormat> named);
+
 // The format an output is written in: raw only when named so, by one of raw's extensions or by
 // none; any other extension that is not a format gridkit writes is refused (FormatRefusal),
 // listing the ones it writes.

@@ -54,15 +54,22 @@ void match_byte_order(SizedGrid& grid, std::endian order) {
   }
 }
 
+std::uint64_t raw_grid_bytes(GridSize size, RawLayout layout) {
+  return size.cells() * sample_bytes(layout.type);
+}
+
+std::string raw_grid_bytes_told(GridSize size, RawLayout layout) {
+  return "a raw " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+         " grid has " + std::to_string(raw_grid_bytes(size, layout)) +
+         " (give its size with --size WIDTHxHEIGHT)";
+}
+
 SizedGrid decode_raw(ByteView bytes, GridSize size, RawLayout layout) {
-  SizedGrid grid(size, layout.type);
-  const std::uint64_t expected = grid.bytes().size();
-  if (bytes.size() != expected) {
-    throw FormatRefusal("has " + std::to_string(bytes.size()) + " bytes; a raw " +
-                        std::to_string(size.width) + " x " + std::to_string(size.height) +
-                        " grid has " + std::to_string(expected) +
-                        " (give its size with --size WIDTHxHEIGHT)");
+  if (bytes.size() != raw_grid_bytes(size, layout)) {
+    throw FormatRefusal("has " + std::to_string(bytes.size()) + " bytes; " +
+                        raw_grid_bytes_told(size, layout));
   }
+  SizedGrid grid(size, layout.type);
   std::memcpy(grid.bytes().data(), bytes.data(), bytes.size());
   match_byte_order(grid, layout.order);
   return grid;

@@ -36,6 +36,12 @@ std::string raw_layout_names(std::string_view separator);
 
 inline SampleType sample_type_of(RawLayout layout) { return layout.type; }
 
+// The bytes of a raw grid of `size` in the layout.
+std::uint64_t raw_grid_bytes(GridSize size, RawLayout layout);
+// How a refusal of a raw file of another length ends: "a raw W x H grid has N (give its size
+// with --size WIDTHxHEIGHT)".
+std::string raw_grid_bytes_told(GridSize size, RawLayout layout);
+
 // The grid of `size` in the layout; throws FormatRefusal unless `bytes` holds exactly its
 // samples.
 SizedGrid decode_raw(ByteView bytes, GridSize size, RawLayout layout);
