@@ -434,7 +434,7 @@ TEST_F(GridkitStreams, ARawGridIsReadNoFurtherThanItsSize) {
       {"yes | $gridkit stats - --size 16x16 --layout u8",
        "standard input: more than 256 bytes; a raw 16 x 16 grid has 256 (give its size with "
        "--size WIDTHxHEIGHT)\n"},
-      {"yes | $gridkit convert --format raw /dev/stdin out.npy",
+      {"yes | $gridkit convert --from raw /dev/stdin out.npy",
        "/dev/stdin: more than 2097152" + too_long},
       {"$gridkit stats - <huge.dat", "standard input: has 1073741824" + too_long},
       {"$gridkit smooth huge.dat out.dat", "huge.dat: has 1073741824" + too_long},

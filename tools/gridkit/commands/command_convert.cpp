@@ -9,6 +9,8 @@ int run_command(const ConvertOptions& options) {
   const GridFormat format = output_format(options.output, options.formats.of_output());
   GridFile file = load_grid(options.input, options.formats.of_input(), options.formats.raw,
                             options.formats.band);
+  check_output_holds(options.output, format, file.bands.size(),
+                     options.type.value_or(file.bands.type()), file.bands.count());
   if (options.type) {
     try {
       file.bands.change_each(

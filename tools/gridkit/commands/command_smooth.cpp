@@ -14,6 +14,8 @@ void smooth_grid_file(const SmoothOptions& options, Progress progress,
   const GridFormat format = output_format(options.output, options.formats.of_output());
   GridFile file = load_grid(options.input, options.formats.of_input(), options.formats.raw,
                             options.formats.band);
+  check_output_holds(options.output, format, file.bands.size(), file.bands.type(),
+                     file.bands.count());
   const gridsmooth::PassOptions how{options.edges,
                                     chosen_nodata(file, options.nodata, options.input)};
   // Every band alike, one after another, each a grid of its own for the passes.

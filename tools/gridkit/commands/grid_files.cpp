@@ -5,6 +5,7 @@
 #include "tools/gridkit/files/output_file.h"
 #include "tools/gridkit/files/resource_failure.h"
 #include "tools/gridkit/formats/format_detection.h"
+#include "tools/gridkit/formats/format_table.h"
 
 namespace gridkit {
 
@@ -59,6 +60,11 @@ GridFile load_one_band(const std::string& path, std::optional<GridFormat> named,
                   " bands; take one with --band N");
   }
   return file;
+}
+
+void check_output_holds(const std::string& path, GridFormat format, GridSize size, SampleType type,
+                        std::size_t bands) {
+  named_in_refusal(path, [&] { check_grid_fits(format, size, type, bands); });
 }
 
 void save_grid(const std::string& path, GridFormat format, const GridFile& file,

@@ -25,6 +25,10 @@ GridFile load_grid(const std::string& path, std::optional<GridFormat> named, con
 // names one.
 GridFile load_one_band(const std::string& path, std::optional<GridFormat> named,
                        const RawShape& raw, std::optional<std::int32_t> band);
+// Refuses, naming the output, a grid its format cannot hold (check_grid_fits): asked before any
+// work is done for the grid, so that nothing is made or smoothed to be thrown away.
+void check_output_holds(const std::string& path, GridFormat format, GridSize size, SampleType type,
+                        std::size_t bands = 1);
 // `raw_layout`: the layout of a raw output. `together`: see write_output.
 void save_grid(const std::string& path, GridFormat format, const GridFile& file,
                RawLayout raw_layout, OutputsSyncedTogether* together = nullptr);

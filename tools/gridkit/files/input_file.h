@@ -11,10 +11,6 @@
 
 namespace gridkit {
 
-// Refuses inputs larger than any grid file could be (a device such as /dev/zero never ends):
-// the largest grid's samples, and room for a header or a format's overhead.
-inline constexpr std::size_t LARGEST_INPUT = GRID_BYTE_LIMIT + GRID_BYTE_LIMIT / 64;
-
 struct InputFile {
   std::string name;   // as the user gave it, for telling a format by its extension
   std::string shown;  // for messages: "standard input" for `-`
