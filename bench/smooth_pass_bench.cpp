@@ -143,8 +143,8 @@ benchmark::internal::Benchmark* at_every_side(benchmark::internal::Benchmark* be
 
 // Every kernel of the table this processor runs, on signed grids wrapped at the edges and on
 // float32 and uint8 ones (their names begin with the type; the copy they are measured by ends
-// with it), and with nodata on grids with voids; the chosen kernel also on unsigned samples with
-// nearest edges, with nodata on a grid of random words (which hold almost none), and many
+// with it), and with nodata on grids with voids and on grids of random words (which hold almost
+// none); the chosen kernel also on unsigned samples with nearest edges and with nodata, and many
 // passes on many threads.
 void register_benchmarks() {
   const std::pair<SampleType, std::string> types[] = {{SampleType::int16, ""},
@@ -162,9 +162,11 @@ void register_benchmarks() {
       at_every_side(benchmark::RegisterBenchmark((prefix + "kernel_" + pass.name).c_str(), kernel,
                                                  &pass, type, PassOptions{}, false));
     }
-    at_every_side(benchmark::RegisterBenchmark(
-        ("kernel_" + std::string(pass.name) + "_nodata_voids").c_str(), kernel, &pass,
-        SampleType::int16, PassOptions{EdgeMode::wrap, INT16_MIN}, true));
+    for (const bool voids : {false, true}) {
+      at_every_side(benchmark::RegisterBenchmark(
+          ("kernel_" + std::string(pass.name) + (voids ? "_nodata_voids" : "_nodata")).c_str(),
+          kernel, &pass, SampleType::int16, PassOptions{EdgeMode::wrap, INT16_MIN}, voids));
+    }
     at_every_side(benchmark::RegisterBenchmark(
         (FLOAT_PREFIX + "kernel_" + pass.name + "_nodata_voids").c_str(), kernel, &pass,
         SampleType::float32, PassOptions{EdgeMode::wrap, NAN}, true));

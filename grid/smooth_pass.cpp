@@ -1,3 +1,5 @@
+// What a pass does with whichever table of kernels it is given: the choice of the rows and of
+// the neighbours outside the grid.
 #include "grid/smooth_pass.h"
 
 #include <bit>
@@ -12,69 +14,13 @@ namespace gridsmooth {
 
 namespace {
 
-bool runs_everywhere() { return true; }
-
-#ifdef GRIDSMOOTH_HAS_AVX512_KERNEL
-constexpr TypeRows AVX512_ROWS[] = {
-    {SampleType::int16, false, AVX512_NARROWEST, avx512_row<SampleType::int16>},
-    {SampleType::uint16, false, AVX512_NARROWEST, avx512_row<SampleType::uint16>},
-#ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
-    {SampleType::float32, false, AVX512_FLOAT_NARROWEST, avx512_row<SampleType::float32>},
-    {SampleType::float32, true, AVX512_FLOAT_NARROWEST, avx512_nodata_row<SampleType::float32>},
-#endif
-    {SampleType::uint8, false, 1, avx512_row<SampleType::uint8>},
-    {SampleType::uint8, true, 1, avx512_nodata_row<SampleType::uint8>},
-    {SampleType::int16, true, AVX512_NODATA_NARROWEST, avx512_nodata_row<SampleType::int16>},
-    {SampleType::uint16, true, AVX512_NODATA_NARROWEST, avx512_nodata_row<SampleType::uint16>},
-};
-#endif
-
-#ifdef GRIDSMOOTH_HAS_AVX2_KERNEL
-constexpr TypeRows AVX2_ROWS[] = {
-    {SampleType::int16, false, avx2_narrowest(2), avx2_row<SampleType::int16>},
-    {SampleType::uint16, false, avx2_narrowest(2), avx2_row<SampleType::uint16>},
-#ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
-    {SampleType::float32, false, avx2_narrowest(4), avx2_row<SampleType::float32>},
-    {SampleType::float32, true, avx2_narrowest(4), avx2_nodata_row<SampleType::float32>},
-#endif
-    {SampleType::uint8, false, 1, avx2_row<SampleType::uint8>},
-    {SampleType::uint8, true, 1, avx2_nodata_row<SampleType::uint8>},
-    {SampleType::int16, true, avx2_narrowest(2), avx2_nodata_row<SampleType::int16>},
-    {SampleType::uint16, true, avx2_narrowest(2), avx2_nodata_row<SampleType::uint16>},
-};
-#endif
-
-constexpr TypeRows PLAIN_ROWS[] = {
-    {SampleType::int16, false, 1, plain_row<SampleType::int16>},
-    {SampleType::uint16, false, 1, plain_row<SampleType::uint16>},
-    {SampleType::uint8, false, 1, plain_row<SampleType::uint8>},
-    {SampleType::int16, true, 1, plain_nodata_row<SampleType::int16>},
-    {SampleType::uint16, true, 1, plain_nodata_row<SampleType::uint16>},
-    {SampleType::uint8, true, 1, plain_nodata_row<SampleType::uint8>},
-#ifdef GRIDSMOOTH_HAS_FLOAT_ROWS
-    {SampleType::float32, false, 1, plain_row<SampleType::float32>},
-    {SampleType::float32, true, 1, plain_nodata_row<SampleType::float32>},
-#endif
-};
-
-constexpr PassKernel KERNELS[] = {
-#ifdef GRIDSMOOTH_HAS_AVX512_KERNEL
-    {"avx512", processor_runs_avx512, AVX512_ROWS},
-#endif
-#ifdef GRIDSMOOTH_HAS_AVX2_KERNEL
-    {"avx2", processor_runs_avx2, AVX2_ROWS},
-#endif
-    {"plain", runs_everywhere, PLAIN_ROWS},
-};
-
-// The rows of `asked`, or of the first kernel after it that runs here and has rows of the type
-// this wide; none where no kernel has rows of the type.
-const TypeRows* serving_rows(const PassKernel& asked, SampleType type, bool nodata,
+// The rows of the first of `kernels` that runs here and has rows of the type this wide; none
+// where no kernel has rows of the type.
+const TypeRows* serving_rows(std::span<const PassKernel> kernels, SampleType type, bool nodata,
                              std::int32_t width) {
-  const std::span<const PassKernel> kernels = KERNELS;
-  for (const PassKernel* kernel = &asked; kernel != kernels.data() + kernels.size(); ++kernel) {
-    if (!kernel->runs_here()) continue;
-    const TypeRows* rows = kernel->rows_for(type, nodata);
+  for (const PassKernel& kernel : kernels) {
+    if (!kernel.runs_here()) continue;
+    const TypeRows* rows = kernel.rows_for(type, nodata);
     if (rows != nullptr && width >= rows->narrowest) return rows;
   }
   return nullptr;
@@ -126,23 +72,14 @@ const TypeRows* PassKernel::rows_for(SampleType type, bool nodata) const {
   return nullptr;
 }
 
-bool pass_takes(SampleType type) {
-  return serving_rows(KERNELS[0], type, false, INT32_MAX) != nullptr;
+bool some_kernel_takes(std::span<const PassKernel> kernels, SampleType type) {
+  return serving_rows(kernels, type, false, INT32_MAX) != nullptr;
 }
 
-std::span<const PassKernel> pass_kernels() { return KERNELS; }
-
-const PassKernel& chosen_pass_kernel() {
-  for (const PassKernel& kernel : KERNELS) {
-    if (kernel.runs_here()) return kernel;
-  }
-  return KERNELS[std::size(KERNELS) - 1];
-}
-
-PassPlan plan_pass(const PassKernel& kernel, const GridView& source, void* result,
+PassPlan plan_pass(std::span<const PassKernel> kernels, const GridView& source, void* result,
                    const PassOptions& options) {
   const std::optional<std::uint32_t> nodata = nodata_bits(source.type, options.nodata);
-  const TypeRows* rows = serving_rows(kernel, source.type, nodata.has_value(), source.width);
+  const TypeRows* rows = serving_rows(kernels, source.type, nodata.has_value(), source.width);
   // A type that no kernel of this build smooths (floats in the Windows tool): a caller's fault,
   // stopped without the C library, which the Windows tool does not link.
   if (rows == nullptr) __builtin_trap();
@@ -168,15 +105,11 @@ void smooth_rows(const PassPlan& plan, std::int32_t first, std::int32_t end) {
   }
 }
 
-void smooth_pass_with(const PassKernel& kernel, const GridView& source, void* result,
+void smooth_pass_with(std::span<const PassKernel> kernels, const GridView& source, void* result,
                       const PassOptions& options) {
   if (!source.has_cells()) return;
-  const PassPlan plan = plan_pass(kernel, source, result, options);
+  const PassPlan plan = plan_pass(kernels, source, result, options);
   smooth_rows(plan, 0, plan.height);
-}
-
-void smooth_pass(const GridView& source, void* result, const PassOptions& options) {
-  smooth_pass_with(KERNELS[0], source, result, options);
 }
 
 }  // namespace gridsmooth

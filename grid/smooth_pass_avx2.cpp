@@ -5,12 +5,6 @@
 #ifdef GRIDSMOOTH_HAS_AVX2_KERNEL
 
 #include <immintrin.h>
-// The C library's own record of the processor; its header is C (it uses _Bool), which of the
-// C++ compilers only GCC takes.
-#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)
-#define GRIDSMOOTH_C_LIBRARY_KNOWS_THE_PROCESSOR
-#include <sys/platform/x86.h>
-#endif
 
 #include <type_traits>
 
@@ -41,27 +35,35 @@ template <typename Sample>
   return _mm256_srai_epi32(sum, 2);
 }
 
-// Exact mean of four 16-bit vectors. Each pair of neighbours is laid side by side in 32-bit
-// lanes, where one multiply-add by ones sums it without overflow; the packing back to 16 bits
-// undoes the interleaving, which like the unpacking works within each 128-bit half.
+// The 32-bit sums of four 16-bit signed vectors, of the low four and the high four cells of
+// each 128-bit half. Each pair of neighbours is laid side by side in 32-bit lanes, where one
+// multiply-add by ones sums it without overflow; packing back to 16 bits undoes the
+// interleaving, which like the unpacking works within each 128-bit half.
+struct HalfSums {
+  __m256i low;
+  __m256i high;
+};
+
+[[gnu::always_inline, gnu::target("avx2")]] inline HalfSums sums_of_four(__m256i left,
+                                                                         __m256i right, __m256i up,
+                                                                         __m256i down) {
+  const __m256i ones = _mm256_set1_epi16(1);
+  return {_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(left, right), ones),
+                           _mm256_madd_epi16(_mm256_unpacklo_epi16(up, down), ones)),
+          _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(left, right), ones),
+                           _mm256_madd_epi16(_mm256_unpackhi_epi16(up, down), ones))};
+}
+
+// Exact mean of four 16-bit vectors.
 template <typename Sample>
 [[gnu::always_inline, gnu::target("avx2")]] inline __m256i mean_of_four_lanes(__m256i left,
                                                                               __m256i right,
                                                                               __m256i up,
                                                                               __m256i down) {
-  left = signed_from<Sample>(left);
-  right = signed_from<Sample>(right);
-  up = signed_from<Sample>(up);
-  down = signed_from<Sample>(down);
-  const __m256i ones = _mm256_set1_epi16(1);
-  const __m256i low_sums =
-      _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(left, right), ones),
-                       _mm256_madd_epi16(_mm256_unpacklo_epi16(up, down), ones));
-  const __m256i high_sums =
-      _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(left, right), ones),
-                       _mm256_madd_epi16(_mm256_unpackhi_epi16(up, down), ones));
+  const HalfSums sums = sums_of_four(signed_from<Sample>(left), signed_from<Sample>(right),
+                                     signed_from<Sample>(up), signed_from<Sample>(down));
   return signed_from<Sample>(
-      _mm256_packs_epi32(quarter<Sample>(low_sums), quarter<Sample>(high_sums)));
+      _mm256_packs_epi32(quarter<Sample>(sums.low), quarter<Sample>(sums.high)));
 }
 
 [[gnu::always_inline, gnu::target("avx2")]] inline __m256i load_lanes(const void* row,
@@ -103,11 +105,43 @@ template <typename Sample>
   }
 }
 
-// The mean of the neighbours with data, in 16-bit lanes exactly as the portable rows reckon it:
-// each neighbour a word (a signed one biased by 32768) that counts only where it holds data,
-// the quarters and the last two bits summed apart, a negative signed sum raised by count - 1,
-// and the quotient by the count, by 3 a multiply-high. Lanes of a vector without nodata take
-// the mean of four instead, which is the same and costs less.
+// A 32-bit sum of neighbours with data divided by their count, toward zero: the sum converts to
+// float32 exactly (it is below 2^19 in magnitude), times the float32 nearest 1/count, truncated.
+// That is exact for counts 1, 2 and 4. For 3 the factor is (1 + 2^-25) / 3, so a quotient
+// k + f (f 0, 1/3 or 2/3, |k + f| < 2^17) comes out less than 2^-8 further from zero, which
+// rounds, in any rounding mode, to a float32 from k to below k + 1 (mirrored when negative),
+// whose truncation is k.
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i quotient_toward_zero(__m256i sum,
+                                                                                __m256 factor) {
+  return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(sum), factor));
+}
+
+// 1/count for each 32-bit lane of `sums`: a lane's index into this table is the low three bits of
+// its word of minus the lacking neighbours (0, 7, 6, 5 for 0 to 3 lacking; 4 for all four, whose
+// cell keeps its value). The unpacking puts each cell's word in the lane of its sum.
+[[gnu::always_inline, gnu::target("avx2")]] inline HalfSums means_of(HalfSums sums,
+                                                                     __m256i minus_lacking) {
+  const __m256 reciprocals = _mm256_setr_ps(0.25f, 0, 0, 0, 0, 1.0f, 0.5f, 1.0f / 3);
+  const __m256 low =
+      _mm256_permutevar8x32_ps(reciprocals, _mm256_unpacklo_epi16(minus_lacking, minus_lacking));
+  const __m256 high =
+      _mm256_permutevar8x32_ps(reciprocals, _mm256_unpackhi_epi16(minus_lacking, minus_lacking));
+  return {quotient_toward_zero(sums.low, low), quotient_toward_zero(sums.high, high)};
+}
+
+// A neighbour as a signed word where it holds data (an unsigned one less 32768), and where it
+// lacks it as zero less the same bias: it adds nothing to the sum once the bias is taken off.
+template <typename Sample>
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i data_of(__m256i lacking,
+                                                                   __m256i samples) {
+  return signed_from<Sample>(_mm256_andnot_si256(lacking, samples));
+}
+
+// The mean of the neighbours with data: each lacking neighbour counts as zero in the sums of
+// four, and the sums are divided by their counts as above. Lanes of a vector without nodata
+// take the mean of four instead, which is the same and costs less where voids are few or
+// gathered (where they are many and scattered, the guess which way to go fails often and
+// costs about a tenth).
 template <typename Sample>
 [[gnu::always_inline, gnu::target("avx2")]] inline __m256i mean_of_data_lanes(
     __m256i cell, __m256i up, __m256i left, __m256i right, __m256i down, __m256i nodata) {
@@ -121,47 +155,22 @@ template <typename Sample>
                       _mm256_or_si256(_mm256_or_si256(lacking_right, lacking_down), lacking_cell));
   if (_mm256_testz_si256(lacking, lacking))
     return mean_of_four_lanes<Sample>(left, right, up, down);
-
-  const __m256i bias = _mm256_set1_epi16(std::is_signed_v<Sample> ? INT16_MIN : 0);
-  const __m256i three = _mm256_set1_epi16(3);
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i data_up = _mm256_andnot_si256(lacking_up, _mm256_xor_si256(up, bias));
-  const __m256i data_left = _mm256_andnot_si256(lacking_left, _mm256_xor_si256(left, bias));
-  const __m256i data_right = _mm256_andnot_si256(lacking_right, _mm256_xor_si256(right, bias));
-  const __m256i data_down = _mm256_andnot_si256(lacking_down, _mm256_xor_si256(down, bias));
-  const __m256i quarters = _mm256_add_epi16(
-      _mm256_add_epi16(_mm256_srli_epi16(data_up, 2), _mm256_srli_epi16(data_left, 2)),
-      _mm256_add_epi16(_mm256_srli_epi16(data_right, 2), _mm256_srli_epi16(data_down, 2)));
-  const __m256i rests = _mm256_add_epi16(
-      _mm256_add_epi16(_mm256_and_si256(data_up, three), _mm256_and_si256(data_left, three)),
-      _mm256_add_epi16(_mm256_and_si256(data_right, three), _mm256_and_si256(data_down, three)));
-  // Each lacking neighbour's mask is -1.
-  const __m256i count = _mm256_add_epi16(
-      _mm256_set1_epi16(4), _mm256_add_epi16(_mm256_add_epi16(lacking_up, lacking_left),
-                                             _mm256_add_epi16(lacking_right, lacking_down)));
-  __m256i quarter = _mm256_add_epi16(quarters, _mm256_srli_epi16(rests, 2));
-  __m256i rest = _mm256_and_si256(rests, three);
-  if constexpr (std::is_signed_v<Sample>) {
-    // Not negative where the biased quarter reaches 8192 times the count.
-    const __m256i not_negative =
-        _mm256_cmpeq_epi16(_mm256_subs_epu16(_mm256_slli_epi16(count, 13), quarter), zero);
-    const __m256i raised = _mm256_add_epi16(
-        rest, _mm256_andnot_si256(not_negative, _mm256_sub_epi16(count, _mm256_set1_epi16(1))));
-    quarter = _mm256_add_epi16(quarter, _mm256_srli_epi16(raised, 2));
-    rest = _mm256_and_si256(raised, three);
+  HalfSums sums =
+      sums_of_four(data_of<Sample>(lacking_left, left), data_of<Sample>(lacking_right, right),
+                   data_of<Sample>(lacking_up, up), data_of<Sample>(lacking_down, down));
+  if constexpr (!std::is_signed_v<Sample>) {
+    const __m256i four_biases = _mm256_set1_epi32(4 * 32768);
+    sums = {_mm256_add_epi32(sums.low, four_biases), _mm256_add_epi32(sums.high, four_biases)};
   }
-  const __m256i by_one = _mm256_add_epi16(_mm256_slli_epi16(quarter, 2), rest);
-  const __m256i by_two =
-      _mm256_add_epi16(_mm256_slli_epi16(quarter, 1), _mm256_srli_epi16(rest, 1));
-  const __m256i third = _mm256_srli_epi16(
-      _mm256_mulhi_epu16(_mm256_add_epi16(quarter, rest), _mm256_set1_epi16(-0x5555)), 1);
-  __m256i mean = quarter;
-  mean =
-      _mm256_blendv_epi8(mean, _mm256_add_epi16(quarter, third), _mm256_cmpeq_epi16(count, three));
-  mean = _mm256_blendv_epi8(mean, by_two, _mm256_cmpeq_epi16(count, _mm256_set1_epi16(2)));
-  mean = _mm256_blendv_epi8(mean, by_one, _mm256_cmpeq_epi16(count, _mm256_set1_epi16(1)));
-  const __m256i keeps = _mm256_or_si256(lacking_cell, _mm256_cmpeq_epi16(count, zero));
-  return _mm256_blendv_epi8(_mm256_xor_si256(mean, bias), cell, keeps);
+  // Each lacking neighbour's mask is -1.
+  const __m256i minus_lacking = _mm256_add_epi16(_mm256_add_epi16(lacking_up, lacking_left),
+                                                 _mm256_add_epi16(lacking_right, lacking_down));
+  const HalfSums means = means_of(sums, minus_lacking);
+  const __m256i mean = std::is_signed_v<Sample> ? _mm256_packs_epi32(means.low, means.high)
+                                                : _mm256_packus_epi32(means.low, means.high);
+  const __m256i keeps =
+      _mm256_or_si256(lacking_cell, _mm256_cmpeq_epi16(minus_lacking, _mm256_set1_epi16(-4)));
+  return _mm256_blendv_epi8(mean, cell, keeps);
 }
 
 template <typename Sample>
@@ -263,7 +272,10 @@ template <typename Sample, bool heeds_nodata>
 // and below are aligned. The first and the last vector overlap their neighbours, which rewrite
 // the same values since the source is never written.
 template <typename Sample, bool heeds_nodata>
-[[gnu::target("avx2")]] void smooth_interior(const RowNeighbourhood& rows) {
+[[gnu::target("avx2")]] void smooth_interior(const RowNeighbourhood& row_record) {
+  // A copy of its own, which no store to the result can reach: the compiler keeps the row
+  // pointers and the nodata vector in registers instead of loading them again for every vector.
+  const RowNeighbourhood rows = row_record;
   constexpr std::int32_t lanes = VECTOR_BYTES / sizeof(Sample);
   static_assert(avx2_narrowest(sizeof(Sample)) == lanes + 2, "one vector between the borders");
   const std::int32_t last_vector_column = rows.width - 1 - lanes;
@@ -303,14 +315,6 @@ template <SampleType type>
 GRIDSMOOTH_ROWS_OF_EVERY_TYPE(avx2_nodata_row)
 
 GRIDSMOOTH_ROWS_OF_EVERY_TYPE(avx2_row)
-
-// The C library has asked the processor already, at start; every question asked again is a
-// CPUID instruction, which a virtual machine traps to its host.
-#ifdef GRIDSMOOTH_C_LIBRARY_KNOWS_THE_PROCESSOR
-bool processor_runs_avx2() { return CPU_FEATURE_ACTIVE(AVX2); }
-#else
-bool processor_runs_avx2() { return __builtin_cpu_supports("avx2"); }
-#endif
 
 }  // namespace gridsmooth
 

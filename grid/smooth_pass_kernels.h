@@ -44,6 +44,9 @@ std::span<const PassKernel> pass_kernels();
 // The first kernel of the table that this processor runs.
 const PassKernel& chosen_pass_kernel();
 
+// Whether one of `kernels` that runs here smooths samples of `type`.
+bool some_kernel_takes(std::span<const PassKernel> kernels, SampleType type);
+
 // Everything one pass needs to smooth any of its rows.
 struct PassPlan {
   const std::byte* source;
@@ -56,8 +59,11 @@ struct PassPlan {
   RowFunction row;
 };
 
-// The plan of a pass with `kernel`, or with the first kernel after it in the table that runs
-// here and has rows of the grid's type, nodata or not, as wide as the grid's.
+// The plan of a pass with the first of `kernels` that runs here and has rows of the grid's
+// type, nodata or not, as wide as the grid's.
+PassPlan plan_pass(std::span<const PassKernel> kernels, const GridView& source, void* result,
+                   const PassOptions& options);
+// The same with `kernel` and the kernels after it in the table of this build.
 PassPlan plan_pass(const PassKernel& kernel, const GridView& source, void* result,
                    const PassOptions& options);
 
@@ -65,6 +71,8 @@ PassPlan plan_pass(const PassKernel& kernel, const GridView& source, void* resul
 void smooth_rows(const PassPlan& plan, std::int32_t first, std::int32_t end);
 
 // A whole pass as `plan_pass` plans it.
+void smooth_pass_with(std::span<const PassKernel> kernels, const GridView& source, void* result,
+                      const PassOptions& options);
 void smooth_pass_with(const PassKernel& kernel, const GridView& source, void* result,
                       const PassOptions& options);
 
@@ -91,6 +99,7 @@ template <SampleType type>
 void plain_row(const RowNeighbourhood& rows);
 template <SampleType type>
 void plain_nodata_row(const RowNeighbourhood& rows);
+bool runs_on_any_processor();
 
 #if defined(__x86_64__) || defined(__i386__)
 #define GRIDSMOOTH_HAS_AVX512_KERNEL 1

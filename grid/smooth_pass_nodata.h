@@ -24,8 +24,8 @@ constexpr Word all_if(bool holds) { return word(0u - static_cast<std::uint32_t>(
 // Quotient of `4 * quarter + rest` (rest 0 to 3) by `count` (1 to 4), rounded down, for sums
 // whose quotient fits 16 bits: by 1 and 2 put back together, by 4 the quarter itself, and by 3
 // as quarter + (quarter + rest) / 3, where quarter + rest stays below 2^16: a 16-bit division
-// by 3, which the compiler makes a multiply-high, as the vector kernels write it out (by 0xAAAB
-// = (2^17 + 1) / 3 and a shift, exact for every dividend below 2^17).
+// by 3, which the compiler makes a multiply-high (by 0xAAAB = (2^17 + 1) / 3 and a shift, exact
+// for every dividend below 2^17).
 [[gnu::always_inline]] inline Word divided(Word quarter, Word rest, Word count) {
   const Word by_one = word(4u * quarter + rest);
   const Word by_two = word(2u * quarter + (rest >> 1));

@@ -10,4 +10,6 @@ void plain_row(const RowNeighbourhood& rows) {
 
 GRIDSMOOTH_ROWS_OF_EVERY_TYPE(plain_row)
 
+bool runs_on_any_processor() { return true; }
+
 }  // namespace gridsmooth

@@ -2,7 +2,8 @@
 // table take rows of any width, type and edge mode through a row record; here the side is a
 // constant, the three rows are pointers held in registers, and the border columns are taken in
 // the first and last vector of each row, their wrapped neighbours shifted in from the row's
-// other end. Where the processor has a faster kernel than AVX2, or none, the table's pass runs.
+// other end. Where the processor has a faster kernel than AVX2, or none, a table of the tool's
+// own rows runs.
 #include "grid/tool_pass.h"
 
 #include <cstddef>
@@ -76,6 +77,25 @@ struct PairSums {
              load(above + LAST_VECTOR), load(below + LAST_VECTOR));
 }
 
+#endif
+
+// The tool's own table: only the rows of its signed grid without nodata, from the kernels its
+// pass takes where AVX2 is not the best, so that the tool links no rows of other types.
+#ifdef GRIDSMOOTH_HAS_AVX512_KERNEL
+constexpr TypeRows TOOL_AVX512_ROWS[] = {
+    {SampleType::int16, false, AVX512_NARROWEST, avx512_row<SampleType::int16>}};
+#endif
+constexpr TypeRows TOOL_PLAIN_ROWS[] = {
+    {SampleType::int16, false, 1, plain_row<SampleType::int16>}};
+
+constexpr PassKernel TOOL_KERNELS[] = {
+#ifdef GRIDSMOOTH_HAS_AVX512_KERNEL
+    {"avx512", processor_runs_avx512, TOOL_AVX512_ROWS},
+#endif
+    {"plain", runs_on_any_processor, TOOL_PLAIN_ROWS},
+};
+
+#ifdef GRIDSMOOTH_HAS_AVX2_KERNEL
 bool avx2_is_the_best_kernel() {
 #ifdef GRIDSMOOTH_HAS_AVX512_KERNEL
   if (processor_runs_avx512()) return false;
@@ -106,7 +126,8 @@ void smooth_pass(const Grid& source, Grid& result) {
     return;
   }
 #endif
-  smooth_pass(GridView{source.cells, GRID_SIDE, GRID_SIDE, SampleType::int16}, result.cells);
+  smooth_pass_with(TOOL_KERNELS, GridView{source.cells, GRID_SIDE, GRID_SIDE, SampleType::int16},
+                   result.cells, {});
 }
 
 }  // namespace gridsmooth

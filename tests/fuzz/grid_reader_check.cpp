@@ -47,7 +47,7 @@ bool converts(GridFormat format) {
   try {
     gridkit::save_grid(output_folder().file(FILE_NAME), format,
                        gridkit::load_grid(input_folder().file(FILE_NAME), format, {}),
-                       gridkit::RawLayout::i16le);
+                       gridkit::FormatChoice{});
     return true;
   } catch (const gridkit::Failure&) {
     return false;

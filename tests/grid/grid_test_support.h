@@ -18,8 +18,8 @@
 
 namespace gridsmooth::testing {
 
-// A pass over the tool's grids: a kernel of the table at 1024 x 1024, the tool's own rows, or
-// the per-cell definition, whose source is always `source_grid`.
+// A pass over the tool's grids: a kernel of the table at 1024 x 1024, the tool's own rows or
+// pass, or the per-cell definition, whose source is always `source_grid`.
 struct ToolPass {
   std::string name;
   const PassKernel* kernel;  // none: the per-cell definition
@@ -57,6 +57,8 @@ inline std::vector<ToolPass> kernels_at_tool_size() {
     }
 #endif
   }
+  // The tool's pass, by the way it takes on this processor.
+  passes.push_back({"tool_pass", &chosen_pass_kernel(), smooth_pass});
   return passes;
 }
 

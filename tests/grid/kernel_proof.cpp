@@ -88,16 +88,33 @@ void fill(Grid& source, std::int32_t grid, UpAndDown extremes) {
   }
 }
 
+// In square blocks, so that the rows read and the rows written of a block stay in the cache.
 void transpose(const Grid& from, Grid& to) {
-  for (std::int32_t row = 0; row < GRID_SIDE; ++row) {
-    for (std::int32_t column = 0; column < GRID_SIDE; ++column) {
-      to.cells[cell_index(row, column)] = from.cells[cell_index(column, row)];
+  constexpr std::int32_t BLOCK = 32;
+  for (std::int32_t first_row = 0; first_row < GRID_SIDE; first_row += BLOCK) {
+    for (std::int32_t first_column = 0; first_column < GRID_SIDE; first_column += BLOCK) {
+      for (std::int32_t row = first_row; row < first_row + BLOCK; ++row) {
+        for (std::int32_t column = first_column; column < first_column + BLOCK; ++column) {
+          to.cells[cell_index(row, column)] = from.cells[cell_index(column, row)];
+        }
+      }
     }
   }
 }
 
 std::int32_t sample_value(SampleType type, std::uint16_t word) {
   return type == SampleType::int16 ? static_cast<std::int16_t>(word) : std::int32_t{word};
+}
+
+// `sum` / `count` (1 to 4) as C++ divides, each by a constant divisor, which the compiler makes
+// a shift or a multiply: a division by a variable would take most of the proof's time.
+std::int32_t quotient_toward_zero(std::int32_t sum, std::int32_t count) {
+  switch (count) {
+    case 1: return sum;
+    case 2: return sum / 2;
+    case 3: return sum / 3;
+    default: return sum / 4;
+  }
 }
 
 // The definition: the mean of the four neighbours, or with nodata of those holding data
@@ -119,16 +136,17 @@ std::int32_t mean_in(const Job& job, const Grid& source, std::int32_t column, st
   }
   const std::int32_t cell = sample(column, row);
   if (job.nodata && (cell == nodata || count == 0)) return cell;
-  return sum / count;
+  return quotient_toward_zero(sum, count);
 }
 
-// The cells of the even rows, or of the even columns when transposed.
+// The cells of the even rows, or of the even columns when transposed, taken row by row either
+// way so that the reads follow the memory.
 std::int64_t mismatches_in_pair_lines(const Job& job, const Grid& source, const Grid& result) {
+  const std::int32_t row_step = job.transposed ? 1 : 2;
+  const std::int32_t column_step = job.transposed ? 2 : 1;
   std::int64_t mismatches = 0;
-  for (std::int32_t line = 0; line < GRID_SIDE; line += 2) {
-    for (std::int32_t along = 0; along < GRID_SIDE; ++along) {
-      const std::int32_t column = job.transposed ? line : along;
-      const std::int32_t row = job.transposed ? along : line;
+  for (std::int32_t row = 0; row < GRID_SIDE; row += row_step) {
+    for (std::int32_t column = 0; column < GRID_SIDE; column += column_step) {
       const std::int32_t want = mean_in(job, source, column, row);
       mismatches += static_cast<std::uint16_t>(result.cells[cell_index(column, row)]) !=
                     static_cast<std::uint16_t>(want);

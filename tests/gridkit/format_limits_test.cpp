@@ -18,6 +18,7 @@ struct Shape {
   SampleType type;
   std::size_t bands;
   const char* refusal;  // the end of its message; empty where the format holds the grid
+  bool in_tiles = false;
 };
 
 void PrintTo(const Shape& shape, std::ostream* out) {
@@ -62,6 +63,7 @@ const Shape SHAPES[] = {
      "a 488064466 x 1 grid of int16 samples cannot be written as TIFF: its rows of 976128932 "
      "bytes are more than the 976128931 of the longest row gridkit writes in it"},
     {GridFormat::tiff, {536870912, 1}, INT16, 1, "its rows of 1073741824 bytes"},
+    {GridFormat::tiff, {536870912, 1}, INT16, 1, "", true},
     {GridFormat::tiff, {268435456, 1}, FLOAT32, 1, "its rows of 1073741824 bytes"},
     {GridFormat::tiff, {244032233, 1}, INT16, 2, ""},  // a strip holds rows of one band
     {GridFormat::png, {64, 64}, FLOAT32, 1, "cannot be written as PNG, which holds"},
@@ -72,7 +74,9 @@ class FormatLimits : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(FormatLimits, HeldOrRefusedNamingTheLimit) {
   const Shape& shape = GetParam();
-  const auto check = [&] { check_grid_fits(shape.format, shape.size, shape.type, shape.bands); };
+  const auto check = [&] {
+    check_grid_fits(shape.format, shape.size, shape.type, shape.bands, shape.in_tiles);
+  };
   if (std::string(shape.refusal).empty()) {
     EXPECT_NO_THROW(check());
     EXPECT_LE(largest_file(shape.format, shape.size, shape.type, shape.bands), LARGEST_INPUT);

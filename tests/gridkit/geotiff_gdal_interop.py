@@ -157,8 +157,7 @@ if gridkit("smooth", "--passes", "2", "--edges", "mirror", "--nodata", "-32768",
                                        nodata=-32768)
 
 # float32 GeoTIFFs as GDAL writes them, with the floating-point predictor and several codecs
-# and NaN as nodata: read, converted and smoothed as scipy smooths them; gridkit writes DEFLATE
-# with the floating-point predictor.
+# and NaN as nodata: read, converted and smoothed as scipy smooths them.
 heights = np.random.default_rng(5).normal(0, 1000, size=(67, 45)).astype(np.float32)
 heights[np.random.default_rng(6).random(size=heights.shape) < 0.05] = np.nan
 heights.flat[1], heights.flat[2] = -0.0, np.finfo(np.float32).tiny / 4
@@ -169,8 +168,12 @@ for codec in ("DEFLATE", "LZW", "ZSTD", "LZMA", "NONE"):
                     nodata=float("nan"))
     if gridkit("convert", name, "converted_" + name):
         gdal_reads_back_what_gridkit_wrote(name, "converted_" + name, heights)
+        # The input's codec is kept where gridkit writes it (else DEFLATE), with the
+        # floating-point predictor.
         structure = gdal.Open(path("converted_" + name)).GetMetadata("IMAGE_STRUCTURE")
-        check(structure.get("COMPRESSION") == "DEFLATE" and structure.get("PREDICTOR") == "3",
+        kept = {"LZMA": "DEFLATE", "NONE": None}.get(codec, codec)
+        check(structure.get("COMPRESSION") == kept and
+              structure.get("PREDICTOR") == (kept and "3"),
               "converted_%s: written as %s" % (name, structure))
     if gridkit("smooth", "--passes", "3", "--edges", "nearest", name, "smoothed_" + name):
         gdal_reads_back_what_gridkit_wrote(name, "smoothed_" + name,

@@ -8,9 +8,11 @@
 #include <cstring>
 #include <string>
 
+#include "tests/gridkit/memory_streams.h"
 #include "tests/gridkit/random_sized_grid.h"
 #include "tools/gridkit/formats/tiff_format.h"
 #include "tools/gridkit/formats/tiff_memory.h"
+#include "tools/gridkit/formats/tiff_rows.h"
 
 namespace gridkit::testing {
 namespace {
@@ -26,29 +28,57 @@ GeoTiffTags telling_tags() {
   return tags;
 }
 
-using SizeAndType = std::tuple<GridSize, SampleType, TiffCompression>;
+struct NamedLayout {
+  const char* name;
+  TiffLayout layout;
+};
+
+// Every organisation and codec, tiles that overhang the grid and tiles that do not, BigTIFF.
+const NamedLayout LAYOUTS[] = {
+    {"deflate", {}},
+    {"uncompressed", {TiffOrganisation::strips, {}, TiffCompression::none}},
+    {"lzw_strips", {TiffOrganisation::strips, {}, TiffCompression::lzw}},
+    {"tiled_zstd_16x32", {TiffOrganisation::tiled, {16, 32}, TiffCompression::zstd}},
+    {"tiled_lzw", {TiffOrganisation::tiled, {}, TiffCompression::lzw}},
+    {"tiled_uncompressed_48x16", {TiffOrganisation::tiled, {48, 16}, TiffCompression::none}},
+    {"cog_16x16", {TiffOrganisation::cog, {16, 16}, TiffCompression::deflate}},
+    {"bigtiff", {TiffOrganisation::strips, {}, TiffCompression::deflate, true}},
+    {"bigtiff_cog", {TiffOrganisation::cog, {32, 16}, TiffCompression::zstd, true}},
+};
+
+// By its name: GoogleTest would print the padding bytes of the layout.
+void PrintTo(const NamedLayout& named, std::ostream* out) { *out << named.name; }
+
+using SizeAndType = std::tuple<GridSize, SampleType, NamedLayout>;
 
 class TiffRoundTrip : public ::testing::TestWithParam<SizeAndType> {};
 
 TEST_P(TiffRoundTrip, GivesBackEverySampleInItsType) {
-  const auto [size, type, compression] = GetParam();
+  const auto [size, type, named] = GetParam();
   const SizedGrid grid = random_grid(size, type);
-  const GridFile back = read_tiff(write_tiff(grid, {}, compression));
+  const GridFile back = read_tiff(write_tiff(grid, {}, named.layout));
   EXPECT_EQ(back.bands.first(), grid);
   EXPECT_EQ(back.geo, GeoTiffTags{});
+  // A cog of one tile has no overviews: a tiled TIFF is all it is.
+  TiffLayout kept = named.layout;
+  if (kept.organisation == TiffOrganisation::cog && cog_levels(size, kept.tile).size() == 1) {
+    kept.organisation = TiffOrganisation::tiled;
+  }
+  EXPECT_EQ(back.tiff_layout, kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SizesAndTypes, TiffRoundTrip,
     ::testing::Combine(::testing::Values(GridSize{1, 1}, GridSize{1, 9}, GridSize{9, 1},
                                          GridSize{37, 21}, GridSize{1201, 1201}),
-                       ::testing::Values(SampleType::int16, SampleType::uint16),
-                       ::testing::Values(TiffCompression::deflate, TiffCompression::none)),
+                       ::testing::Values(SampleType::int16, SampleType::uint16, SampleType::uint8,
+                                         SampleType::float32),
+                       ::testing::ValuesIn(LAYOUTS)),
     [](const auto& info) {
       const GridSize size = std::get<0>(info.param);
-      return std::to_string(size.width) + "x" + std::to_string(size.height) +
-             (std::get<1>(info.param) == SampleType::int16 ? "_int16" : "_uint16") +
-             (std::get<2>(info.param) == TiffCompression::none ? "_uncompressed" : "_deflate");
+      return std::to_string(size.width) + "x" + std::to_string(size.height) + "_" +
+             std::string(sample_type_row(std::get<1>(info.param)).name) + "_" +
+             std::get<2>(info.param).name;
     });
 
 TEST(GeoTiffTagsCarried, ComeBackAsTheyWentIn) {
@@ -214,9 +244,17 @@ TEST(TiffBands, SeveralBandsComeBackInTheirOrderWithHowTheyAreSeen) {
     tags.rgb = band_case.rgb;
     tags.extra_samples = band_case.extra_samples;
     tags.metadata = {{{{"name", "UNITTYPE"}, {"sample", "1"}, {"role", "unittype"}}, "m"}};
-    const GridFile back = read_tiff(write_tiff(bands, tags));
-    EXPECT_EQ(back.bands, bands) << band_case.count;
-    EXPECT_EQ(back.geo, tags) << band_case.count;
+    const TiffTileSize tile{16, 16};
+    for (const TiffLayout& layout :
+         {TiffLayout{}, TiffLayout{.organisation = TiffOrganisation::tiled, .tile = tile},
+          TiffLayout{.organisation = TiffOrganisation::cog,
+          .tile = tile,
+          .compression = TiffCompression::zstd}}) {
+      const GridFile back = read_tiff(write_tiff(bands, tags, layout));
+      EXPECT_EQ(back.bands, bands) << band_case.count;
+      EXPECT_EQ(back.geo, tags) << band_case.count;
+      EXPECT_EQ(back.tiff_layout, layout) << band_case.count;
+    }
   }
 }
 
@@ -404,6 +442,116 @@ TEST(NodataSample, IsAWholeNumberTheSampleTypeHolds) {
     tags.nodata = text;
     EXPECT_EQ(nodata_sample(tags, type), sample) << text.value_or("(no tag)");
   }
+}
+
+// Every band's rows, band after band, as a row source gives them.
+Bytes rows_of(const GridBands& bands) {
+  Bytes rows;
+  for (const SizedGrid& band : bands)
+    rows.insert(rows.end(), band.bytes().begin(), band.bytes().end());
+  return rows;
+}
+
+Bytes read_in_bands(RowSource& source, std::int32_t band) {
+  Bytes rows;
+  const std::int32_t all = source.header().size.height * source.header().bands;
+  for (std::int32_t row = 0; row < all; row += band) {
+    const SizedGrid read = source.next_rows(std::min(band, all - row));
+    rows.insert(rows.end(), read.bytes().begin(), read.bytes().end());
+  }
+  source.finish();
+  return rows;
+}
+
+// Strips and tiles decoded a block row at a time give what the whole-grid reader gives, in
+// bands of any height across strips, tile rows and planes, from a file or a pipe.
+TEST(TiffRows, ReadInBandsAreTheWholeGridsRows) {
+  const TiffLayout layouts[] = {
+      {},
+      {TiffOrganisation::tiled, {16, 32}, TiffCompression::lzw, false},
+      {TiffOrganisation::tiled, {48, 16}, TiffCompression::none, true},
+  };
+  for (const TiffLayout& layout : layouts) {
+    for (const std::size_t count : {std::size_t{1}, std::size_t{3}}) {
+      const GridBands bands = distinct_bands({37, 41}, SampleType::int16, count);
+      const Bytes file = write_tiff(bands, telling_tags(), layout);
+      for (const bool seeks : {true, false}) {
+        for (const std::int32_t band : {1, 7, 16, 41 * 3}) {
+          MemoryInput input(file, seeks);
+          const std::unique_ptr<RowSource> source = open_tiff_rows(input, {});
+          EXPECT_EQ(source->header().bands, std::int32_t(count));
+          EXPECT_EQ(source->header().tiff_layout, layout);
+          EXPECT_EQ(source->header().geo, read_tiff(file).geo);
+          EXPECT_EQ(read_in_bands(*source, band), rows_of(bands))
+              << int(layout.organisation) << " " << count << " bands in bands of " << band;
+        }
+      }
+    }
+  }
+}
+
+TEST(TiffRows, InterleavedPixelsAreDealtOutBandAfterBand) {
+  for (const std::uint32_t side : {0u, 16u}) {
+    const GridBands bands = distinct_bands({37, 21}, SampleType::uint8, 3);
+    const Bytes file = made_tiff({.bits = 8,
+                                  .samples_per_pixel = 3,
+                                  .sample_format = SAMPLEFORMAT_UINT,
+                                  .compression = COMPRESSION_ADOBE_DEFLATE,
+                                  .tile_side = side},
+                                 interleaved(bands));
+    MemoryInput input(file, true);
+    EXPECT_EQ(read_in_bands(*open_tiff_rows(input, {}), 5), rows_of(bands)) << side;
+  }
+}
+
+// Rows written as they come, in bands that end inside strips and tile rows, read back whole.
+TEST(TiffRows, WrittenAsTheyComeInEveryLayout) {
+  const TiffLayout layouts[] = {
+      {},
+      {TiffOrganisation::tiled, {16, 16}, TiffCompression::zstd, false},
+      {TiffOrganisation::tiled, {32, 48}, TiffCompression::deflate, true},
+  };
+  for (const TiffLayout& layout : layouts) {
+    const GridBands bands = distinct_bands({37, 41}, SampleType::float32, 2);
+    MemoryOutput output;
+    const std::unique_ptr<RowSink> sink =
+        create_tiff_rows(output, {bands.size(), bands.type(), 2, {}, layout}, RawLayout::i16le);
+    const Bytes rows = rows_of(bands);
+    const std::size_t row_bytes = 37 * sizeof(float);
+    for (std::size_t row = 0; row < 82; row += 7) {
+      const auto count = static_cast<std::int32_t>(std::min<std::size_t>(7, 82 - row));
+      SizedGrid part({37, count}, SampleType::float32);
+      std::copy_n(rows.begin() + std::ptrdiff_t(row * row_bytes), part.bytes().size(),
+                  part.bytes().begin());
+      sink->write_rows(part);
+    }
+    sink->finish();
+    const GridFile back = read_tiff(output.bytes());
+    EXPECT_EQ(back.bands, bands) << int(layout.organisation);
+    EXPECT_EQ(back.tiff_layout, layout) << int(layout.organisation);
+  }
+}
+
+// An output that cannot seek, as a pipe.
+class PipeOutput final : public ByteOutput {
+ public:
+  void write(ByteView) override {}
+  bool seeks() const override { return false; }
+  void seek(std::uint64_t) override { throw Failure("a pipe does not seek"); }
+  std::size_t read(std::span<std::uint8_t>) override { throw Failure("a pipe is not read"); }
+};
+
+TEST(TiffRows, ASinkRefusesACogAPipeAndRowsLeftOut) {
+  const GridHeader cog({37, 41}, SampleType::int16, 1, {},
+                       TiffLayout{TiffOrganisation::cog, {16, 16}, TiffCompression::none, false});
+  MemoryOutput file;
+  EXPECT_THROW(create_tiff_rows(file, cog, RawLayout::i16le), FormatRefusal);
+  PipeOutput pipe;
+  EXPECT_THROW(create_tiff_rows(pipe, GridHeader({37, 41}), RawLayout::i16le), FormatRefusal);
+  const std::unique_ptr<RowSink> sink =
+      create_tiff_rows(file, GridHeader({37, 41}), RawLayout::i16le);
+  sink->write_rows(SizedGrid({37, 40}, SampleType::int16));
+  EXPECT_THROW(sink->finish(), Failure);
 }
 
 }  // namespace

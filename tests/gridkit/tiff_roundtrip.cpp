@@ -26,7 +26,7 @@ void run(int count, char** arguments) {
   const std::string option = count > 3 ? arguments[3] : "";
   if (count == 5) {
     const SizedGrid grid =
-        decode_raw(read_file(input), parse_grid_size(arguments[4], 1), parse_raw_layout(option));
+        decode_raw(read_file(input), parse_grid_size(arguments[4]), parse_raw_layout(option));
     write_file(output, write_tiff(grid));
     return;
   }
@@ -35,9 +35,9 @@ void run(int count, char** arguments) {
     write_file(output, encode_raw(tiff.bands.first(), parse_raw_layout(option)));
     return;
   }
-  const auto compression =
-      option == "uncompressed" ? TiffCompression::none : TiffCompression::deflate;
-  write_file(output, write_tiff(tiff.bands.first(), tiff.geo, compression));
+  TiffLayout layout;
+  if (option == "uncompressed") layout.compression = TiffCompression::none;
+  write_file(output, write_tiff(tiff.bands, tiff.geo, layout));
 }
 
 }  // namespace

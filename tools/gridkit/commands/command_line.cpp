@@ -44,6 +44,28 @@ CLI::Option* add_text(CLI::App& command, const std::string& name, OptionText& va
   return value.option;
 }
 
+// --memory and -q, of the commands that stream a grid larger than memory.
+struct StreamingTexts {
+  OptionText memory;
+  bool quiet = false;
+};
+
+void add_streaming_options(CLI::App& command, StreamingTexts& streaming) {
+  add_text(command, "--memory", streaming.memory,
+           "Memory the run may take: a grid that fits four times in it is held whole, a larger "
+           "one streamed in bands of rows, a band for every pass")
+      ->type_name("BYTES (with K, M, G or T; default half the machine's memory)");
+  command.add_flag("-q,--quiet", streaming.quiet, "No progress line on a terminal");
+}
+
+// Any bound is taken; one too small for a run is refused by the run, saying what it takes.
+constexpr std::uint64_t LEAST_MEMORY = 1;
+
+std::optional<std::uint64_t> memory_value(const StreamingTexts& streaming) {
+  if (!streaming.memory.given()) return std::nullopt;
+  return byte_count_value("--memory", streaming.memory.text, LEAST_MEMORY);
+}
+
 struct FormatTexts {
   OptionText every;          // --format
   OptionText input;          // --from
@@ -119,12 +141,9 @@ auto parsed_option(std::string_view name, const OptionText& given, std::string_v
   }
 }
 
-// The size is checked against the layout's samples: a raw grid of bytes may have more cells.
 RawShape raw_shape(const FormatTexts& formats) {
   const RawLayout layout = parsed_option("--layout", formats.layout, "i16le", parse_raw_layout);
-  const GridSize size = parsed_option(
-      "--size", formats.size, DEFAULT_SIZE,
-      [&](std::string_view text) { return parse_grid_size(text, sample_bytes(layout.type)); });
+  const GridSize size = parsed_option("--size", formats.size, DEFAULT_SIZE, parse_grid_size);
   return {size, layout};
 }
 
@@ -139,7 +158,8 @@ FormatChoice format_choice(const FormatTexts& formats) {
           : std::nullopt,
       formats.band.given()
           ? std::optional(decimal_value<std::int32_t>("--band", formats.band.text, 1, MOST_BANDS))
-          : std::nullopt};
+          : std::nullopt,
+      {}};
 }
 
 void add_required(CLI::App& command, const std::string& name, std::string& text,
@@ -286,6 +306,56 @@ MakeOptions make_options(const MakeLine& line, const KindLine& chosen) {
   return options;
 }
 
+// How a TIFF output is laid out; what is not given comes from an input TIFF.
+struct TiffTexts {
+  OptionText organisation;  // --tiff
+  OptionText tile;          // --tile
+  OptionText compression;   // --compress
+  bool bigtiff = false;     // --bigtiff
+};
+
+constexpr Word<TiffOrganisation> TIFF_WORDS[] = {{"strips", TiffOrganisation::strips},
+                                                 {"tiled", TiffOrganisation::tiled},
+                                                 {"cog", TiffOrganisation::cog}};
+constexpr Word<TiffCompression> COMPRESSION_WORDS[] = {{"deflate", TiffCompression::deflate},
+                                                       {"lzw", TiffCompression::lzw},
+                                                       {"zstd", TiffCompression::zstd},
+                                                       {"none", TiffCompression::none}};
+
+void add_tiff_options(CLI::App& command, TiffTexts& tiff) {
+  add_text(command, "--tiff", tiff.organisation,
+           "Layout of a TIFF output: strips, tiles, or a Cloud Optimized GeoTIFF (tiles, "
+           "overviews each the 2 x 2 mean of the one before, directories first); by default an "
+           "input TIFF's own, else strips")
+      ->type_name("strips|tiled|cog");
+  add_text(command, "--tile", tiff.tile,
+           "Tiles of a TIFF output, multiples of 16 (default an input TIFF's own, else 256x256, "
+           "512x512 for cog); tiles a TIFF of strips")
+      ->type_name("WxH");
+  add_text(command, "--compress", tiff.compression,
+           "Codec of a TIFF output, after the predictor that suits its samples (by default an "
+           "input TIFF's own where it is one of these, else deflate)")
+      ->type_name("deflate|lzw|zstd|none");
+  command.add_flag("--bigtiff", tiff.bigtiff,
+                   "Write a TIFF output as BigTIFF (as it is anyway when it may pass 4 GiB, or the "
+                   "input was one)");
+}
+
+TiffChoice tiff_choice(const TiffTexts& tiff) {
+  TiffChoice choice;
+  if (tiff.organisation.given()) {
+    choice.organisation = word_value("--tiff", tiff.organisation.text, TIFF_WORDS);
+  }
+  if (tiff.tile.given()) {
+    choice.tile = parsed_option("--tile", tiff.tile, "", parse_tile_size);
+  }
+  if (tiff.compression.given()) {
+    choice.compression = word_value("--compress", tiff.compression.text, COMPRESSION_WORDS);
+  }
+  choice.bigtiff = tiff.bigtiff;
+  return choice;
+}
+
 void add_input_and_output(CLI::App& command, std::string& input, std::string& output) {
   add_required_file(command, "IN", input, "The grid file to read");
   add_required_file(command, "OUT", output, "The grid file to write (may be IN)");
@@ -296,6 +366,8 @@ struct ConvertLine {
   std::string input, output;
   OptionText type;
   FormatTexts formats;
+  TiffTexts tiff;
+  StreamingTexts streaming;
 };
 
 std::vector<Word<SampleType>> sample_type_choices() {
@@ -316,13 +388,21 @@ void add_convert(CLI::App& program, ConvertLine& line) {
            "refused, never wrapped or clamped")
       ->type_name(type_names);
   add_format_options(*line.command, line.formats, true);
+  add_tiff_options(*line.command, line.tiff);
+  add_streaming_options(*line.command, line.streaming);
 }
 
 ConvertOptions convert_options(const ConvertLine& line) {
-  return {line.input, line.output, format_choice(line.formats),
+  FormatChoice formats = format_choice(line.formats);
+  formats.tiff = tiff_choice(line.tiff);
+  return {line.input,
+          line.output,
+          formats,
           line.type.given() ? std::optional(word_value<SampleType>("--type", line.type.text,
                                                                    sample_type_choices()))
-                            : std::nullopt};
+                            : std::nullopt,
+          memory_value(line.streaming),
+          line.streaming.quiet};
 }
 
 struct SmoothLine {
@@ -335,6 +415,8 @@ struct SmoothLine {
   OptionText edges;
   OptionText nodata;
   FormatTexts formats;
+  TiffTexts tiff;
+  StreamingTexts streaming;
 };
 
 // --nodata: a value in the file's own units; one the grid's type cannot hold marks no cell.
@@ -375,6 +457,8 @@ void add_smooth(CLI::App& program, SmoothLine& line) {
              "Cells of this value hold no data: they stay as they are, and every other cell "
              "becomes the mean of its neighbours that hold data");
   add_format_options(*line.command, line.formats, true);
+  add_tiff_options(*line.command, line.tiff);
+  add_streaming_options(*line.command, line.streaming);
 }
 
 CommandLine smooth_options(const SmoothLine& line) {
@@ -383,7 +467,8 @@ CommandLine smooth_options(const SmoothLine& line) {
       line.threads.given()
           ? decimal_value<std::int32_t>("--threads", line.threads.text, 1, MOST_THREADS)
           : std::min(cores_available(), MOST_THREADS);
-  const FormatChoice formats = format_choice(line.formats);
+  FormatChoice formats = format_choice(line.formats);
+  formats.tiff = tiff_choice(line.tiff);
   const auto edges = line.edges.given() ? word_value("--edges", line.edges.text, EDGE_WORDS)
                                         : gridsmooth::EdgeMode::wrap;
   const std::optional<double> nodata = nodata_value(line.nodata);
@@ -398,7 +483,15 @@ CommandLine smooth_options(const SmoothLine& line) {
                                           " files given, without --out-dir it takes IN and OUT; "
                                           "see gridkit smooth --help");
   }
-  return SmoothOptions{line.input, line.more[0], passes, threads, formats, edges, nodata};
+  return SmoothOptions{line.input,
+                       line.more[0],
+                       passes,
+                       threads,
+                       formats,
+                       edges,
+                       nodata,
+                       memory_value(line.streaming),
+                       line.streaming.quiet};
 }
 
 struct PreviewLine {
@@ -410,6 +503,7 @@ struct PreviewLine {
   OptionText scale;
   OptionText width;
   bool shade = false;
+  OptionText z_factor;
   OptionText nodata;
   FormatTexts formats;
 };
@@ -437,6 +531,11 @@ void add_preview(CLI::App& program, PreviewLine& line) {
            "(default 4120: four 1024 x 1024 grids a pixel a cell)")
       ->type_name("W");
   line.command->add_flag("--shade", line.shade, "Light the surface from the north-west");
+  add_text(*line.command, "--z-factor", line.z_factor,
+           "Shade the heights times Z against the cells' distances on the ground (metres, from "
+           "the georeferencing; 1 apart without it): a vertical exaggeration or a change of unit "
+           "(default: 1 where the grid says where it lies, else its relief exaggerated to show)")
+      ->type_name("Z");
   add_nodata(*line.command, line.nodata,
              "Cells of this value hold no data: drawn in magenta, left out of the stretch");
   add_format_options(*line.command, line.formats, false);
@@ -457,6 +556,14 @@ PreviewCommandOptions preview_options(const PreviewLine& line) {
       line.output, line.inputs, {}, format_choice(line.formats), nodata_value(line.nodata)};
   options.picture.range = preview_range(line.range);
   options.picture.shade = line.shade;
+  if (line.z_factor.given()) {
+    const double z_factor = number_value("--z-factor", line.z_factor.text);
+    if (!(z_factor > 0) || std::isinf(z_factor)) {
+      throw Failure("--z-factor: " + line.z_factor.text + " is not a finite number above 0");
+    }
+    if (!line.shade) throw Failure("--z-factor shades the picture; give --shade with it");
+    options.picture.z_factor = z_factor;
+  }
   if (line.scale.given() && line.width.given()) {
     throw Failure("--scale and --width both size the picture; give one of them");
   }
@@ -509,6 +616,7 @@ struct StatsLine {
   std::string bins = "16";
   bool json = false;
   OptionText nodata;
+  OptionText memory;
   FormatTexts formats;
 };
 
@@ -524,12 +632,24 @@ void add_stats(CLI::App& program, StatsLine& line) {
       ->capture_default_str();
   line.command->add_flag("--json", line.json, "Print one JSON array with an object for each file");
   add_nodata(*line.command, line.nodata, "Cells of this value hold no data: counted, left out");
+  add_text(*line.command, "--memory", line.memory,
+           "Memory for the rows of a file read a band at a time (a file that seeks, in a format "
+           "read in rows): each band at most 16M or half of this, and at least a row")
+      ->type_name("BYTES (with K, M, G or T; default half the machine's memory)");
   add_format_options(*line.command, line.formats, false);
 }
 
 StatsOptions stats_options(const StatsLine& line) {
-  return {line.inputs, decimal_value<std::int32_t>("--bins", line.bins, 0, MOST_BINS), line.json,
-          format_choice(line.formats), nodata_value(line.nodata)};
+  const std::optional<std::uint64_t> memory =
+      line.memory.given()
+          ? std::optional(byte_count_value("--memory", line.memory.text, LEAST_MEMORY))
+          : std::nullopt;
+  return {line.inputs,
+          decimal_value<std::int32_t>("--bins", line.bins, 0, MOST_BINS),
+          line.json,
+          format_choice(line.formats),
+          nodata_value(line.nodata),
+          memory};
 }
 
 // The whole command line, as CLI11 fills it in.

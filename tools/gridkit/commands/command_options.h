@@ -9,6 +9,7 @@
 
 #include "tools/gridkit/core/preview.h"
 #include "tools/gridkit/formats/grid_formats.h"
+#include "tools/gridkit/formats/tiff_layout.h"
 
 namespace gridkit {
 
@@ -21,6 +22,7 @@ struct FormatChoice {
   RawShape raw;                            // --size and --layout: of every raw file
   std::optional<RawLayout> output_layout;  // --to-layout
   std::optional<std::int32_t> band;        // --band: the one band (from 1) of every grid read
+  TiffChoice tiff;                         // --tiff, --tile, --compress, --bigtiff
 
   std::optional<GridFormat> of_input() const { return input ? input : every; }
   std::optional<GridFormat> of_output() const { return output ? output : every; }
@@ -45,7 +47,9 @@ struct ConvertOptions {
   std::string input;
   std::string output;
   FormatChoice formats;
-  std::optional<SampleType> type;  // --type: every value kept in this sample type
+  std::optional<SampleType> type;       // --type: every value kept in this sample type
+  std::optional<std::uint64_t> memory;  // --memory: the bytes it may take
+  bool quiet = false;                   // -q: no progress line
 };
 
 struct SmoothOptions {
@@ -55,7 +59,9 @@ struct SmoothOptions {
   std::int32_t threads = 1;
   FormatChoice formats;
   gridsmooth::EdgeMode edges = gridsmooth::EdgeMode::wrap;
-  std::optional<double> nodata;  // --nodata; without it, a GeoTIFF's own (or NaN for floats)
+  std::optional<double> nodata;         // --nodata; without it, a GeoTIFF's own (or NaN for floats)
+  std::optional<std::uint64_t> memory;  // --memory: the bytes it may take
+  bool quiet = false;                   // -q: no progress line
 };
 
 // `smooth --out-dir`: every input smoothed into a file of its own name in one folder.
@@ -95,7 +101,8 @@ struct StatsOptions {
   std::int32_t bins = 16;
   bool json = false;
   FormatChoice formats;
-  std::optional<double> nodata;  // --nodata; without it, a GeoTIFF's own (or NaN for floats)
+  std::optional<double> nodata;         // --nodata; without it, a GeoTIFF's own (or NaN for floats)
+  std::optional<std::uint64_t> memory;  // --memory: sizes the bands of rows read at a time
 };
 
 }  // namespace gridkit

@@ -15,8 +15,10 @@ int run_command(const PreviewCommandOptions& options) {
   }
   std::vector<ShownGrid> shown;
   for (std::size_t index = 0; index < files.size(); ++index) {
-    shown.push_back({&files[index].bands.first(),
-                     chosen_nodata(files[index], options.nodata, options.inputs[index])});
+    const GridFile& file = files[index];
+    shown.push_back({&file.bands.first(),
+                     chosen_nodata(file, options.nodata, options.inputs[index]),
+                     ground_spacing(file.geo, file.bands.size())});
   }
   save_picture(options.output, preview_picture(shown, options.picture));
   return 0;

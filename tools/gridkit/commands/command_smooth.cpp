@@ -4,6 +4,7 @@
 
 #include "tools/gridkit/commands/commands.h"
 #include "tools/gridkit/commands/grid_files.h"
+#include "tools/gridkit/commands/streamed_files.h"
 #include "tools/gridkit/files/named_descriptor.h"
 #include "tools/gridkit/files/resource_failure.h"
 
@@ -12,10 +13,12 @@ namespace gridkit {
 void smooth_grid_file(const SmoothOptions& options, Progress progress,
                       OutputsSyncedTogether* together) {
   const GridFormat format = output_format(options.output, options.formats.of_output());
+  if (smoothed_in_rows(options, format, progress)) return;
   GridFile file = load_grid(options.input, options.formats.of_input(), options.formats.raw,
                             options.formats.band);
   check_output_holds(options.output, format, file.bands.size(), file.bands.type(),
-                     file.bands.count());
+                     file.bands.count(),
+                     chosen_tiff_layout(options.formats.tiff, file.tiff_layout));
   const gridsmooth::PassOptions how{options.edges,
                                     chosen_nodata(file, options.nodata, options.input)};
   // Every band alike, one after another, each a grid of its own for the passes.
@@ -26,11 +29,11 @@ void smooth_grid_file(const SmoothOptions& options, Progress progress,
   });
   file.geo.metadata = without_statistics(file.geo.metadata);
   record_nodata(file, options.nodata);
-  save_grid(options.output, format, file, options.formats.layout_of_output(), together);
+  save_grid(options.output, format, std::move(file), options.formats, together);
 }
 
 int run_command(const SmoothOptions& options) {
-  smooth_grid_file(options, Progress::shown_on_a_terminal);
+  smooth_grid_file(options, options.quiet ? Progress::hidden : Progress::shown_on_a_terminal);
   return 0;
 }
 

@@ -1,114 +1,136 @@
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
-#include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/gridkit/commands/commands.h"
 #include "tools/gridkit/commands/failure_report.h"
 #include "tools/gridkit/commands/grid_files.h"
+#include "tools/gridkit/commands/grid_memory.h"
 #include "tools/gridkit/commands/standard_output.h"
-#include "tools/gridkit/core/grid_stats.h"
+#include "tools/gridkit/commands/stats_report.h"
+#include "tools/gridkit/core/row_stats.h"
+#include "tools/gridkit/files/input_stream.h"
 #include "tools/gridkit/files/named_descriptor.h"
-#include "tools/gridkit/formats/quoted_text.h"
+#include "tools/gridkit/files/resource_failure.h"
+#include "tools/gridkit/formats/format_detection.h"
 
 namespace gridkit {
 
 namespace {
 
-constexpr int BAR_WIDTH = 40;
+constexpr std::uint64_t BAND_BYTES = std::uint64_t{16} << 20;  // of the rows read at a time
 
-// A whole number as JSON's integer, any other value as a float.
-nlohmann::ordered_json json_number(double value) {
-  constexpr double WHOLE_LIMIT = 9007199254740992.0;  // 2^53: every whole double below is exact
-  if (std::trunc(value) == value && std::abs(value) < WHOLE_LIMIT) {
-    return static_cast<std::int64_t>(value);
-  }
-  return value;
+// Rows of `row_bytes` read at a time: a band within the memory for rows, at least a row.
+std::int32_t band_rows(std::uint64_t row_bytes, std::int32_t height,
+                       std::optional<std::uint64_t> memory) {
+  const std::uint64_t band_bytes = std::min(BAND_BYTES, memory_for_rows(memory_bound(memory)));
+  return static_cast<std::int32_t>(
+      std::clamp<std::uint64_t>(band_bytes / row_bytes, 1, std::uint64_t(height)));
 }
-// The name heads its lines with its control bytes spelled out, as in messages: a name cannot
-// drive the terminal or break the report's lines.
-std::string text_report(const std::string& path, const GridStats& stats) {
-  std::string report = printable_line(path) + "\n";
-  if (stats.nodata_cells > 0) {
-    report +=
-        formatted("  nodata in %lld of %lld cells\n", static_cast<long long>(stats.nodata_cells),
-                  static_cast<long long>(stats.nodata_cells + stats.data_cells));
+
+// The bands reported, from 0, of a file of `count`: all of them, or the one --band takes.
+std::vector<std::size_t> reported_bands(std::size_t count, std::optional<std::int32_t> band,
+                                        const std::string& path) {
+  if (!band) {
+    std::vector<std::size_t> all(count);
+    for (std::size_t index = 0; index < all.size(); ++index) all[index] = index;
+    return all;
   }
-  if (stats.data_cells == 0) return report;
-  report += formatted("  minimum %s, maximum %s, mean %.2f, standard deviation %.2f\n",
-                      number_text(stats.minimum).c_str(), number_text(stats.maximum).c_str(),
-                      stats.mean, stats.standard_deviation);
-  std::int64_t fullest = 1;
-  for (const HistogramBin& bin : stats.histogram) fullest = std::max(fullest, bin.count);
-  for (const HistogramBin& bin : stats.histogram) {
-    const auto bar = static_cast<std::size_t>((bin.count * BAR_WIDTH + fullest - 1) / fullest);
-    report += formatted("  %6s .. %6s %8lld %s\n", number_text(bin.low).c_str(),
-                        number_text(bin.high).c_str(), static_cast<long long>(bin.count),
-                        std::string(bar, '#').c_str());
+  if (*band < 1 || std::size_t(*band) > count) {
+    throw Failure(shown_name(path, STANDARD_INPUT) + ": has " +
+                  (count == 1 ? "one band" : std::to_string(count) + " bands") + ": no band " +
+                  std::to_string(*band));
+  }
+  return {std::size_t(*band) - 1};
+}
+
+// What the file says of itself, and the figures of the bands reported: `band_stats(index)`.
+template <typename BandStatsOf>
+FileReport described(const std::string& path, const GridHeader& header, const StatsOptions& options,
+                     BandStatsOf band_stats) {
+  FileReport report{.path = path,
+                    .error = {},
+                    .size = header.size,
+                    .type = header.type,
+                    .bands_in_file = header.bands,
+                    .nodata = chosen_nodata(header.type, header.geo, options.nodata, path),
+                    .geotransform = geotransform_of(header.geo),
+                    .projection = stated_projection(header.geo),
+                    .bands = {}};
+  for (const std::size_t index :
+       reported_bands(std::size_t(header.bands), options.formats.band, path)) {
+    report.bands.push_back(
+        {static_cast<std::int32_t>(index) + 1, band_stats(index, options.bins, report.nodata)});
   }
   return report;
 }
 
-nlohmann::ordered_json json_report(const std::string& path, const GridStats& stats) {
-  nlohmann::ordered_json histogram = nlohmann::ordered_json::array();
-  for (const HistogramBin& bin : stats.histogram) {
-    histogram.push_back(
-        {{"low", json_number(bin.low)}, {"high", json_number(bin.high)}, {"count", bin.count}});
-  }
-  // Without a cell of data there is no minimum, maximum, mean or spread.
-  const auto of_data = [&](auto value) {
-    return stats.data_cells > 0 ? nlohmann::ordered_json(value) : nlohmann::ordered_json();
-  };
-  return {{"file", path},
-          {"minimum", of_data(json_number(stats.minimum))},
-          {"maximum", of_data(json_number(stats.maximum))},
-          {"mean", of_data(stats.mean)},
-          {"standard_deviation", of_data(stats.standard_deviation)},
-          {"data_cells", stats.data_cells},
-          {"nodata_cells", stats.nodata_cells},
-          {"histogram", histogram}};
+// A file that seeks, in a format read in rows, is read a band of rows at a time: a grid of any
+// size in bounded memory, with the figures of the whole grid. None leaves it to the whole read.
+std::optional<FileReport> report_from_rows(const std::string& path, const StatsOptions& options) {
+  const std::string shown = shown_name(path, STANDARD_INPUT);
+  return on_file(shown, "cannot read", [&]() -> std::optional<FileReport> {
+    InputStream input(path);
+    if (!input.size()) return std::nullopt;
+    return named_in_refusal(shown, [&]() -> std::optional<FileReport> {
+      const std::unique_ptr<RowSource> source = open_grid_rows(
+          extension_of(path), input, options.formats.of_input(), options.formats.raw);
+      if (source == nullptr) return std::nullopt;
+      const GridHeader& header = source->header();
+      const std::int32_t rows =
+          band_rows(std::uint64_t(header.size.width) * sample_bytes(header.type),
+                    header.size.height, options.memory);
+      std::optional<std::vector<GridStats>> all;
+      return described(path, header, options,
+                       [&](std::size_t index, std::int32_t bins, std::optional<double> nodata) {
+                         if (!all) all = stats_of_rows(*source, rows, bins, nodata);
+                         return (*all)[index];
+                       });
+    });
+  });
+}
+
+FileReport file_report(const std::string& path, const StatsOptions& options) {
+  if (std::optional<FileReport> streamed = report_from_rows(path, options)) return *streamed;
+  const GridFile file = load_grid(path, options.formats.of_input(), options.formats.raw);
+  const GridHeader header{file.bands.size(), file.bands.type(),
+                          static_cast<std::int32_t>(file.bands.count()), file.geo};
+  return described(path, header, options,
+                   [&](std::size_t index, std::int32_t bins, std::optional<double> nodata) {
+                     return grid_stats(file.bands[index], bins, nodata);
+                   });
 }
 
 }  // namespace
 
-struct FileStats {
-  const std::string* path;
-  GridStats stats;
-};
-
 // Every input is read before anything is printed, so that the report is whole: a file that
-// cannot be read is named on standard error and left out.
+// cannot be read is named on standard error, and in JSON has an entry that says why.
 int run_command(const StatsOptions& options) {
-  std::vector<FileStats> all;
+  std::vector<FileReport> reports;
   bool failed = false;
   for (const std::string& input : options.inputs) {
     try {
-      const GridFile file = load_one_band(input, options.formats.of_input(), options.formats.raw,
-                                          options.formats.band);
-      all.push_back({&input, grid_stats(file.bands.first(), options.bins,
-                                        chosen_nodata(file, options.nodata, input))});
+      reports.push_back(file_report(input, options));
     } catch (const Failure& failure) {
       failed = true;
       report_failure(failure.what());
+      FileReport unread;
+      unread.path = input;
+      unread.error = failure.what();
+      reports.push_back(std::move(unread));
     }
   }
-  std::string report;
-  nlohmann::ordered_json files = nlohmann::ordered_json::array();
-  for (const FileStats& file : all) {
-    if (options.json) {
-      files.push_back(json_report(*file.path, file.stats));
-    } else {
-      report += text_report(*file.path, file.stats);
-    }
-  }
-  // A name that is not UTF-8 (names are bytes) keeps its valid parts; each invalid byte becomes
-  // U+FFFD, so the output is always valid JSON.
+  std::string text;
   if (options.json) {
-    report = files.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    text = json_report(reports);
+  } else {
+    for (const FileReport& report : reports) {
+      if (report.error.empty()) text += text_report(report);
+    }
   }
-  print(report);
+  print(text);
   return failed ? EXIT_TROUBLE : 0;
 }
 

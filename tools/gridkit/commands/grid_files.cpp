@@ -11,12 +11,12 @@ namespace gridkit {
 
 namespace {
 
-template <typename Check>
-auto named_in_refusal(const std::string& shown, Check check) {
-  try {
-    return check();
-  } catch (const FormatRefusal& refusal) {
-    throw Failure(shown + ": " + refusal.what());
+// A layout of TIFF asked of another format would be dropped without a word.
+void check_tiff_choice(const std::string& path, GridFormat format, const TiffChoice& choice) {
+  const bool given = choice.organisation || choice.tile || choice.compression || choice.bigtiff;
+  if (given && format != GridFormat::tiff) {
+    throw Failure(path + ": --tiff, --tile, --compress and --bigtiff lay out a TIFF output, and " +
+                  std::string(format_row(format).name) + " is not one");
   }
 }
 
@@ -63,14 +63,18 @@ GridFile load_one_band(const std::string& path, std::optional<GridFormat> named,
 }
 
 void check_output_holds(const std::string& path, GridFormat format, GridSize size, SampleType type,
-                        std::size_t bands) {
-  named_in_refusal(path, [&] { check_grid_fits(format, size, type, bands); });
+                        std::size_t bands, const std::optional<TiffLayout>& layout) {
+  named_in_refusal(path, [&] { check_grid_fits(format, size, type, bands, is_tiled(layout)); });
 }
 
-void save_grid(const std::string& path, GridFormat format, const GridFile& file,
-               RawLayout raw_layout, OutputsSyncedTogether* together) {
+void save_grid(const std::string& path, GridFormat format, GridFile file,
+               const FormatChoice& formats, OutputsSyncedTogether* together) {
+  check_tiff_choice(path, format, formats.tiff);
+  file.tiff_layout = chosen_tiff_layout(formats.tiff, file.tiff_layout);
   on_file(shown_name(path, STANDARD_OUTPUT), "cannot write", [&] {
-    write_output(path, named_in_refusal(path, [&] { return write_grid(format, file, raw_layout); }),
+    write_output(path,
+                 named_in_refusal(
+                     path, [&] { return write_grid(format, file, formats.layout_of_output()); }),
                  OverAnInput::allowed, together);
   });
 }
@@ -80,15 +84,20 @@ void save_picture(const std::string& path, const PngImage& picture) {
           [&] { write_output(path, encode_png(picture), OverAnInput::refused); });
 }
 
+std::optional<double> chosen_nodata(SampleType type, const GeoTiffTags& geo,
+                                    std::optional<double> given, const std::string& path) {
+  if (given && !holds_nodata(type, *given)) {
+    const SampleTypeRow& row = sample_type_row(type);
+    throw Failure(shown_name(path, STANDARD_INPUT) + ": cannot take --nodata " +
+                  number_text(*given) + ": its samples run from " + number_text(row.lowest) +
+                  " to " + number_text(row.highest));
+  }
+  return nodata_of(type, geo, given);
+}
+
 std::optional<double> chosen_nodata(const GridFile& file, std::optional<double> given,
                                     const std::string& path) {
-  if (given && !holds_nodata(file.bands.type(), *given)) {
-    const SampleTypeRow& type = sample_type_row(file.bands.type());
-    throw Failure(shown_name(path, STANDARD_INPUT) + ": cannot take --nodata " +
-                  number_text(*given) + ": its samples run from " + number_text(type.lowest) +
-                  " to " + number_text(type.highest));
-  }
-  return nodata_of(file, given);
+  return chosen_nodata(file.bands.type(), file.geo, given, path);
 }
 
 GridFormat output_format(const std::string& path, std::optional<GridFormat> named) {

@@ -23,10 +23,10 @@ int Descriptor::close() { return ::close(std::exchange(fd_, -1)); }
 
 namespace {
 
-// One read into `bytes` from `used` on: the count it gave, 0 at the end.
-std::size_t read_once(int fd, Bytes& bytes, std::size_t used, const std::string& shown) {
+// One read into `into`: the count it gave, 0 at the end.
+std::size_t read_once(int fd, std::span<std::uint8_t> into, const std::string& shown) {
   for (;;) {
-    const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+    const ssize_t got = ::read(fd, into.data(), into.size());
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) fail(shown, "cannot read", errno);
   }
@@ -53,12 +53,7 @@ std::optional<std::uint64_t> bytes_left(int fd) {
 
 Bytes read_all(int fd, const InputLimit& limit, const std::string& shown) {
   Bytes bytes(limit.first_bytes);
-  std::size_t used = 0;
-  while (used < bytes.size()) {
-    const std::size_t got = read_once(fd, bytes, used, shown);
-    if (got == 0) break;
-    used += got;
-  }
+  std::size_t used = read_some(fd, bytes, shown);
   const InputBound bound = limit.bound(ByteView(bytes.data(), used));
   if (used > bound.most) refuse_beyond(bound, shown);
   // A regular file says its size and is read in one go into a buffer of that size and one byte
@@ -72,13 +67,23 @@ Bytes read_all(int fd, const InputLimit& limit, const std::string& shown) {
     if (used == bytes.size()) {
       bytes.resize(std::min(used + std::max(CHUNK, used), bound.most + 1));
     }
-    const std::size_t got = read_once(fd, bytes, used, shown);
+    const std::size_t got = read_once(fd, std::span(bytes).subspan(used), shown);
     if (got == 0) break;
     used += got;
     if (used > bound.most) refuse_beyond(bound, shown);
   }
   bytes.resize(used);
   return bytes;
+}
+
+std::size_t read_some(int fd, std::span<std::uint8_t> into, const std::string& shown) {
+  std::size_t used = 0;
+  while (used < into.size()) {
+    const std::size_t got = read_once(fd, into.subspan(used), shown);
+    if (got == 0) break;
+    used += got;
+  }
+  return used;
 }
 
 void write_all(int fd, ByteView bytes, const std::string& shown) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -46,6 +47,8 @@ struct InputLimit {
 // regular file by its size, before it is read; a stream as soon as it delivers one byte more,
 // never holding more than the bound and that byte.
 Bytes read_all(int fd, const InputLimit& limit, const std::string& shown);
+// Fills `into` from the descriptor's offset on, fewer bytes only where the file ends.
+std::size_t read_some(int fd, std::span<std::uint8_t> into, const std::string& shown);
 void write_all(int fd, ByteView bytes, const std::string& shown);
 
 }  // namespace gridkit

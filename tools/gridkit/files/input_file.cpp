@@ -28,7 +28,9 @@ InputsRead& inputs_read() {
   return inputs;
 }
 
-void remember_if_regular(int fd) {
+}  // namespace
+
+void remember_input(int fd) {
   struct stat file {};
   if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) return;
   InputsRead& inputs = inputs_read();
@@ -36,15 +38,21 @@ void remember_if_regular(int fd) {
   inputs.files.emplace(file.st_dev, file.st_ino);
 }
 
+namespace {
+
 Bytes read_descriptor(int fd, const InputLimit& limit, const std::string& shown) {
-  remember_if_regular(fd);
+  remember_input(fd);
   return read_all(fd, limit, shown);
 }
 
 }  // namespace
 
 InputLimit any_grid_file() {
-  return {0, [](ByteView) { return InputBound{LARGEST_INPUT, "; no grid file is this large"}; }};
+  return {0, [](ByteView) {
+            return InputBound{LARGEST_INPUT,
+                              ", the most gridkit reads whole; a larger grid is read in bands of "
+                              "rows, from a file that seeks"};
+          }};
 }
 
 InputFile read_input(const std::string& name, const InputLimit& limit) {

@@ -23,6 +23,9 @@ InputLimit any_grid_file();
 // The input whole; one over its limit is refused (see read_all).
 InputFile read_input(const std::string& name, const InputLimit& limit = any_grid_file());
 
+// Remembers the file open as `fd` as an input, if it is a regular file.
+void remember_input(int fd);
+
 // True when a regular file of that identity has been read as an input.
 bool is_an_input(const FileIdentity& file);
 

@@ -5,6 +5,7 @@
 
 #include "tools/gridkit/formats/quoted_text.h"
 #include "tools/gridkit/formats/tiff_format.h"
+#include "tools/gridkit/formats/tiff_rows.h"
 #include "tools/gridkit/sentence.h"
 
 namespace gridkit {
@@ -18,7 +19,7 @@ Bytes write_raw_file(const GridFile& file, RawLayout layout) {
   return encode_raw(file.bands.first(), layout);
 }
 
-template <SizedGrid (*READ)(ByteView)>
+template <auto READ>
 GridFile read_plain_file(ByteView bytes, const RawShape&) {
   return {READ(bytes), {}};
 }
@@ -28,7 +29,11 @@ Bytes write_plain_file(const GridFile& file, RawLayout) {
 }
 
 GridFile read_tiff_file(ByteView bytes, const RawShape&) { return read_tiff(bytes); }
-Bytes write_tiff_file(const GridFile& file, RawLayout) { return write_tiff(file.bands, file.geo); }
+Bytes write_npy_file(const GridFile& file, RawLayout) { return write_npy(file.bands); }
+Bytes write_tiff_file(const GridFile& file, RawLayout) {
+  return write_tiff(file.bands, file.geo, file.tiff_layout.value_or(TiffLayout{}),
+                    nodata_of(file, std::nullopt));
+}
 
 constexpr SampleType EVERY_TYPE[] = {SampleType::int16, SampleType::uint16, SampleType::uint8,
                                      SampleType::float32};
@@ -66,15 +71,18 @@ constexpr FileBound TIFF_FILE{0, 1024, 1 << 20};
 
 const FormatRow FORMAT_ROWS[] = {
     {GridFormat::raw, "raw", "raw", RAW_EXTENSIONS, nullptr, read_raw_file, write_raw_file,
-     EVERY_TYPE, false, false, ANY_ROW, RAW_FILE},
+     EVERY_TYPE, false, false, open_raw_rows, create_raw_rows, ANY_ROW, RAW_FILE},
     {GridFormat::png, "png", "PNG", PNG_EXTENSIONS, starts_like_png, read_plain_file<read_png>,
-     write_plain_file<write_png>, PIXEL_TYPES, false, false, ANY_ROW, PNG_FILE},
+     write_plain_file<write_png>, PIXEL_TYPES, false, false, open_png_rows, create_png_rows,
+     ANY_ROW, PNG_FILE},
     {GridFormat::pgm, "pgm", "PGM", PGM_EXTENSIONS, starts_like_pgm, read_plain_file<read_pgm>,
-     write_plain_file<write_pgm>, PIXEL_TYPES, false, false, ANY_ROW, PGM_FILE},
+     write_plain_file<write_pgm>, PIXEL_TYPES, false, false, open_pgm_rows, create_pgm_rows,
+     ANY_ROW, PGM_FILE},
     {GridFormat::npy, "npy", "NPY", NPY_EXTENSIONS, starts_like_npy, read_plain_file<read_npy>,
-     write_plain_file<write_npy>, EVERY_TYPE, false, false, ANY_ROW, NPY_FILE},
+     write_npy_file, EVERY_TYPE, false, true, open_npy_rows, create_npy_rows, ANY_ROW, NPY_FILE},
     {GridFormat::tiff, "tiff", "TIFF", TIFF_EXTENSIONS, has_tiff_signature, read_tiff_file,
-     write_tiff_file, EVERY_TYPE, true, true, largest_tiff_strip(), TIFF_FILE},
+     write_tiff_file, EVERY_TYPE, true, true, open_tiff_rows, create_tiff_rows,
+     largest_tiff_strip(), TIFF_FILE},
 };
 
 // The image and array formats a grid might be asked to be in.
@@ -152,14 +160,15 @@ std::uint64_t largest_file(GridFormat format, GridSize size, SampleType type, st
   return rows + (bound.growth == 0 ? 0 : rows / bound.growth + 1) + bound.fixed;
 }
 
-void check_grid_fits(GridFormat format, GridSize size, SampleType type, std::size_t bands) {
+void check_grid_fits(GridFormat format, GridSize size, SampleType type, std::size_t bands,
+                     bool in_tiles) {
   const FormatRow& row = format_row(format);
   if (std::ranges::find(row.holds, type) == row.holds.end()) refuse_sample_type(row, type);
   if (bands > 1 && !row.holds_bands) refuse_bands(row, bands);
   const std::string cannot =
       shape_text(size, type, bands) + " cannot be written as " + std::string(row.name) + ": ";
   const std::uint64_t row_bytes = std::uint64_t(size.width) * sample_bytes(type);
-  if (row_bytes > row.largest_row) {
+  if (row_bytes > row.largest_row && !in_tiles) {
     throw FormatRefusal(cannot + "its rows of " + std::to_string(row_bytes) +
                         " bytes are more than the " + std::to_string(row.largest_row) + " of the " +
                         "longest row gridkit writes in it");
@@ -231,8 +240,18 @@ GridFile read_grid(GridFormat format, ByteView bytes, const RawShape& raw) {
 }
 
 Bytes write_grid(GridFormat format, const GridFile& file, RawLayout raw_layout) {
-  check_grid_fits(format, file.bands.size(), file.bands.type(), file.bands.count());
+  check_grid_fits(format, file.bands.size(), file.bands.type(), file.bands.count(),
+                  is_tiled(file.tiff_layout));
   return format_row(format).write(file, raw_layout);
+}
+
+std::unique_ptr<RowSink> create_grid_rows(GridFormat format, ByteOutput& output,
+                                          const GridHeader& header, RawLayout raw_layout) {
+  const FormatRow& row = format_row(format);
+  if (std::ranges::find(row.holds, header.type) == row.holds.end()) {
+    refuse_sample_type(row, header.type);
+  }
+  return row.create_rows(output, header, raw_layout);
 }
 
 }  // namespace gridkit

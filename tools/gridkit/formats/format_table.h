@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/gridkit/formats/grid_formats.h"
+#include "tools/gridkit/formats/grid_rows.h"
 
 namespace gridkit {
 
@@ -32,9 +32,12 @@ struct FormatRow {
   std::span<const SampleType> holds;  // the sample types its files store as they are
   bool keeps_georeferencing;
   bool holds_bands;  // several bands in one file; the others hold one
+  // Reading and writing a band of rows at a time; none where only whole grids are.
+  OpenRows open_rows;
+  CreateRows create_rows;
   // The largest grids its files hold, as gridkit writes them: the most bytes of a row of one
-  // band, and the most bytes a file may take at worst, which must stay within LARGEST_INPUT for
-  // gridkit to read it back.
+  // band (in a strip, for TIFF), and the most bytes a file may take at worst, which must stay
+  // within LARGEST_INPUT for gridkit to read it back whole.
   std::uint64_t largest_row;
   FileBound file_bound;
 };
@@ -51,7 +54,9 @@ std::span<const FormatRow> format_rows();
 std::uint64_t largest_file(GridFormat format, GridSize size, SampleType type, std::size_t bands);
 // Throws FormatRefusal, naming the limit, when `format` cannot hold a grid of this size, type
 // and number of bands as gridkit writes it: to be asked before any work is done for the grid.
-void check_grid_fits(GridFormat format, GridSize size, SampleType type, std::size_t bands);
+// `in_tiles`: a TIFF written in tiles, whose rows no strip limits.
+void check_grid_fits(GridFormat format, GridSize size, SampleType type, std::size_t bands,
+                     bool in_tiles = false);
 
 std::span<const ForeignFormat> foreign_formats();
 const FormatRow& format_row(GridFormat format);

@@ -18,16 +18,20 @@ GridFile band_of(GridFile file, std::int32_t band) {
   file.geo.rgb = false;
   file.geo.extra_samples.clear();
   file.geo.metadata = items_of_band(file.geo.metadata, static_cast<std::uint32_t>(band - 1));
-  return {std::move(file.bands).taken(std::size_t(band) - 1), std::move(file.geo)};
+  return {std::move(file.bands).taken(std::size_t(band) - 1), std::move(file.geo),
+          file.tiff_layout};
+}
+
+std::optional<double> nodata_of(SampleType type, const GeoTiffTags& geo,
+                                std::optional<double> given) {
+  if (given) return given;
+  if (const std::optional<double> tagged = nodata_sample(geo, type)) return tagged;
+  if (!sample_type_row(type).is_integer) return std::numeric_limits<double>::quiet_NaN();
+  return std::nullopt;
 }
 
 std::optional<double> nodata_of(const GridFile& file, std::optional<double> given) {
-  if (given) return given;
-  if (const std::optional<double> tagged = nodata_sample(file.geo, file.bands.type()))
-    return tagged;
-  if (!sample_type_row(file.bands.type()).is_integer)
-    return std::numeric_limits<double>::quiet_NaN();
-  return std::nullopt;
+  return nodata_of(file.bands.type(), file.geo, given);
 }
 
 bool holds_nodata(SampleType type, double value) {

@@ -6,6 +6,7 @@
 
 #include "tools/gridkit/failure.h"
 #include "tools/gridkit/formats/grid_file.h"
+#include "tools/gridkit/formats/tiff_layout.h"
 
 namespace gridkit {
 
@@ -17,12 +18,11 @@ bool has_tiff_signature(ByteView bytes);
 // a grid, or when libtiff cannot decode it.
 GridFile read_tiff(ByteView bytes);
 
-enum class TiffCompression { none, deflate };
-
-// The grid in its own sample type, in strips, several bands in separate planes; deflate (with the
-// horizontal predictor, which terrain compresses well with) is what GDAL and every TIFF reader of
-// today decode. The tags are written as given; empty ones are left out.
-Bytes write_tiff(const GridBands& bands, const GeoTiffTags& geo = {},
-                 TiffCompression compression = TiffCompression::deflate);
+// The grid in its own sample type, several bands in separate planes, laid out and compressed as
+// `layout` says (deflate strips by default, which GDAL and every TIFF reader of today decode),
+// BigTIFF where it asks or where the file may pass 4 GiB. The tags are written as given; empty ones
+// are left out. `nodata`: the cells a cog's overviews leave out of their means.
+Bytes write_tiff(const GridBands& bands, const GeoTiffTags& geo = {}, const TiffLayout& layout = {},
+                 std::optional<double> nodata = std::nullopt);
 
 }  // namespace gridkit

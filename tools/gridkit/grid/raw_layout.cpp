@@ -64,11 +64,13 @@ std::string raw_grid_bytes_told(GridSize size, RawLayout layout) {
          " (give its size with --size WIDTHxHEIGHT)";
 }
 
+void refuse_raw_length(std::uint64_t length, GridSize size, RawLayout layout) {
+  throw FormatRefusal("has " + std::to_string(length) + " bytes; " +
+                      raw_grid_bytes_told(size, layout));
+}
+
 SizedGrid decode_raw(ByteView bytes, GridSize size, RawLayout layout) {
-  if (bytes.size() != raw_grid_bytes(size, layout)) {
-    throw FormatRefusal("has " + std::to_string(bytes.size()) + " bytes; " +
-                        raw_grid_bytes_told(size, layout));
-  }
+  if (bytes.size() != raw_grid_bytes(size, layout)) refuse_raw_length(bytes.size(), size, layout);
   SizedGrid grid(size, layout.type);
   std::memcpy(grid.bytes().data(), bytes.data(), bytes.size());
   match_byte_order(grid, layout.order);
