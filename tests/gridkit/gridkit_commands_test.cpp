@@ -172,7 +172,8 @@ TEST_F(GridkitOutput, FoldersAndEndlessOrFullDevicesAreRefusedAndLeaveNoFile) {
       {{"convert", "folder", "o.dat"}, "folder: cannot read: Is a directory"},
       {{"convert", "g.dat", "folder"}, "folder: cannot write: Is a directory"},
       {{"convert", "g.dat", "/dev/full"}, "/dev/full: cannot write: No space left on device"},
-      {{"stats", "/dev/zero"}, "/dev/zero: more than 1090519040 bytes"},
+      {{"stats", "/dev/zero"}, "/dev/zero: more than 2097152 bytes"},
+      {{"stats", "/dev/zero", "--format", "pgm"}, "/dev/zero: more than 1090519040 bytes"},
   };
   const auto before = entries();
   for (const auto& [arguments, message] : cases) {

@@ -9,10 +9,12 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/gridkit/gridkit_folder.h"
+#include "tests/support/memory_limits.h"
 #include "tools/gridkit/core/generators.h"
 
 namespace gridkit::testing {
@@ -411,6 +413,45 @@ TEST_F(GridkitInputs, AnOutputThatWouldReplaceAnInputWithSomethingElseIsRefused)
     EXPECT_EQ(read("b.dat"), b) << script;
   }
   EXPECT_EQ(entries(), before);
+}
+
+class GridkitStreams : public GridkitFiles {};
+
+// A raw grid holds exactly its samples: an input that would be read as raw is refused as soon as
+// it gives one byte more, never read on to the end (an endless stream, a sparse 1 GiB file)
+// nor held beyond its grid; one that ends short is refused as well. Where a memory limit can be
+// set, each run has 200 MB of address space, far less than reading on would take.
+TEST_F(GridkitStreams, ARawGridIsReadNoFurtherThanItsSize) {
+  write("in.dat", tool_raw(noise_grid(TOOL_SIZE, 10)));
+  write("in.png", write_png(noise_grid(TOOL_SIZE, 10)));
+  std::ofstream(folder_.path() / "huge.dat").close();
+  fs::resize_file(folder_.path() / "huge.dat", std::uintmax_t{1} << 30);
+  const std::string too_long =
+      " bytes; a raw 1024 x 1024 grid has 2097152 (give its size with "
+      "--size WIDTHxHEIGHT)\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"yes | $gridkit stats -", "standard input: more than 2097152" + too_long},
+      {"yes | $gridkit stats - --size 16x16 --layout u8",
+       "standard input: more than 256 bytes; a raw 16 x 16 grid has 256 (give its size with "
+       "--size WIDTHxHEIGHT)\n"},
+      {"yes | $gridkit convert --from raw /dev/stdin out.npy",
+       "/dev/stdin: more than 2097152" + too_long},
+      {"$gridkit stats - <huge.dat", "standard input: has 1073741824" + too_long},
+      {"$gridkit smooth huge.dat out.dat", "huge.dat: has 1073741824" + too_long},
+      {"head -c 100 in.dat | $gridkit stats -", "standard input: has 100" + too_long},
+      {"cat in.dat | $gridkit convert - out.npy", ""},
+      {"cat in.png | $gridkit convert - out.npy", ""},
+  };
+  const char* unlimited = gridsmooth::testing::why_memory_limits_fail();
+  for (const auto& [script, failure] : cases) {
+    const ProgramRun run = shell(unlimited ? script : "ulimit -v 200000; " + script);
+    EXPECT_EQ(run.exit_code, failure.empty() ? 0 : 2) << script;
+    EXPECT_EQ(run.errors, failure.empty() ? "" : "gridkit: " + failure) << script;
+    if (failure.empty()) {
+      EXPECT_EQ(read_npy(read("out.npy")), noise_grid(TOOL_SIZE, 10)) << script;
+    }
+    fs::remove(folder_.path() / "out.npy");
+  }
 }
 
 }  // namespace

@@ -324,6 +324,27 @@ TEST_F(GridkitLimits, MemoryThatRunsOutIsAFailureOfTheGridAtHand) {
   EXPECT_EQ(tool_raw(read_npy(read("out/small.npy")).first()), read("small.once"));
 }
 
+// A grid its output's format cannot hold is refused before it is made, naming the file and the
+// limit, in 100 MB: making either grid would take 1 GiB.
+TEST_F(GridkitLimits, AGridTheOutputCannotHoldIsRefusedBeforeAnyWork) {
+  if (const char* reason = gridsmooth::testing::why_memory_limits_fail()) GTEST_SKIP() << reason;
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"make", "noise", "--size", "1x536870912", "tall.png"},
+       "gridkit: tall.png: a 1 x 536870912 grid of int16 samples cannot be written as PNG: its "
+       "file may take 1616904449 bytes, more than the 1090519040 gridkit reads back whole\n"},
+      {{"make", "zeros", "--size", "536870912x1", "wide.tif"},
+       "gridkit: wide.tif: a 536870912 x 1 grid of int16 samples cannot be written as TIFF: its "
+       "rows of 1073741824 bytes are more than the 976128931 of the longest row gridkit writes "
+       "in it\n"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    const ProgramRun run = limited({"-v 102400"}, arguments);
+    EXPECT_EQ(run.exit_code, 2) << arguments.back();
+    EXPECT_EQ(run.errors, message);
+    EXPECT_FALSE(exists(arguments.back()));
+  }
+}
+
 // A thread that cannot start (here no room is left for its stack) leaves its work to the
 // threads that did, for one grid and for a batch alike.
 TEST_F(GridkitLimits, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {

@@ -14,6 +14,9 @@ int run_command(const ConvertOptions& options) {
   }
   GridFile file = load_grid(options.input, options.formats.of_input(), options.formats.raw,
                             options.formats.band);
+  check_output_holds(options.output, format, file.bands.size(),
+                     options.type.value_or(file.bands.type()), file.bands.count(),
+                     chosen_tiff_layout(options.formats.tiff, file.tiff_layout));
   if (options.type) {
     try {
       file.bands.change_each(

@@ -24,6 +24,7 @@ SizedGrid made_grid(const MakeOptions& options) {
 
 int run_command(const MakeOptions& options) {
   const GridFormat format = output_format(options.output, options.formats.of_output());
+  check_output_holds(options.output, format, options.formats.raw.size, SampleType::int16);
   save_grid(options.output, format, {made_grid(options), {}}, options.formats);
   return 0;
 }

@@ -16,6 +16,9 @@ void smooth_grid_file(const SmoothOptions& options, Progress progress,
   if (smoothed_in_rows(options, format, progress)) return;
   GridFile file = load_grid(options.input, options.formats.of_input(), options.formats.raw,
                             options.formats.band);
+  check_output_holds(options.output, format, file.bands.size(), file.bands.type(),
+                     file.bands.count(),
+                     chosen_tiff_layout(options.formats.tiff, file.tiff_layout));
   const gridsmooth::PassOptions how{options.edges,
                                     chosen_nodata(file, options.nodata, options.input)};
   // Every band alike, one after another, each a grid of its own for the passes.

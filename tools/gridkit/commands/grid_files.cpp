@@ -9,8 +9,6 @@
 
 namespace gridkit {
 
-namespace {}  // namespace
-
 // A layout of TIFF asked of another format would be dropped without a word.
 TiffLayout output_tiff_layout(const std::string& path, GridFormat format,
                               const FormatChoice& formats, const std::optional<TiffLayout>& input) {
@@ -23,6 +21,20 @@ TiffLayout output_tiff_layout(const std::string& path, GridFormat format,
   return chosen_tiff_layout(choice, input);
 }
 
+namespace {
+
+// A file read as raw holds its grid and no more: a stream that delivers more is stopped there.
+InputLimit grid_file_limit(std::string_view extension, std::optional<GridFormat> named,
+                           const RawShape& raw) {
+  return {SIGNATURE_BYTES, [=](ByteView first_bytes) {
+            if (!is_read_as_raw(extension, first_bytes, named)) return any_grid_file().bound({});
+            return InputBound{raw_grid_bytes(raw.size, raw.layout),
+                              "; " + raw_grid_bytes_told(raw.size, raw.layout)};
+          }};
+}
+
+}  // namespace
+
 std::string_view extension_of(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   const std::string_view name = path.substr(slash == std::string_view::npos ? 0 : slash + 1);
@@ -34,7 +46,7 @@ std::string_view extension_of(std::string_view path) {
 GridFile load_grid(const std::string& path, std::optional<GridFormat> named, const RawShape& raw,
                    std::optional<std::int32_t> band) {
   return on_file(shown_name(path, STANDARD_INPUT), "cannot read", [&] {
-    const InputFile input = read_input(path);
+    const InputFile input = read_input(path, grid_file_limit(extension_of(path), named, raw));
     return named_in_refusal(input.shown, [&] {
       GridFile file = read_grid_file(extension_of(input.name), input.bytes, named, raw);
       if (band) return band_of(std::move(file), *band);
@@ -51,6 +63,11 @@ GridFile load_one_band(const std::string& path, std::optional<GridFormat> named,
                   " bands; take one with --band N");
   }
   return file;
+}
+
+void check_output_holds(const std::string& path, GridFormat format, GridSize size, SampleType type,
+                        std::size_t bands, const std::optional<TiffLayout>& layout) {
+  named_in_refusal(path, [&] { check_grid_fits(format, size, type, bands, is_tiled(layout)); });
 }
 
 void save_grid(const std::string& path, GridFormat format, GridFile file,

@@ -36,6 +36,11 @@ GridFile load_grid(const std::string& path, std::optional<GridFormat> named, con
 // names one.
 GridFile load_one_band(const std::string& path, std::optional<GridFormat> named,
                        const RawShape& raw, std::optional<std::int32_t> band);
+// Refuses, naming the output, a grid its format cannot hold (check_grid_fits): asked before any
+// work is done for the grid, so that nothing is made or smoothed to be thrown away.
+// `layout`: the TIFF layout the grid is written in (none: the default, in strips).
+void check_output_holds(const std::string& path, GridFormat format, GridSize size, SampleType type,
+                        std::size_t bands = 1, const std::optional<TiffLayout>& layout = {});
 // `formats`: the layout of a raw output, and of a TIFF one over the input TIFF's own (a TIFF
 // layout asked of another format is refused). `together`: see write_output.
 void save_grid(const std::string& path, GridFormat format, GridFile file,

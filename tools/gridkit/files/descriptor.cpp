@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace gridkit {
 
@@ -20,26 +21,56 @@ Descriptor::~Descriptor() {
 
 int Descriptor::close() { return ::close(std::exchange(fd_, -1)); }
 
-Bytes read_all(int fd, std::size_t limit, const std::string& shown) {
-  // A regular file says its size and is read in one go into a buffer of that size and one byte
-  // more, which tells that it has ended; a pipe's buffer doubles as it fills.
-  constexpr std::size_t CHUNK = 1 << 16;
-  struct stat file {};
-  const bool sized = ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode);
-  Bytes bytes(sized ? std::min(static_cast<std::size_t>(file.st_size), limit) + 1 : CHUNK);
-  std::size_t used = 0;
+namespace {
+
+// One read into `into`: the count it gave, 0 at the end.
+std::size_t read_once(int fd, std::span<std::uint8_t> into, const std::string& shown) {
   for (;;) {
-    if (used == bytes.size()) bytes.resize(std::min(used + std::max(CHUNK, used), limit + 1));
-    const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) fail(shown, "cannot read", errno);
-    if (got == 0) break;
-    used += static_cast<std::size_t>(got);
-    if (used > limit) {
-      throw Failure(shown + ": more than " + std::to_string(limit) +
-                    " bytes, the most gridkit reads whole; a larger grid is read in bands of rows, "
-                    "from a file that seeks");
+    const ssize_t got = ::read(fd, into.data(), into.size());
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) fail(shown, "cannot read", errno);
+  }
+}
+
+// `size`: the whole input's, where a regular file tells it.
+[[noreturn]] void refuse_beyond(const InputBound& bound, const std::string& shown,
+                                std::optional<std::uint64_t> size = std::nullopt) {
+  const std::string bytes =
+      size ? "has " + std::to_string(*size) : "more than " + std::to_string(bound.most);
+  throw Failure(shown + ": " + bytes + " bytes" + bound.why);
+}
+
+// The bytes a regular file still holds from where it is read; none for any other input.
+std::optional<std::uint64_t> bytes_left(int fd) {
+  struct stat file {};
+  if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) return std::nullopt;
+  const off_t at = ::lseek(fd, 0, SEEK_CUR);
+  if (at < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(std::max<off_t>(file.st_size - at, 0));
+}
+
+}  // namespace
+
+Bytes read_all(int fd, const InputLimit& limit, const std::string& shown) {
+  Bytes bytes(limit.first_bytes);
+  std::size_t used = read_some(fd, bytes, shown);
+  const InputBound bound = limit.bound(ByteView(bytes.data(), used));
+  if (used > bound.most) refuse_beyond(bound, shown);
+  // A regular file says its size and is read in one go into a buffer of that size and one byte
+  // more, which tells that it has ended; a stream's buffer doubles as it fills.
+  constexpr std::size_t CHUNK = 1 << 16;
+  const std::optional<std::uint64_t> left = bytes_left(fd);
+  if (left && *left > bound.most - used) refuse_beyond(bound, shown, used + *left);
+  bytes.resize(left ? used + static_cast<std::size_t>(*left) + 1
+                    : std::min(std::max(used, CHUNK), bound.most + 1));
+  for (;;) {
+    if (used == bytes.size()) {
+      bytes.resize(std::min(used + std::max(CHUNK, used), bound.most + 1));
     }
+    const std::size_t got = read_once(fd, std::span(bytes).subspan(used), shown);
+    if (got == 0) break;
+    used += got;
+    if (used > bound.most) refuse_beyond(bound, shown);
   }
   bytes.resize(used);
   return bytes;
@@ -48,11 +79,9 @@ Bytes read_all(int fd, std::size_t limit, const std::string& shown) {
 std::size_t read_some(int fd, std::span<std::uint8_t> into, const std::string& shown) {
   std::size_t used = 0;
   while (used < into.size()) {
-    const ssize_t got = ::read(fd, into.data() + used, into.size() - used);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) fail(shown, "cannot read", errno);
+    const std::size_t got = read_once(fd, into.subspan(used), shown);
     if (got == 0) break;
-    used += static_cast<std::size_t>(got);
+    used += got;
   }
   return used;
 }

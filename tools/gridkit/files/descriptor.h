@@ -2,6 +2,7 @@
 // goes through.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -29,8 +30,23 @@ class Descriptor {
   int fd_;
 };
 
-// Everything up to the end; more than `limit` bytes is refused.
-Bytes read_all(int fd, std::size_t limit, const std::string& shown);
+// How many bytes an input may hold, and why no more: refused as "NAME: has SIZE bytes" (or "more
+// than MOST bytes" where the size is not known) and `why`.
+struct InputBound {
+  std::size_t most;
+  std::string why;
+};
+
+// The bound of an input, told by its first `first_bytes` (all of them when the input is shorter).
+struct InputLimit {
+  std::size_t first_bytes;
+  std::function<InputBound(ByteView first)> bound;
+};
+
+// Everything up to the end. An input over its bound is refused as soon as that is known: a
+// regular file by its size, before it is read; a stream as soon as it delivers one byte more,
+// never holding more than the bound and that byte.
+Bytes read_all(int fd, const InputLimit& limit, const std::string& shown);
 // Fills `into` from the descriptor's offset on, fewer bytes only where the file ends.
 std::size_t read_some(int fd, std::span<std::uint8_t> into, const std::string& shown);
 void write_all(int fd, ByteView bytes, const std::string& shown);

@@ -40,22 +40,30 @@ void remember_input(int fd) {
 
 namespace {
 
-Bytes read_descriptor(int fd, const std::string& shown) {
+Bytes read_descriptor(int fd, const InputLimit& limit, const std::string& shown) {
   remember_input(fd);
-  return read_all(fd, LARGEST_INPUT, shown);
+  return read_all(fd, limit, shown);
 }
 
 }  // namespace
 
-InputFile read_input(const std::string& name) {
+InputLimit any_grid_file() {
+  return {0, [](ByteView) {
+            return InputBound{LARGEST_INPUT,
+                              ", the most gridkit reads whole; a larger grid is read in bands of "
+                              "rows, from a file that seeks"};
+          }};
+}
+
+InputFile read_input(const std::string& name, const InputLimit& limit) {
   const std::string shown = shown_name(name, STANDARD_INPUT);
   if (const std::optional<int> held = named_descriptor(name, STANDARD_INPUT)) {
     if (was_closed_at_start(*held)) fail(shown, "cannot read", EBADF);
-    return {name, shown, read_descriptor(*held, shown)};
+    return {name, shown, read_descriptor(*held, limit, shown)};
   }
   Descriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
   if (file.get() < 0) fail(shown, "cannot open", errno);
-  return {name, shown, read_descriptor(file.get(), shown)};
+  return {name, shown, read_descriptor(file.get(), limit, shown)};
 }
 
 bool is_an_input(const FileIdentity& file) {

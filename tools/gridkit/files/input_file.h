@@ -6,13 +6,10 @@
 #include <string>
 
 #include "tools/gridkit/bytes.h"
+#include "tools/gridkit/files/descriptor.h"
 #include "tools/gridkit/files/file_location.h"
 
 namespace gridkit {
-
-// Refuses inputs larger than any grid file could be (a device such as /dev/zero never ends):
-// the largest grid's samples, and room for a header or a format's overhead.
-inline constexpr std::size_t LARGEST_INPUT = GRID_BYTE_LIMIT + GRID_BYTE_LIMIT / 64;
 
 struct InputFile {
   std::string name;   // as the user gave it, for telling a format by its extension
@@ -20,7 +17,11 @@ struct InputFile {
   Bytes bytes;
 };
 
-InputFile read_input(const std::string& name);
+// LARGEST_INPUT bytes, whatever the input's first bytes.
+InputLimit any_grid_file();
+
+// The input whole; one over its limit is refused (see read_all).
+InputFile read_input(const std::string& name, const InputLimit& limit = any_grid_file());
 
 // Remembers the file open as `fd` as an input, if it is a regular file.
 void remember_input(int fd);

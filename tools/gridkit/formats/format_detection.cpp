@@ -10,9 +10,6 @@ namespace {
 
 using namespace std::string_literals;
 
-// The most bytes a format's signature takes.
-constexpr std::size_t SIGNATURE_BYTES = 16;
-
 // What an extension or a signature says a file is: one of gridkit's formats, or another that
 // it only names.
 struct KnownFormat {
@@ -93,6 +90,16 @@ GridFile read_grid_file(std::string_view extension, ByteView bytes, std::optiona
                         const RawShape& raw) {
   return read_in_its_format(extension, bytes, named,
                             [&](const FormatRow& row) { return row.read(bytes, raw); });
+}
+
+bool is_read_as_raw(std::string_view extension, ByteView first_bytes,
+                    std::optional<GridFormat> named) {
+  try {
+    return read_in_its_format(extension, first_bytes, named,
+                              [](const FormatRow& row) { return row.format == GridFormat::raw; });
+  } catch (const FormatRefusal&) {
+    return false;  // a file its name and its bytes disagree on is refused once it is read
+  }
 }
 
 std::unique_ptr<RowSource> open_grid_rows(std::string_view extension, ByteInput& input,

@@ -18,6 +18,14 @@ namespace gridkit {
 GridFile read_grid_file(std::string_view extension, ByteView bytes, std::optional<GridFormat> named,
                         const RawShape& raw);
 
+// The first bytes of a file that tell every format with a signature.
+inline constexpr std::size_t SIGNATURE_BYTES = 16;
+
+// Whether read_grid_file reads a file of that extension as raw, told by its first SIGNATURE_BYTES
+// (all of them when the file is shorter).
+bool is_read_as_raw(std::string_view extension, ByteView first_bytes,
+                    std::optional<GridFormat> named);
+
 // A row source of the grid in `input`, whose format is found as read_grid_file finds it; none
 // where that format is read only whole. `input` must seek.
 std::unique_ptr<RowSource> open_grid_rows(std::string_view extension, ByteInput& input,

@@ -48,17 +48,41 @@ constexpr std::string_view PGM_EXTENSIONS[] = {"pgm"};
 constexpr std::string_view NPY_EXTENSIONS[] = {"npy"};
 constexpr std::string_view TIFF_EXTENSIONS[] = {"tif", "tiff"};
 
+// A row of any length: no format but TIFF limits it below a whole grid.
+constexpr std::uint64_t ANY_ROW = GRID_BYTE_LIMIT;
+
+// libtiff writes a strip through one buffer of the strip and a tenth more, which may not pass
+// the largest block it takes (GRID_BYTE_LIMIT, tiff_memory.cpp); a strip holds a row at least.
+constexpr std::uint64_t largest_tiff_strip() {
+  std::uint64_t strip = GRID_BYTE_LIMIT * 10 / 11;
+  while ((strip + 1) + (strip + 1) / 10 <= GRID_BYTE_LIMIT) ++strip;
+  return strip;
+}
+
+// PNG: a filter byte before every row; deflate's stored blocks (5 bytes in 16 KiB) and libspng's
+// IDAT chunks (12 bytes in 8 KiB) add under 0.2 %; the signature, header, text and end chunks.
+// PGM's header (with the comment that marks a signed grid) and NPY's (padded to 64 bytes) are
+// short; deflate in TIFF strips adds 0.04 %, and the tags with GDAL's metadata stay within a MiB.
+constexpr FileBound RAW_FILE{0, 0, 0};
+constexpr FileBound PNG_FILE{1, 256, 256};
+constexpr FileBound PGM_FILE{0, 0, 128};
+constexpr FileBound NPY_FILE{0, 0, 128};
+constexpr FileBound TIFF_FILE{0, 1024, 1 << 20};
+
 const FormatRow FORMAT_ROWS[] = {
     {GridFormat::raw, "raw", "raw", RAW_EXTENSIONS, nullptr, read_raw_file, write_raw_file,
-     EVERY_TYPE, false, false, open_raw_rows, create_raw_rows},
+     EVERY_TYPE, false, false, open_raw_rows, create_raw_rows, ANY_ROW, RAW_FILE},
     {GridFormat::png, "png", "PNG", PNG_EXTENSIONS, starts_like_png, read_plain_file<read_png>,
-     write_plain_file<write_png>, PIXEL_TYPES, false, false, open_png_rows, create_png_rows},
+     write_plain_file<write_png>, PIXEL_TYPES, false, false, open_png_rows, create_png_rows,
+     ANY_ROW, PNG_FILE},
     {GridFormat::pgm, "pgm", "PGM", PGM_EXTENSIONS, starts_like_pgm, read_plain_file<read_pgm>,
-     write_plain_file<write_pgm>, PIXEL_TYPES, false, false, open_pgm_rows, create_pgm_rows},
+     write_plain_file<write_pgm>, PIXEL_TYPES, false, false, open_pgm_rows, create_pgm_rows,
+     ANY_ROW, PGM_FILE},
     {GridFormat::npy, "npy", "NPY", NPY_EXTENSIONS, starts_like_npy, read_plain_file<read_npy>,
-     write_npy_file, EVERY_TYPE, false, true, open_npy_rows, create_npy_rows},
+     write_npy_file, EVERY_TYPE, false, true, open_npy_rows, create_npy_rows, ANY_ROW, NPY_FILE},
     {GridFormat::tiff, "tiff", "TIFF", TIFF_EXTENSIONS, has_tiff_signature, read_tiff_file,
-     write_tiff_file, EVERY_TYPE, true, true, open_tiff_rows, create_tiff_rows},
+     write_tiff_file, EVERY_TYPE, true, true, open_tiff_rows, create_tiff_rows,
+     largest_tiff_strip(), TIFF_FILE},
 };
 
 // The image and array formats a grid might be asked to be in.
@@ -121,11 +145,49 @@ std::string names_of_types(std::span<const SampleType> types) {
                       in_a_sentence(holders, " and ") + " hold " + name);
 }
 
-void check_format_holds(const FormatRow& row, SampleType type) {
-  if (std::ranges::find(row.holds, type) == row.holds.end()) refuse_sample_type(row, type);
+std::string shape_text(GridSize size, SampleType type, std::size_t bands) {
+  return "a " + std::to_string(size.width) + " x " + std::to_string(size.height) + " grid of " +
+         (bands > 1 ? std::to_string(bands) + " bands of " : "") +
+         std::string(sample_type_row(type).name) + " samples";
 }
 
 }  // namespace
+
+std::uint64_t largest_file(GridFormat format, GridSize size, SampleType type, std::size_t bands) {
+  const FileBound& bound = format_row(format).file_bound;
+  const std::uint64_t row_bytes = std::uint64_t(size.width) * sample_bytes(type);
+  const std::uint64_t rows = bands * std::uint64_t(size.height) * (row_bytes + bound.per_row);
+  return rows + (bound.growth == 0 ? 0 : rows / bound.growth + 1) + bound.fixed;
+}
+
+namespace {
+
+void check_format_holds(const FormatRow& row, SampleType type, std::size_t bands) {
+  if (std::ranges::find(row.holds, type) == row.holds.end()) refuse_sample_type(row, type);
+  if (bands > 1 && !row.holds_bands) refuse_bands(row, bands);
+}
+
+}  // namespace
+
+void check_grid_fits(GridFormat format, GridSize size, SampleType type, std::size_t bands,
+                     bool in_tiles) {
+  const FormatRow& row = format_row(format);
+  check_format_holds(row, type, bands);
+  const std::string cannot =
+      shape_text(size, type, bands) + " cannot be written as " + std::string(row.name) + ": ";
+  const std::uint64_t row_bytes = std::uint64_t(size.width) * sample_bytes(type);
+  if (row_bytes > row.largest_row && !in_tiles) {
+    throw FormatRefusal(cannot + "its rows of " + std::to_string(row_bytes) +
+                        " bytes are more than the " + std::to_string(row.largest_row) + " of the " +
+                        "longest row gridkit writes in it");
+  }
+  const std::uint64_t file_bytes = largest_file(format, size, type, bands);
+  if (file_bytes > LARGEST_INPUT) {
+    throw FormatRefusal(cannot + "its file may take " + std::to_string(file_bytes) +
+                        " bytes, more than the " + std::to_string(LARGEST_INPUT) +
+                        " gridkit reads back whole");
+  }
+}
 
 std::span<const FormatRow> format_rows() { return FORMAT_ROWS; }
 std::span<const ForeignFormat> foreign_formats() { return FOREIGN_FORMATS; }
@@ -186,17 +248,15 @@ GridFile read_grid(GridFormat format, ByteView bytes, const RawShape& raw) {
 }
 
 Bytes write_grid(GridFormat format, const GridFile& file, RawLayout raw_layout) {
-  const FormatRow& row = format_row(format);
-  check_format_holds(row, file.bands.type());
-  if (file.bands.count() > 1 && !row.holds_bands) refuse_bands(row, file.bands.count());
-  return row.write(file, raw_layout);
+  check_grid_fits(format, file.bands.size(), file.bands.type(), file.bands.count(),
+                  is_tiled(file.tiff_layout));
+  return format_row(format).write(file, raw_layout);
 }
 
 std::unique_ptr<RowSink> create_grid_rows(GridFormat format, ByteOutput& output,
                                           const GridHeader& header, RawLayout raw_layout) {
   const FormatRow& row = format_row(format);
-  check_format_holds(row, header.type);
-  if (header.bands > 1 && !row.holds_bands) refuse_bands(row, std::size_t(header.bands));
+  check_format_holds(row, header.type, std::size_t(header.bands));
   return row.create_rows(output, header, raw_layout);
 }
 

@@ -3,6 +3,7 @@
 // come from these rows, so a new format is one row and its reader and writer.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +11,15 @@
 #include "tools/gridkit/formats/grid_rows.h"
 
 namespace gridkit {
+
+// The most bytes a file of a grid takes as gridkit writes it, at worst (samples that do not
+// compress): every row of every band `per_row` bytes more than its samples, one byte more in
+// every `growth` of those (0: none), and `fixed` bytes of headers.
+struct FileBound {
+  std::uint64_t per_row;
+  std::uint64_t growth;
+  std::uint64_t fixed;
+};
 
 struct FormatRow {
   GridFormat format;
@@ -25,6 +35,11 @@ struct FormatRow {
   // Reading and writing a band of rows at a time; none where only whole grids are.
   OpenRows open_rows;
   CreateRows create_rows;
+  // The largest grids its files hold, as gridkit writes them: the most bytes of a row of one
+  // band (in a strip, for TIFF), and the most bytes a file may take at worst, which must stay
+  // within LARGEST_INPUT for gridkit to read it back whole.
+  std::uint64_t largest_row;
+  FileBound file_bound;
 };
 
 // Formats named so that gridkit can say what a file is, though it neither reads nor writes them.
@@ -34,6 +49,15 @@ struct ForeignFormat {
 };
 
 std::span<const FormatRow> format_rows();
+
+// The most bytes a file of `format` takes for a grid of this size, type and number of bands.
+std::uint64_t largest_file(GridFormat format, GridSize size, SampleType type, std::size_t bands);
+// Throws FormatRefusal, naming the limit, when `format` cannot hold a grid of this size, type
+// and number of bands as gridkit writes it: to be asked before any work is done for the grid.
+// `in_tiles`: a TIFF written in tiles, whose rows no strip limits.
+void check_grid_fits(GridFormat format, GridSize size, SampleType type, std::size_t bands,
+                     bool in_tiles = false);
+
 std::span<const ForeignFormat> foreign_formats();
 const FormatRow& format_row(GridFormat format);
 

@@ -37,6 +37,10 @@ double worst_expansion(TiffCompression compression) {
 
 }  // namespace
 
+bool is_tiled(const std::optional<TiffLayout>& layout) {
+  return layout && layout->organisation != TiffOrganisation::strips;
+}
+
 TiffLayout chosen_tiff_layout(const TiffChoice& choice, const std::optional<TiffLayout>& input) {
   TiffLayout layout = input.value_or(TiffLayout{});
   if (choice.organisation) {

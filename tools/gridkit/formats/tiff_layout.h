@@ -44,6 +44,9 @@ struct TiffChoice {
 // takes the input's tiles, else 256 x 256 (512 x 512 for cog, as GDAL's COG driver has it).
 TiffLayout chosen_tiff_layout(const TiffChoice& choice, const std::optional<TiffLayout>& input);
 
+// Whether a TIFF of this layout is written in tiles (none: in strips, as by default).
+bool is_tiled(const std::optional<TiffLayout>& layout);
+
 // "WxH", each a multiple of 16 from 16 to 65536 (TIFF's rule for tiles); throws Failure else.
 TiffTileSize parse_tile_size(std::string_view text);
 

@@ -54,17 +54,24 @@ void match_byte_order(SizedGrid& grid, std::endian order) {
   }
 }
 
+std::uint64_t raw_grid_bytes(GridSize size, RawLayout layout) {
+  return size.cells() * sample_bytes(layout.type);
+}
+
+std::string raw_grid_bytes_told(GridSize size, RawLayout layout) {
+  return "a raw " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+         " grid has " + std::to_string(raw_grid_bytes(size, layout)) +
+         " (give its size with --size WIDTHxHEIGHT)";
+}
+
 void refuse_raw_length(std::uint64_t length, GridSize size, RawLayout layout) {
-  const std::uint64_t expected = size.cells() * sample_bytes(layout.type);
-  throw FormatRefusal("has " + std::to_string(length) + " bytes; a raw " +
-                      std::to_string(size.width) + " x " + std::to_string(size.height) +
-                      " grid has " + std::to_string(expected) +
-                      " (give its size with --size WIDTHxHEIGHT)");
+  throw FormatRefusal("has " + std::to_string(length) + " bytes; " +
+                      raw_grid_bytes_told(size, layout));
 }
 
 SizedGrid decode_raw(ByteView bytes, GridSize size, RawLayout layout) {
+  if (bytes.size() != raw_grid_bytes(size, layout)) refuse_raw_length(bytes.size(), size, layout);
   SizedGrid grid(size, layout.type);
-  if (bytes.size() != grid.bytes().size()) refuse_raw_length(bytes.size(), size, layout);
   std::memcpy(grid.bytes().data(), bytes.data(), bytes.size());
   match_byte_order(grid, layout.order);
   return grid;

@@ -36,6 +36,11 @@ std::string raw_layout_names(std::string_view separator);
 
 inline SampleType sample_type_of(RawLayout layout) { return layout.type; }
 
+// The bytes of a raw grid of `size` in the layout.
+std::uint64_t raw_grid_bytes(GridSize size, RawLayout layout);
+// How a refusal of a raw file of another length ends: "a raw W x H grid has N (give its size
+// with --size WIDTHxHEIGHT)".
+std::string raw_grid_bytes_told(GridSize size, RawLayout layout);
 // Refuses a raw file of `length` bytes as the grid of `size` in the layout (FormatRefusal).
 [[noreturn]] void refuse_raw_length(std::uint64_t length, GridSize size, RawLayout layout);
 
