@@ -1,0 +1,5 @@
+// The module of the PNG code: its table of functions, the one symbol it exports.
+#include "tools/gridkit/codec_modules.h"
+
+extern "C" [[gnu::visibility("default")]] const gridkit::PngFunctions GRIDKIT_PNG_FUNCTIONS{
+    gridkit::read_png, gridkit::write_png, gridkit::encode_png};
