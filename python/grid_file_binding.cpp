@@ -70,9 +70,15 @@ GeoTiffTags tags_of(const py::dict& named) {
   throw py::error_already_set();
 }
 
+// A file of several bands would need an array of another shape: refused, never cut to its first.
 GridFile grid_file_of(const InputFile& input) {
   try {
-    return read_grid_file(extension_of(input.name), input.bytes, std::nullopt, RawShape{});
+    GridFile file = read_grid_file(extension_of(input.name), input.bytes, std::nullopt, RawShape{});
+    if (file.bands.count() > 1) {
+      throw FormatRefusal("has " + std::to_string(file.bands.count()) +
+                          " bands; gridkit.read reads a grid of one band");
+    }
+    return file;
   } catch (const FormatRefusal& refusal) {
     throw Failure(input.shown + ": " + refusal.what());
   }
@@ -86,10 +92,10 @@ py::tuple read(const std::string& path) {
     raise_os_error(failure);
   }
   GridFile file = grid_file_of(input);
-  const auto nodata = nodata_sample(file.geo, file.grid.type());
-  return py::make_tuple(array_of(file.grid), dict_of(std::move(file.geo)),
+  const auto nodata = nodata_sample(file.geo, file.bands.type());
+  return py::make_tuple(array_of(file.bands.first()), dict_of(std::move(file.geo)),
                         !nodata ? py::object(py::none())
-                        : sample_type_row(file.grid.type()).is_integer
+                        : sample_type_row(file.bands.type()).is_integer
                             ? py::object(py::int_(static_cast<long long>(*nodata)))
                             : py::object(py::float_(*nodata)));
 }
@@ -97,12 +103,12 @@ py::tuple read(const std::string& path) {
 void write(const std::string& path, const py::array& array, const py::dict& tags,
            const py::handle& nodata) {
   const gridsmooth::GridView view = grid_view_of(array);
-  GridFile file{SizedGrid(checked_grid_size(std::uint64_t(view.width), std::uint64_t(view.height),
-                                            sample_bytes(view.type)),
-                          view.type),
-                tags_of(tags)};
+  SizedGrid grid(checked_grid_size(std::uint64_t(view.width), std::uint64_t(view.height),
+                                   sample_bytes(view.type)),
+                 view.type);
+  std::memcpy(grid.bytes().data(), view.samples, grid.bytes().size());
+  GridFile file{std::move(grid), tags_of(tags)};
   if (const auto value = nodata_value(nodata, view.type)) file.geo.nodata = number_text(*value);
-  std::memcpy(file.grid.bytes().data(), view.samples, file.grid.bytes().size());
   const GridFormat format = output_format(path, std::nullopt);
   const RawLayout layout{view.type, std::endian::little};
   const Bytes bytes = write_grid(format, file, layout);

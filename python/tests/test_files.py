@@ -81,6 +81,16 @@ def test_a_geotiff_from_gdal_keeps_its_place_and_nodata_through_a_smoothing(tmp_
     assert gridkit.read(tmp_path / "other.tif").nodata == 0
 
 
+def test_a_file_of_several_bands_is_refused_not_cut_to_its_first(tmp_path):
+    gdal = pytest.importorskip("osgeo.gdal")
+    bands = gdal.GetDriverByName("GTiff").Create(str(tmp_path / "two.tif"), 4, 3, 2,
+                                                  gdal.GDT_UInt16)
+    bands = None
+    with pytest.raises(ValueError, match="two.tif: has 2 bands; gridkit.read reads a grid of "
+                                         "one band"):
+        gridkit.read(tmp_path / "two.tif")
+
+
 def test_a_nodata_no_sample_holds_is_kept_as_text_and_marks_no_cell(tmp_path):
     grid = telling_grid((5, 6), np.uint16)
     gridkit.write(tmp_path / "grid.tif", grid, {"nodata": "nan", "pixel_scale": [1.0, 1.0, 0]})

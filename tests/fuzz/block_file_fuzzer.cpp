@@ -14,6 +14,7 @@
 
 #include "runtime/block_file.h"
 #include "runtime/io_status.h"
+#include "runtime/platform/process_linux.h"
 #include "tests/fuzz/block_file_model.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/system_call_faults.h"
@@ -270,6 +271,14 @@ void reset_files(const std::string& first_content) {
 
 }  // namespace
 }  // namespace gridsmooth::testing
+
+// The layer runs as the tool's start-up leaves it: with descriptor 0 closed, the first file
+// opened would get it, which the layer takes for a failed open and reports with whatever error
+// an earlier input left behind, so a verdict would depend on the inputs that ran before.
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  gridsmooth::secure_standard_descriptors();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace gridsmooth;

@@ -36,7 +36,8 @@ const TempFolder& output_folder() {
 // The grid, or none for a refusal; anything else thrown escapes, and libFuzzer reports it.
 std::optional<gridkit::SizedGrid> read_or_refuse(std::optional<GridFormat> format, ByteView bytes) {
   try {
-    return gridkit::read_grid_file(gridkit::extension_of(FILE_NAME), bytes, format, {}).grid;
+    return gridkit::read_grid_file(gridkit::extension_of(FILE_NAME), bytes, format, {})
+        .bands.first();
   } catch (const gridkit::FormatRefusal&) {
     return std::nullopt;
   }
@@ -46,7 +47,7 @@ bool converts(GridFormat format) {
   try {
     gridkit::save_grid(output_folder().file(FILE_NAME), format,
                        gridkit::load_grid(input_folder().file(FILE_NAME), format, {}),
-                       gridkit::RawLayout::i16le);
+                       gridkit::FormatChoice{});
     return true;
   } catch (const gridkit::Failure&) {
     return false;

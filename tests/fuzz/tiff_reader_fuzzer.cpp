@@ -10,11 +10,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
     const gridkit::GridFile read = gridkit::read_tiff({data, size});
-    const gridkit::Bytes written = gridkit::write_tiff(read.grid, read.geo);
+    const gridkit::Bytes written = gridkit::write_tiff(read.bands, read.geo);
     const gridkit::GridFile back = gridkit::read_tiff(written);
-    FUZZ_EXPECT(back.grid == read.grid);
+    FUZZ_EXPECT(back.bands == read.bands);
     // Compared as written bytes: a tag may hold a NaN, which is unequal to itself.
-    FUZZ_EXPECT(gridkit::write_tiff(back.grid, back.geo) == written);
+    FUZZ_EXPECT(gridkit::write_tiff(back.bands, back.geo) == written);
   } catch (const gridkit::FormatRefusal&) {
   }
   gridsmooth::testing::check_grid_reader(gridkit::GridFormat::tiff, {data, size});

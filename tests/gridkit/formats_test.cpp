@@ -51,7 +51,7 @@ TEST_P(RoundTrip, GivesBackEverySampleSizeAndType) {
     const RawLayout layout = grid.type() == SampleType::int16 ? RawLayout::i16be : RawLayout::u16le;
     const GridFile back =
         read_grid(GetParam(), write_grid(GetParam(), {grid, {}}, layout), {grid.size(), layout});
-    EXPECT_TRUE(back.grid == grid) << grid.width() << " x " << grid.height();
+    EXPECT_TRUE(back.bands.first() == grid) << grid.width() << " x " << grid.height();
   }
 }
 
@@ -221,7 +221,8 @@ TEST_P(FormatOfFile, IsNamedOrTakenFromTheExtensionOrTheBytes) {
   const auto grid = noise_grid(TOOL_SIZE, 9);
   const Bytes bytes = write_grid(file.written_as, {grid, {}}, RawLayout::i16le);
   if (file.refusal_parts.empty()) {
-    EXPECT_TRUE(read_grid_file(extension_of(file.name), bytes, file.named, {}).grid == grid);
+    EXPECT_TRUE(read_grid_file(extension_of(file.name), bytes, file.named, {}).bands.first() ==
+                grid);
     return;
   }
   try {
@@ -252,7 +253,7 @@ TEST(FormatOfFile, SaysWhatTheFirstBytesAreWhenTheNameDoesNot) {
   }
   // A raw grid whose first samples spell a signature is still raw when --format says so.
   const Bytes raw = with_text("P5\n", gridsmooth::GRID_BYTES - 3);
-  EXPECT_EQ(read_grid_file("dat", raw, GridFormat::raw, {}).grid.value(0), 0x3550);
+  EXPECT_EQ(read_grid_file("dat", raw, GridFormat::raw, {}).bands.first().value(0), 0x3550);
 }
 
 // Each format is whole: it reads back what it writes, its signature knows its own files and no
@@ -267,7 +268,7 @@ TEST(FormatTable, EveryRowReadsWhatItWritesAndIsKnownByItsSignatureAndExtensions
     EXPECT_FALSE(row.holds.empty());
     EXPECT_EQ(&format_row(row.format), &row);
     const Bytes bytes = row.write({grid, {}}, shape.layout);
-    EXPECT_EQ(row.read(bytes, shape).grid, grid);
+    EXPECT_EQ(row.read(bytes, shape).bands.first(), grid);
     EXPECT_EQ(row.has_signature == nullptr, row.format == GridFormat::raw);
     for (const FormatRow& other : format_rows()) {
       if (other.has_signature != nullptr) {
@@ -280,7 +281,7 @@ TEST(FormatTable, EveryRowReadsWhatItWritesAndIsKnownByItsSignatureAndExtensions
       EXPECT_EQ(row_of_extension(upper), &row) << upper;
       EXPECT_EQ(foreign_of_extension(extension), nullptr) << extension;
       EXPECT_EQ(output_format_of_extension(extension, std::nullopt), row.format);
-      EXPECT_EQ(read_grid_file(extension, bytes, std::nullopt, shape).grid, grid);
+      EXPECT_EQ(read_grid_file(extension, bytes, std::nullopt, shape).bands.first(), grid);
     }
   }
   for (const ForeignFormat& foreign : foreign_formats()) {
@@ -418,9 +419,19 @@ std::vector<BadFile> bad_files() {
        {"'<f8'", "int16, uint16, uint8 or float32", "'|u1', '<f4'"}},
       {"NpyShape",
        GridFormat::npy,
-       npy_with_header("{'descr': '<i2', 'fortran_order': False, 'shape': (2, 512, 1024), }",
+       npy_with_header("{'descr': '<i2', 'fortran_order': False, 'shape': (2, 2, 256, 1024), }",
                        grid_bytes),
-       {"(2, 512, 1024)", "two axes"}},
+       {"(2, 2, 256, 1024)", "two axes", "three for several bands (bands, rows, columns)"}},
+      {"NpyNoBand",
+       GridFormat::npy,
+       npy_with_header("{'descr': '<i2', 'fortran_order': False, 'shape': (0, 512, 1024), }",
+                       grid_bytes),
+       {"(0, 512, 1024): no band"}},
+      {"NpyBandsBeyondWhatGridkitHolds",
+       GridFormat::npy,
+       npy_with_header("{'descr': '<i2', 'fortran_order': False, 'shape': (1025, 1024, 1024), }",
+                       grid_bytes),
+       {"is 1024 x 1024, more than gridkit holds"}},
       {"NpyOneAxis",
        GridFormat::npy,
        npy_with_header("{'descr': '<i2', 'fortran_order': False, 'shape': (1048576,), }",

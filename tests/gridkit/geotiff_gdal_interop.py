@@ -14,6 +14,7 @@ try:
     import numpy as np
     from osgeo import gdal, osr
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from gdal_checks import GDAL_TYPES, NORTH_UP, ROTATED, Checks
     from scipy_reference import scipy_smoothed, scipy_smoothed_float, scipy_smoothed_with_nodata
 except ImportError:
     print("skipped: this Python (%s) has no osgeo.gdal or scipy; install python3-gdal and "
@@ -22,30 +23,8 @@ except ImportError:
 
 gdal.UseExceptions()
 ROUNDTRIP, GRIDKIT, FOLDER = sys.argv[1], sys.argv[2], sys.argv[3]
-os.makedirs(FOLDER, exist_ok=True)
-failures = []
-
-GDAL_TYPES = {np.int16: gdal.GDT_Int16, np.uint16: gdal.GDT_UInt16, np.uint8: gdal.GDT_Byte,
-              np.float32: gdal.GDT_Float32}
-NORTH_UP = (500000.0, 30.0, 0.0, 4600000.0, 0.0, -30.0)
-ROTATED = (500000.0, 30.0, 4.0, 4600000.0, 5.0, -30.0)
-
-
-def path(name):
-    return os.path.join(FOLDER, name)
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-
-
-def gridkit(*arguments):
-    run = subprocess.run([GRIDKIT, *arguments], capture_output=True, text=True, timeout=60,
-                         cwd=FOLDER)
-    check(run.returncode == 0, "gridkit %s: exit %d: %s" % (arguments, run.returncode,
-                                                            run.stderr))
-    return run.returncode == 0
+checks = Checks(GRIDKIT, FOLDER)
+path, check, gridkit = checks.path, checks.check, checks.gridkit
 
 
 def roundtrip(*arguments):
@@ -178,8 +157,7 @@ if gridkit("smooth", "--passes", "2", "--edges", "mirror", "--nodata", "-32768",
                                        nodata=-32768)
 
 # float32 GeoTIFFs as GDAL writes them, with the floating-point predictor and several codecs
-# and NaN as nodata: read, converted and smoothed as scipy smooths them; gridkit writes DEFLATE
-# with the floating-point predictor.
+# and NaN as nodata: read, converted and smoothed as scipy smooths them.
 heights = np.random.default_rng(5).normal(0, 1000, size=(67, 45)).astype(np.float32)
 heights[np.random.default_rng(6).random(size=heights.shape) < 0.05] = np.nan
 heights.flat[1], heights.flat[2] = -0.0, np.finfo(np.float32).tiny / 4
@@ -190,8 +168,12 @@ for codec in ("DEFLATE", "LZW", "ZSTD", "LZMA", "NONE"):
                     nodata=float("nan"))
     if gridkit("convert", name, "converted_" + name):
         gdal_reads_back_what_gridkit_wrote(name, "converted_" + name, heights)
+        # The input's codec is kept where gridkit writes it (else DEFLATE), with the
+        # floating-point predictor.
         structure = gdal.Open(path("converted_" + name)).GetMetadata("IMAGE_STRUCTURE")
-        check(structure.get("COMPRESSION") == "DEFLATE" and structure.get("PREDICTOR") == "3",
+        kept = {"LZMA": "DEFLATE", "NONE": None}.get(codec, codec)
+        check(structure.get("COMPRESSION") == kept and
+              structure.get("PREDICTOR") == (kept and "3"),
               "converted_%s: written as %s" % (name, structure))
     if gridkit("smooth", "--passes", "3", "--edges", "nearest", name, "smoothed_" + name):
         gdal_reads_back_what_gridkit_wrote(name, "smoothed_" + name,
@@ -224,6 +206,4 @@ check(refused.returncode == 2 and "cannot take --nodata 300: its samples run fro
       refused.stderr and not os.path.exists(path("image_300.tif")),
       "--nodata 300 of an 8-bit image: exit %d: %s" % (refused.returncode, refused.stderr))
 
-for failure in failures:
-    print("FAIL:", failure)
-sys.exit(1 if failures else 0)
+checks.finish()

@@ -57,7 +57,7 @@ TEST_F(GridkitSmooth, ReadsAndWritesAnyFormatAndMayReplaceItsInput) {
   ASSERT_EQ(gridsmooth("in.dat", "once.dat").exit_code, 0);
   ASSERT_EQ(gridkit({"smooth", "in.png", "in.png"}).exit_code, 0);
   ASSERT_EQ(gridkit({"convert", "in.png", "back.npy"}).exit_code, 0);
-  EXPECT_EQ(tool_raw(read_npy(read("back.npy"))), read("once.dat"));
+  EXPECT_EQ(tool_raw(read_npy(read("back.npy")).first()), read("once.dat"));
 }
 
 // A long run says how far it is on a terminal; a log or a pipe gets nothing.
@@ -255,6 +255,9 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
        "gridkit: --to: 'jpeg' is not one of raw, png, pgm, npy, tiff"},
       {{"convert", "g.dat", "o.dat", "--to", "2"}, "gridkit: --to: '2' is not one of raw, png"},
       {{"smooth", "g.dat", "o.dat", "--passes", "-1"}, "gridkit: --passes: '-1' " + any_count},
+      {{"smooth", "g.dat", "o.dat", "--band", "2"}, "gridkit: g.dat: has one band: no band 2"},
+      {{"stats", "--band", "0", "g.dat"},
+       "gridkit: --band: '0' is not a decimal number from 1 to 65535"},
       {{"smooth", "g.dat", "o.dat", "--passes", "18446744073709551616"},
        "gridkit: --passes: '18446744073709551616' " + any_count},
       {{"preview", "o.png", "g.dat", "--scale", "0.3"},
@@ -264,6 +267,12 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
        "gridkit: --colormap: '1' is not one of grey, viridis"},
       {{"preview", "o.png", "g.dat", "--range", "5", "5"},
        "gridkit: --range: LO 5 is not below HI 5"},
+      {{"preview", "o.png", "g.dat", "--shade", "--z-factor", "0"},
+       "gridkit: --z-factor: 0 is not a finite number above 0"},
+      {{"preview", "o.png", "g.dat", "--shade", "--z-factor", "inf"},
+       "gridkit: --z-factor: inf is not a finite number above 0"},
+      {{"preview", "o.png", "g.dat", "--z-factor", "2"},
+       "gridkit: --z-factor shades the picture; give --shade with it"},
       {{"stats"}, "gridkit: stats: IN is required; see gridkit stats --help"},
       {{"stats", "--bins", "1001", "g.dat"},
        "gridkit: --bins: '1001' is not a decimal number from 0 to 1000"},
@@ -291,6 +300,17 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
        "gridkit: --layout: 'i32le' is not a raw layout; the layouts are i16le, i16be"},
       {{"convert", "--to-layout", "le", "g.dat", "o.dat"},
        "gridkit: --to-layout: 'le' is not a raw layout"},
+      {{"convert", "--tiff", "tiles", "g.dat", "o.tif"},
+       "gridkit: --tiff: 'tiles' is not one of strips, tiled, cog"},
+      {{"smooth", "--tile", "100x100", "g.dat", "o.tif"},
+       "gridkit: --tile: '100x100' is not WIDTHxHEIGHT of multiples of 16 from 16 to 4096"},
+      {{"convert", "--compress", "jpeg", "g.dat", "o.tif"},
+       "gridkit: --compress: 'jpeg' is not one of deflate, lzw, zstd, none"},
+      {{"convert", "--compress", "lzw", "g.dat", "o.npy"},
+       "gridkit: o.npy: --tiff, --tile, --compress and --bigtiff lay out a TIFF output, and NPY "
+       "is not one"},
+      {{"smooth", "--bigtiff", "g.dat", "o.dat"},
+       "gridkit: o.dat: --tiff, --tile, --compress and --bigtiff lay out a TIFF output, and raw"},
       {{"smooth", "--edges", "reflect", "g.dat", "o.dat"},
        "gridkit: --edges: 'reflect' is not one of wrap, nearest, mirror"},
       {{"smooth", "--nodata", "1e999", "g.dat", "o.dat"},
@@ -436,23 +456,27 @@ TEST_F(GridkitStats, GivesRangeMeanSpreadAndHistogramAsTextOrJson) {
   const ProgramRun json = gridkit({"stats", "--json", "--bins", "2", "board.npy"});
   ASSERT_EQ(json.exit_code, 0) << json.errors;
   EXPECT_EQ(nlohmann::json::parse(json.output), nlohmann::json::parse(R"([{
-      "file": "board.npy", "minimum": -32768, "maximum": 32767, "mean": -0.5,
+      "file": "board.npy", "width": 1024, "height": 1024, "sample_type": "int16",
+      "band_count": 1, "nodata": null, "bands": [{"band": 1,
+      "minimum": -32768, "maximum": 32767, "mean": -0.5,
       "standard_deviation": 32767.5, "data_cells": 1048576, "nodata_cells": 0, "histogram": [
         {"low": -32768, "high": -1, "count": 524288}, {"low": 0, "high": 32767, "count": 524288}]
-      }])"));
+      }]}])"));
 
   write("seven.dat", tool_raw(constant_grid(TOOL_SIZE, 7)));
   const ProgramRun text = gridkit({"stats", "seven.dat", "board.npy"});
   ASSERT_EQ(text.exit_code, 0) << text.errors;
   EXPECT_TRUE(contains(text.output,
-                       "seven.dat\n  minimum 7, maximum 7, mean 7.00, standard deviation 0.00\n"
+                       "seven.dat\n  1024 x 1024 int16, 1 band\n"
+                       "  minimum 7, maximum 7, mean 7.00, standard deviation 0.00\n"
                        "       7 ..      7  1048576 ####"))
       << text.output;
   EXPECT_TRUE(contains(text.output, "board.npy\n")) << text.output;
 
   write("a\x1b[2J\nb.dat", tool_raw(constant_grid(TOOL_SIZE, 7)));
   const ProgramRun odd_name = gridkit({"stats", "--bins", "0", "a\x1b[2J\nb.dat"});
-  EXPECT_TRUE(odd_name.output.starts_with("a\\x1b[2J\\x0ab.dat\n  minimum 7")) << odd_name.output;
+  EXPECT_TRUE(odd_name.output.starts_with("a\\x1b[2J\\x0ab.dat\n  1024 x 1024 int16, 1 band\n"))
+      << odd_name.output;
 }
 
 // Of several files each readable one is reported, in order, and each bad one named on standard
@@ -475,13 +499,20 @@ TEST_F(GridkitStats, EachReadableFileIsReportedAndEachBadOneNamed) {
     EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 2) << run.errors;
     if (json) {
       const nlohmann::json reports = nlohmann::json::parse(run.output);
-      ASSERT_EQ(reports.size(), 2u) << run.output;
-      EXPECT_EQ(reports.at(0).at("file"), "seven.dat");
-      EXPECT_EQ(reports.at(1).at("file"), "board.npy");
-      EXPECT_EQ(reports.at(1).at("minimum"), -1);
+      ASSERT_EQ(reports.size(), 4u) << run.output;
+      for (std::size_t index = 0; index < files.size(); ++index) {
+        EXPECT_EQ(reports.at(index).at("file"), files[index]);
+      }
+      EXPECT_EQ(reports.at(0).at("bands").at(0).at("minimum"), 7);
+      EXPECT_EQ(reports.at(1).at("error"), "missing.dat: cannot open: No such file or directory");
+      EXPECT_FALSE(reports.at(1).contains("bands"));
+      EXPECT_TRUE(reports.at(2).at("error").get<std::string>().starts_with("short.dat: has 1000"));
+      EXPECT_EQ(reports.at(3).at("bands").at(0).at("minimum"), -1);
     } else {
-      EXPECT_TRUE(run.output.starts_with("seven.dat\n  minimum 7, maximum 7")) << run.output;
-      EXPECT_TRUE(contains(run.output, "\nboard.npy\n  minimum -1, maximum 1")) << run.output;
+      EXPECT_TRUE(run.output.starts_with("seven.dat\n  1024 x 1024 int16, 1 band\n  minimum 7"))
+          << run.output;
+      EXPECT_TRUE(contains(run.output, "\nboard.npy\n  1024 x 1024 int16, 1 band\n  minimum -1"))
+          << run.output;
       EXPECT_FALSE(contains(run.output, "short.dat")) << run.output;
     }
   }
@@ -495,7 +526,7 @@ TEST_F(GridkitStats, JsonIsValidForAnyNameAndHasTheBinsAskedFor) {
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   const nlohmann::json report = nlohmann::json::parse(run.output).at(0);
   EXPECT_EQ(report.at("file"), "\uFFFD\uFFFD \"q\"\\\n.dat");
-  const nlohmann::json& bins = report.at("histogram");
+  const nlohmann::json& bins = report.at("bands").at(0).at("histogram");
   ASSERT_EQ(bins.size(), 1000u);
   EXPECT_EQ(bins.front().at("low"), -32768);
   EXPECT_EQ(bins.back().at("high"), 32767);
@@ -507,6 +538,26 @@ TEST_F(GridkitStats, JsonIsValidForAnyNameAndHasTheBinsAskedFor) {
     }
   }
   EXPECT_EQ(cells, 1024 * 1024);
+}
+
+// Before the figures, each file's size, type, bands and nodata value, and where it lies: the
+// geotransform and the coordinate system, with the file's text shown safely.
+TEST_F(GridkitStats, SaysWhatTheFileIsAndWhereItLies) {
+  GridFile dem{constant_grid({3, 2}, 5), {}};
+  dem.geo.tie_points = {0, 0, 0, 500015, 5199985, 0};
+  dem.geo.pixel_scale = {30, 30, 0};
+  dem.geo.geo_keys = {1, 1, 0,    4,     1024, 0, 1,    1, 1025, 0,
+                      1, 2, 1026, 34737, 26,   0, 3072, 0, 1,    32632};
+  dem.geo.geo_ascii = "WGS 84 / UTM\x1b[2J zone 32N|";
+  dem.geo.nodata = "-32768";
+  write("dem.tif", write_grid(GridFormat::tiff, dem, RawLayout::i16le));
+  const ProgramRun run = gridkit({"stats", "--bins", "0", "dem.tif"});
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(run.output,
+            "dem.tif\n  3 x 2 int16, 1 band, nodata -32768\n"
+            "  geotransform 500000 30 0 5200000 0 -30\n"
+            "  projection EPSG:32632 \"WGS 84 / UTM\\x1b[2J zone 32N\", projected, pixel is point\n"
+            "  minimum 5, maximum 5, mean 5.00, standard deviation 0.00\n");
 }
 
 // Nodata cells, by --nodata or a GeoTIFF's own tag, are counted and left out of the rest; a grid
@@ -526,7 +577,8 @@ TEST_F(GridkitStats, LeavesNodataOutAndCountsIt) {
       {{"--nodata", "-32768", "zero_marked.tif"}, "  nodata in 1 of 6 cells\n  minimum 0"},
       {{"--size", "3x2", "--nodata", "0", "--bins", "0", "dem.dat"},
        "  nodata in 5 of 6 cells\n  minimum -32768, maximum -32768, mean -32768.00"},
-      {{"--size", "1x1", "--nodata", "0", "one.dat"}, "one.dat\n  nodata in 1 of 1 cells\n"},
+      {{"--size", "1x1", "--nodata", "0", "one.dat"},
+       "one.dat\n  1 x 1 int16, 1 band, nodata 0\n  nodata in 1 of 1 cells\n"},
   };
   write("one.dat", Bytes(2));
   for (const auto& [arguments, part] : cases) {
@@ -537,7 +589,9 @@ TEST_F(GridkitStats, LeavesNodataOutAndCountsIt) {
     EXPECT_TRUE(contains(run.output, part)) << run.output;
   }
   const ProgramRun json = gridkit({"stats", "--json", "--size", "1x1", "--nodata", "0", "one.dat"});
-  const nlohmann::json report = nlohmann::json::parse(json.output).at(0);
+  const nlohmann::json file = nlohmann::json::parse(json.output).at(0);
+  EXPECT_EQ(file.at("nodata"), 0);
+  const nlohmann::json& report = file.at("bands").at(0);
   EXPECT_TRUE(report.at("minimum").is_null());
   EXPECT_EQ(report.at("nodata_cells"), 1);
   EXPECT_EQ(report.at("data_cells"), 0);
@@ -705,7 +759,7 @@ TEST_F(GridkitMake, WritesTheKindInTheFormatOfTheName) {
   EXPECT_EQ(read("ten.dat"), tool_raw(constant_grid(TOOL_SIZE, 10)));
   ASSERT_EQ(gridkit({"make", "--format", "npy", "terrain", "--seed", "4", "t.dat"}).exit_code, 0);
   ASSERT_EQ(gridkit({"make", "terrain", "--seed", "4", "t.pgm"}).exit_code, 0);
-  EXPECT_EQ(tool_raw(read_npy(read("t.dat"))), tool_raw(read_pgm(read("t.pgm"))));
+  EXPECT_EQ(tool_raw(read_npy(read("t.dat")).first()), tool_raw(read_pgm(read("t.pgm"))));
 }
 
 class GridkitSampleTypes : public GridkitFolder {};
@@ -737,7 +791,8 @@ TEST_F(GridkitSampleTypes, EightBitFilesAreTheirValuesSmoothedAndWrittenBackAsEi
     EXPECT_TRUE(contains(described.output, "minimum 74, maximum 255,")) << described.output;
     const ProgramRun smoothed = gridkit(smooth);
     ASSERT_EQ(smoothed.exit_code, 0) << smoothed.errors;
-    const SizedGrid result = read_grid(format, read("out_" + name), {grid.size(), u8}).grid;
+    const SizedGrid result =
+        read_grid(format, read("out_" + name), {grid.size(), u8}).bands.first();
     EXPECT_EQ(result.type(), SampleType::uint8);
     if (!first_result) first_result = result;
     EXPECT_EQ(result, *first_result);
@@ -781,8 +836,8 @@ TEST_F(GridkitSampleTypes, ConvertToATypeKeepsEveryValueOrRefusesTheCellsThatDoN
       continue;
     }
     ASSERT_EQ(run.exit_code, 0) << run.errors;
-    const SizedGrid input = read_npy(read(each.input));
-    const SizedGrid output = read_npy(read("out.npy"));
+    const SizedGrid input = read_npy(read(each.input)).first();
+    const SizedGrid output = read_npy(read("out.npy")).first();
     EXPECT_EQ(sample_type_row(output.type()).name, each.type);
     for (std::size_t cell = 0; cell < input.cells(); ++cell) {
       ASSERT_EQ(output.value(cell), input.value(cell)) << cell;
@@ -803,7 +858,10 @@ TEST_F(GridkitSampleTypes, StatsAndDiffTakeFloatGridsWithNanAsNodata) {
                        "0.95, standard deviation 0.93\n"))
       << text.output << text.errors;
   const ProgramRun json = gridkit({"stats", "--json", "--bins", "2", "a.npy"});
-  const auto report = nlohmann::json::parse(json.output).at(0);
+  const auto file = nlohmann::json::parse(json.output).at(0);
+  EXPECT_EQ(file.at("sample_type"), "float32");
+  EXPECT_EQ(file.at("nodata"), "NaN");
+  const auto& report = file.at("bands").at(0);
   EXPECT_EQ(report.at("minimum"), static_cast<double>(0.1f));
   EXPECT_EQ(report.at("histogram").size(), 2u);
   EXPECT_EQ(report.at("histogram").at(1).at("high"), 2.25);

@@ -121,7 +121,7 @@ TEST_F(GridkitBatch, EveryInputIsSmoothedIntoTheFolderUnderItsOwnNameInItsOwnFor
     EXPECT_EQ(entries_of("out"), (std::set<std::string>{"a.dat", "b.png", "c.npy"}));
     EXPECT_EQ(read("out/a.dat"), read("twice.dat")) << threads;
     EXPECT_EQ(tool_raw(read_png(read("out/b.png"))), read("second2.dat")) << threads;
-    EXPECT_EQ(tool_raw(read_npy(read("out/c.npy"))), read("twice.dat")) << threads;
+    EXPECT_EQ(tool_raw(read_npy(read("out/c.npy")).first()), read("twice.dat")) << threads;
   }
 }
 
@@ -321,7 +321,7 @@ TEST_F(GridkitLimits, MemoryThatRunsOutIsAFailureOfTheGridAtHand) {
     EXPECT_EQ(run.errors, message) << limits;
     EXPECT_FALSE(exists("out/big.dat")) << limits;
   }
-  EXPECT_EQ(tool_raw(read_npy(read("out/small.npy"))), read("small.once"));
+  EXPECT_EQ(tool_raw(read_npy(read("out/small.npy")).first()), read("small.once"));
 }
 
 // A thread that cannot start (here no room is left for its stack) leaves its work to the

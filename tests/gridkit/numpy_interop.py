@@ -68,7 +68,7 @@ def gridkit_reads_what_numpy_writes(array):
 def gridkit_refuses_other_arrays(array):
     for name, other, message in (
         ("float64.npy", array.astype("<f8"), "'<f8'"),
-        ("shape.npy", array.reshape(2, 512, 1024), "(2, 512, 1024)"),
+        ("shape.npy", array.reshape(2, 2, 256, 1024), "(2, 2, 256, 1024)"),
     ):
         np.save(path(name), other)
         if os.path.exists(path("refused.dat")):
@@ -200,6 +200,29 @@ def gridkit_smooths_floats_as_scipy_does():
                       "%s raw smoothed as scipy does" % what)
 
 
+def bands_are_the_first_axis_of_three():
+    """numpy's (bands, rows, columns) in either order and any dtype: each band smoothed as scipy
+    smooths it alone, and written back as numpy.save writes the 3-D array."""
+    for dtype in DTYPES + ("<f4", ">f4"):
+        bands = np.stack([array_of(7, 5, "<i2", seed).astype(dtype) for seed in range(3)])
+        for order in ("C", "F"):
+            name = "bands-%s.npy" % order
+            np.save(path(name), np.asarray(bands, order=order))
+            what = "3 bands %s in %s order" % (dtype, order)
+            run = gridkit("smooth", "--passes", "2", "--edges", "mirror", name, "out.npy")
+            check(run.returncode == 0, "%s: %s" % (what, run.stderr))
+            back = np.load(path("out.npy"))
+            expected = np.stack([scipy_smoothed_float(band, 2, "mirror") if dtype[1] == "f"
+                                 else scipy_smoothed(band, 2, "mirror") for band in bands])
+            check(back.shape == (3, 5, 7) and np.array_equal(back, expected),
+                  "%s smoothed band by band as scipy does" % what)
+            run = gridkit("convert", name, "same.npy")
+            np.save(path("numpy.npy"), bands.astype(np.dtype(dtype).newbyteorder("<")))
+            with open(path("same.npy"), "rb") as ours, open(path("numpy.npy"), "rb") as theirs:
+                check(run.returncode == 0 and ours.read() == theirs.read(),
+                      "%s: gridkit writes the bytes numpy.save writes" % what)
+
+
 grid = telling_array()
 numpy_reads_what_gridkit_writes(grid)
 gridkit_reads_what_numpy_writes(grid)
@@ -208,6 +231,7 @@ gridkit_takes_the_headers_numpy_takes()
 gridkit_smooths_as_scipy_does()
 gridkit_smooths_around_nodata_as_scipy_does()
 gridkit_smooths_floats_as_scipy_does()
+bands_are_the_first_axis_of_three()
 for failure in failures:
     print("FAILED:", failure)
 sys.exit(1 if failures else 0)

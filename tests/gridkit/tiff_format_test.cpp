@@ -26,29 +26,57 @@ GeoTiffTags telling_tags() {
   return tags;
 }
 
-using SizeAndType = std::tuple<GridSize, SampleType, TiffCompression>;
+struct NamedLayout {
+  const char* name;
+  TiffLayout layout;
+};
+
+// Every organisation and codec, tiles that overhang the grid and tiles that do not, BigTIFF.
+const NamedLayout LAYOUTS[] = {
+    {"deflate", {}},
+    {"uncompressed", {TiffOrganisation::strips, {}, TiffCompression::none}},
+    {"lzw_strips", {TiffOrganisation::strips, {}, TiffCompression::lzw}},
+    {"tiled_zstd_16x32", {TiffOrganisation::tiled, {16, 32}, TiffCompression::zstd}},
+    {"tiled_lzw", {TiffOrganisation::tiled, {}, TiffCompression::lzw}},
+    {"tiled_uncompressed_48x16", {TiffOrganisation::tiled, {48, 16}, TiffCompression::none}},
+    {"cog_16x16", {TiffOrganisation::cog, {16, 16}, TiffCompression::deflate}},
+    {"bigtiff", {TiffOrganisation::strips, {}, TiffCompression::deflate, true}},
+    {"bigtiff_cog", {TiffOrganisation::cog, {32, 16}, TiffCompression::zstd, true}},
+};
+
+// By its name: GoogleTest would print the padding bytes of the layout.
+void PrintTo(const NamedLayout& named, std::ostream* out) { *out << named.name; }
+
+using SizeAndType = std::tuple<GridSize, SampleType, NamedLayout>;
 
 class TiffRoundTrip : public ::testing::TestWithParam<SizeAndType> {};
 
 TEST_P(TiffRoundTrip, GivesBackEverySampleInItsType) {
-  const auto [size, type, compression] = GetParam();
+  const auto [size, type, named] = GetParam();
   const SizedGrid grid = random_grid(size, type);
-  const GridFile back = read_tiff(write_tiff(grid, {}, compression));
-  EXPECT_EQ(back.grid, grid);
+  const GridFile back = read_tiff(write_tiff(grid, {}, named.layout));
+  EXPECT_EQ(back.bands.first(), grid);
   EXPECT_EQ(back.geo, GeoTiffTags{});
+  // A cog of one tile has no overviews: a tiled TIFF is all it is.
+  TiffLayout kept = named.layout;
+  if (kept.organisation == TiffOrganisation::cog && cog_levels(size, kept.tile).size() == 1) {
+    kept.organisation = TiffOrganisation::tiled;
+  }
+  EXPECT_EQ(back.tiff_layout, kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SizesAndTypes, TiffRoundTrip,
     ::testing::Combine(::testing::Values(GridSize{1, 1}, GridSize{1, 9}, GridSize{9, 1},
                                          GridSize{37, 21}, GridSize{1201, 1201}),
-                       ::testing::Values(SampleType::int16, SampleType::uint16),
-                       ::testing::Values(TiffCompression::deflate, TiffCompression::none)),
+                       ::testing::Values(SampleType::int16, SampleType::uint16, SampleType::uint8,
+                                         SampleType::float32),
+                       ::testing::ValuesIn(LAYOUTS)),
     [](const auto& info) {
       const GridSize size = std::get<0>(info.param);
-      return std::to_string(size.width) + "x" + std::to_string(size.height) +
-             (std::get<1>(info.param) == SampleType::int16 ? "_int16" : "_uint16") +
-             (std::get<2>(info.param) == TiffCompression::none ? "_uncompressed" : "_deflate");
+      return std::to_string(size.width) + "x" + std::to_string(size.height) + "_" +
+             std::string(sample_type_row(std::get<1>(info.param)).name) + "_" +
+             std::get<2>(info.param).name;
     });
 
 TEST(GeoTiffTagsCarried, ComeBackAsTheyWentIn) {
@@ -132,7 +160,8 @@ Bytes pixels_of(const SizedGrid& grid) {
 TEST(OtherWritersTiffs, TilesThatOverhangTheImageGiveJustTheImage) {
   for (const std::uint32_t side : {16u, 32u, 64u}) {
     const SizedGrid grid = random_grid({37, 21}, SampleType::int16);
-    EXPECT_EQ(read_tiff(made_tiff({.tile_side = side}, pixels_of(grid))).grid, grid) << side;
+    EXPECT_EQ(read_tiff(made_tiff({.tile_side = side}, pixels_of(grid))).bands.first(), grid)
+        << side;
   }
 }
 
@@ -145,7 +174,7 @@ TEST(OtherWritersTiffs, EveryCompressionThisLibtiffHasIsRead) {
     for (const std::uint32_t side : {0u, 16u}) {
       const TiffMaking making{
           .sample_format = SAMPLEFORMAT_UINT, .compression = compression, .tile_side = side};
-      EXPECT_EQ(read_tiff(made_tiff(making, pixels_of(grid))).grid, grid)
+      EXPECT_EQ(read_tiff(made_tiff(making, pixels_of(grid))).bands.first(), grid)
           << "compression " << compression << ", tiles " << side;
     }
   }
@@ -157,13 +186,91 @@ TEST(OtherWritersTiffs, EightBitGreyIsUint8DataWithItsValuesAndNodataAsTheyAre) 
       {.bits = 8, .sample_format = SAMPLEFORMAT_UINT, .width = 2, .height = 2, .nodata = "255"},
       pixels));
   EXPECT_EQ(read.geo.nodata, "255");
-  EXPECT_EQ(read.grid.type(), SampleType::uint8);
-  EXPECT_EQ(read.grid.bytes()[0], 0);
-  EXPECT_EQ(read.grid.value(1), 1);
-  EXPECT_EQ(read.grid.value(2), 128);
-  EXPECT_EQ(read.grid.value(3), 255);
-  EXPECT_EQ(write_tiff(read.grid, read.geo),
-            write_tiff(read_tiff(write_tiff(read.grid, read.geo)).grid, read.geo));
+  EXPECT_EQ(read.bands.first().type(), SampleType::uint8);
+  EXPECT_EQ(read.bands.first().bytes()[0], 0);
+  EXPECT_EQ(read.bands.first().value(1), 1);
+  EXPECT_EQ(read.bands.first().value(2), 128);
+  EXPECT_EQ(read.bands.first().value(3), 255);
+  EXPECT_EQ(
+      write_tiff(read.bands.first(), read.geo),
+      write_tiff(read_tiff(write_tiff(read.bands.first(), read.geo)).bands.first(), read.geo));
+}
+
+// `count` bands of one size and type, each unlike the others.
+GridBands distinct_bands(GridSize size, SampleType type, std::size_t count) {
+  std::vector<SizedGrid> bands;
+  for (std::size_t band = 0; band < count; ++band) {
+    SizedGrid grid = random_grid(size, type);
+    for (std::uint16_t& word : grid.words())
+      word = static_cast<std::uint16_t>(word ^ (band * 0x1357));
+    bands.push_back(std::move(grid));
+  }
+  return GridBands(std::move(bands));
+}
+
+// The bands' samples pixel by pixel, as an interleaving writer stores them.
+Bytes interleaved(const GridBands& bands) {
+  const std::size_t sample = sample_bytes(bands.type());
+  Bytes pixels(bands.first().bytes().size() * bands.count());
+  for (std::size_t band = 0; band < bands.count(); ++band) {
+    for (std::size_t cell = 0; cell < bands.first().cells(); ++cell) {
+      std::memcpy(pixels.data() + (cell * bands.count() + band) * sample,
+                  bands[band].bytes().data() + cell * sample, sample);
+    }
+  }
+  return pixels;
+}
+
+struct BandsCase {
+  std::size_t count;
+  SampleType type;
+  bool rgb;
+  std::vector<std::uint16_t> extra_samples;
+};
+
+TEST(TiffBands, SeveralBandsComeBackInTheirOrderWithHowTheyAreSeen) {
+  const std::vector<BandsCase> cases = {
+      {2, SampleType::int16, false, {EXTRASAMPLE_UNSPECIFIED}},
+      {3, SampleType::uint8, true, {}},
+      {4, SampleType::uint8, true, {EXTRASAMPLE_UNASSALPHA}},
+      {5, SampleType::float32, false, {0, 0, 0, 0}},
+      {3, SampleType::uint16, false, {0, 0}},
+  };
+  for (const BandsCase& band_case : cases) {
+    const GridBands bands = distinct_bands({37, 21}, band_case.type, band_case.count);
+    GeoTiffTags tags = telling_tags();
+    tags.rgb = band_case.rgb;
+    tags.extra_samples = band_case.extra_samples;
+    tags.metadata = {{{{"name", "UNITTYPE"}, {"sample", "1"}, {"role", "unittype"}}, "m"}};
+    const TiffTileSize tile{16, 16};
+    for (const TiffLayout& layout :
+         {TiffLayout{}, TiffLayout{.organisation = TiffOrganisation::tiled, .tile = tile},
+          TiffLayout{.organisation = TiffOrganisation::cog,
+          .tile = tile,
+          .compression = TiffCompression::zstd}}) {
+      const GridFile back = read_tiff(write_tiff(bands, tags, layout));
+      EXPECT_EQ(back.bands, bands) << band_case.count;
+      EXPECT_EQ(back.geo, tags) << band_case.count;
+      EXPECT_EQ(back.tiff_layout, layout) << band_case.count;
+    }
+  }
+}
+
+TEST(TiffBands, InterleavedPixelsOfOtherWritersAreDealtOutToTheBands) {
+  for (const std::uint16_t photometric : {PHOTOMETRIC_RGB, PHOTOMETRIC_MINISBLACK}) {
+    for (const std::uint32_t side : {0u, 16u}) {
+      const GridBands bands = distinct_bands({37, 21}, SampleType::uint8, 3);
+      const TiffMaking making{.bits = 8,
+                              .samples_per_pixel = 3,
+                              .sample_format = SAMPLEFORMAT_UINT,
+                              .photometric = photometric,
+                              .compression = COMPRESSION_ADOBE_DEFLATE,
+                              .tile_side = side};
+      const GridFile read = read_tiff(made_tiff(making, interleaved(bands)));
+      EXPECT_EQ(read.bands, bands) << photometric << ", tiles " << side;
+      EXPECT_EQ(read.geo.rgb, photometric == PHOTOMETRIC_RGB);
+    }
+  }
 }
 
 struct RefusedTiff {
@@ -209,8 +316,12 @@ TEST_P(TiffRefusal, SaysWhatTheFileHolds) {
 INSTANTIATE_TEST_SUITE_P(
     NotGrids, TiffRefusal,
     ::testing::Values(
-        RefusedTiff{
-            "rgb", {.samples_per_pixel = 3, .photometric = PHOTOMETRIC_RGB}, "3 samples per pixel"},
+        RefusedTiff{"ycbcr",
+                    {.bits = 8,
+                     .samples_per_pixel = 3,
+                     .sample_format = SAMPLEFORMAT_UINT,
+                     .photometric = PHOTOMETRIC_YCBCR},
+                    "YCbCr colour"},
         RefusedTiff{"float64",
                     {.bits = 64, .sample_format = SAMPLEFORMAT_IEEEFP},
                     "64-bit floating-point samples"},
@@ -288,7 +399,7 @@ TEST(TiffRefusal, OfSeveralImagesButNotOfOverviews) {
     }
     const Bytes file = memory.finish();
     if (second_kind == FILETYPE_REDUCEDIMAGE) {
-      EXPECT_EQ(read_tiff(file).grid, grid);
+      EXPECT_EQ(read_tiff(file).bands.first(), grid);
       continue;
     }
     EXPECT_NE(refusal_of(file).find("several images (pages)"), std::string::npos)

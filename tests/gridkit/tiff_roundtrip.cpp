@@ -32,12 +32,12 @@ void run(int count, char** arguments) {
   }
   const GridFile tiff = read_tiff(read_file(input));
   if (count == 4 && option != "uncompressed") {
-    write_file(output, encode_raw(tiff.grid, parse_raw_layout(option)));
+    write_file(output, encode_raw(tiff.bands.first(), parse_raw_layout(option)));
     return;
   }
-  const auto compression =
-      option == "uncompressed" ? TiffCompression::none : TiffCompression::deflate;
-  write_file(output, write_tiff(tiff.grid, tiff.geo, compression));
+  TiffLayout layout;
+  if (option == "uncompressed") layout.compression = TiffCompression::none;
+  write_file(output, write_tiff(tiff.bands, tiff.geo, layout));
 }
 
 }  // namespace

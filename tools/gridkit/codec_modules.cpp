@@ -58,8 +58,9 @@ const PngFunctions& png() {
 
 GridFile read_tiff(ByteView bytes) { return tiff().read(bytes); }
 
-Bytes write_tiff(const SizedGrid& grid, const GeoTiffTags& geo, TiffCompression compression) {
-  return tiff().write(grid, geo, compression);
+Bytes write_tiff(const GridBands& bands, const GeoTiffTags& geo, const TiffLayout& layout,
+                 std::optional<double> nodata) {
+  return tiff().write(bands, geo, layout, nodata);
 }
 
 SizedGrid read_png(ByteView bytes) { return png().read(bytes); }

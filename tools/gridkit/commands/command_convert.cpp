@@ -7,15 +7,17 @@ namespace gridkit {
 int run_command(const ConvertOptions& options) {
   // The output's format is settled first: an output gridkit cannot write leaves the input unread.
   const GridFormat format = output_format(options.output, options.formats.of_output());
-  GridFile file = load_grid(options.input, options.formats.of_input(), options.formats.raw);
+  GridFile file = load_grid(options.input, options.formats.of_input(), options.formats.raw,
+                            options.formats.band);
   if (options.type) {
     try {
-      file.grid = converted_to(file.grid, *options.type);
+      file.bands.change_each(
+          [&](const SizedGrid& band) { return converted_to(band, *options.type); });
     } catch (const FormatRefusal& refusal) {
       throw Failure(options.input + ": " + refusal.what());
     }
   }
-  save_grid(options.output, format, file, options.formats.layout_of_output());
+  save_grid(options.output, format, std::move(file), options.formats);
   return 0;
 }
 

@@ -30,10 +30,12 @@ std::string difference_report(const GridDifference& difference) {
 
 int run_command(const DiffOptions& options) {
   if (!options.picture.empty()) check_picture_name(options.picture);
-  const SizedGrid first =
-      load_grid(options.first, options.formats.of_input(), options.formats.raw).grid;
-  const SizedGrid second =
-      load_grid(options.second, options.formats.of_input(), options.formats.raw).grid;
+  const SizedGrid first = load_one_band(options.first, options.formats.of_input(),
+                                        options.formats.raw, options.formats.band)
+                              .bands.taken(0);
+  const SizedGrid second = load_one_band(options.second, options.formats.of_input(),
+                                         options.formats.raw, options.formats.band)
+                               .bands.taken(0);
   const GridDifference difference = compare_grids(first, second, CELLS_LISTED, options.tolerance);
   if (!options.picture.empty()) {
     save_picture(options.picture, difference_picture(first, second, difference.largest));

@@ -51,6 +51,7 @@ struct FormatTexts {
   OptionText size;           // --size
   OptionText layout;         // --layout
   OptionText output_layout;  // --to-layout
+  OptionText band;           // --band
 };
 
 constexpr std::string_view DEFAULT_SIZE = "1024x1024";
@@ -72,7 +73,15 @@ std::string raw_output_names() {
   return extension_list(format_row(GridFormat::raw), ", ") + " or without an extension";
 }
 
+// A TIFF counts its samples per pixel in 16 bits.
+constexpr std::int32_t MOST_BANDS = 65535;
+
 void add_format_options(CLI::App& command, FormatTexts& formats, bool reads_and_writes) {
+  add_text(command, "--band", formats.band,
+           "Take band N alone of every grid file read (from 1, as GDAL counts); without it "
+           "every band is read, and a command that shows or compares one grid refuses a file "
+           "of several")
+      ->type_name("N");
   add_text(command, "--format", formats.every,
            "Format of every grid file, whatever its name and bytes (by default a " +
                read_extension_list() +
@@ -121,11 +130,17 @@ RawShape raw_shape(const FormatTexts& formats) {
 
 FormatChoice format_choice(const FormatTexts& formats) {
   return {
-      format_of("--format", formats.every), format_of("--from", formats.input),
-      format_of("--to", formats.output), raw_shape(formats),
+      format_of("--format", formats.every),
+      format_of("--from", formats.input),
+      format_of("--to", formats.output),
+      raw_shape(formats),
       formats.output_layout.given()
           ? std::optional(parsed_option("--to-layout", formats.output_layout, "", parse_raw_layout))
-          : std::nullopt};
+          : std::nullopt,
+      formats.band.given()
+          ? std::optional(decimal_value<std::int32_t>("--band", formats.band.text, 1, MOST_BANDS))
+          : std::nullopt,
+      {}};
 }
 
 void add_required(CLI::App& command, const std::string& name, std::string& text,
@@ -241,7 +256,8 @@ FormatTexts given_after_or_before(const FormatTexts& after, const FormatTexts& b
   };
   return {either(after.every, before.every),   either(after.input, before.input),
           either(after.output, before.output), either(after.size, before.size),
-          either(after.layout, before.layout), either(after.output_layout, before.output_layout)};
+          either(after.layout, before.layout), either(after.output_layout, before.output_layout),
+          either(after.band, before.band)};
 }
 
 MakeOptions make_options(const MakeLine& line, const KindLine& chosen) {
@@ -271,6 +287,56 @@ MakeOptions make_options(const MakeLine& line, const KindLine& chosen) {
   return options;
 }
 
+// How a TIFF output is laid out; what is not given comes from an input TIFF.
+struct TiffTexts {
+  OptionText organisation;  // --tiff
+  OptionText tile;          // --tile
+  OptionText compression;   // --compress
+  bool bigtiff = false;     // --bigtiff
+};
+
+constexpr Word<TiffOrganisation> TIFF_WORDS[] = {{"strips", TiffOrganisation::strips},
+                                                 {"tiled", TiffOrganisation::tiled},
+                                                 {"cog", TiffOrganisation::cog}};
+constexpr Word<TiffCompression> COMPRESSION_WORDS[] = {{"deflate", TiffCompression::deflate},
+                                                       {"lzw", TiffCompression::lzw},
+                                                       {"zstd", TiffCompression::zstd},
+                                                       {"none", TiffCompression::none}};
+
+void add_tiff_options(CLI::App& command, TiffTexts& tiff) {
+  add_text(command, "--tiff", tiff.organisation,
+           "Layout of a TIFF output: strips, tiles, or a Cloud Optimized GeoTIFF (tiles, "
+           "overviews each the 2 x 2 mean of the one before, directories first); by default an "
+           "input TIFF's own, else strips")
+      ->type_name("strips|tiled|cog");
+  add_text(command, "--tile", tiff.tile,
+           "Tiles of a TIFF output, multiples of 16 (default an input TIFF's own, else 256x256, "
+           "512x512 for cog); tiles a TIFF of strips")
+      ->type_name("WxH");
+  add_text(command, "--compress", tiff.compression,
+           "Codec of a TIFF output, after the predictor that suits its samples (by default an "
+           "input TIFF's own where it is one of these, else deflate)")
+      ->type_name("deflate|lzw|zstd|none");
+  command.add_flag("--bigtiff", tiff.bigtiff,
+                   "Write a TIFF output as BigTIFF (as it is anyway when it may pass 4 GiB, or the "
+                   "input was one)");
+}
+
+TiffChoice tiff_choice(const TiffTexts& tiff) {
+  TiffChoice choice;
+  if (tiff.organisation.given()) {
+    choice.organisation = word_value("--tiff", tiff.organisation.text, TIFF_WORDS);
+  }
+  if (tiff.tile.given()) {
+    choice.tile = parsed_option("--tile", tiff.tile, "", parse_tile_size);
+  }
+  if (tiff.compression.given()) {
+    choice.compression = word_value("--compress", tiff.compression.text, COMPRESSION_WORDS);
+  }
+  choice.bigtiff = tiff.bigtiff;
+  return choice;
+}
+
 void add_input_and_output(CLI::App& command, std::string& input, std::string& output) {
   add_required_file(command, "IN", input, "The grid file to read");
   add_required_file(command, "OUT", output, "The grid file to write (may be IN)");
@@ -281,6 +347,7 @@ struct ConvertLine {
   std::string input, output;
   OptionText type;
   FormatTexts formats;
+  TiffTexts tiff;
 };
 
 std::vector<Word<SampleType>> sample_type_choices() {
@@ -301,10 +368,13 @@ void add_convert(CLI::App& program, ConvertLine& line) {
            "refused, never wrapped or clamped")
       ->type_name(type_names);
   add_format_options(*line.command, line.formats, true);
+  add_tiff_options(*line.command, line.tiff);
 }
 
 ConvertOptions convert_options(const ConvertLine& line) {
-  return {line.input, line.output, format_choice(line.formats),
+  FormatChoice formats = format_choice(line.formats);
+  formats.tiff = tiff_choice(line.tiff);
+  return {line.input, line.output, formats,
           line.type.given() ? std::optional(word_value<SampleType>("--type", line.type.text,
                                                                    sample_type_choices()))
                             : std::nullopt};
@@ -320,6 +390,7 @@ struct SmoothLine {
   OptionText edges;
   OptionText nodata;
   FormatTexts formats;
+  TiffTexts tiff;
 };
 
 // --nodata: a value in the file's own units; one the grid's type cannot hold marks no cell.
@@ -360,6 +431,7 @@ void add_smooth(CLI::App& program, SmoothLine& line) {
              "Cells of this value hold no data: they stay as they are, and every other cell "
              "becomes the mean of its neighbours that hold data");
   add_format_options(*line.command, line.formats, true);
+  add_tiff_options(*line.command, line.tiff);
 }
 
 CommandLine smooth_options(const SmoothLine& line) {
@@ -368,7 +440,8 @@ CommandLine smooth_options(const SmoothLine& line) {
       line.threads.given()
           ? decimal_value<std::int32_t>("--threads", line.threads.text, 1, MOST_THREADS)
           : std::min(cores_available(), MOST_THREADS);
-  const FormatChoice formats = format_choice(line.formats);
+  FormatChoice formats = format_choice(line.formats);
+  formats.tiff = tiff_choice(line.tiff);
   const auto edges = line.edges.given() ? word_value("--edges", line.edges.text, EDGE_WORDS)
                                         : gridsmooth::EdgeMode::wrap;
   const std::optional<double> nodata = nodata_value(line.nodata);
@@ -395,6 +468,7 @@ struct PreviewLine {
   OptionText scale;
   OptionText width;
   bool shade = false;
+  OptionText z_factor;
   OptionText nodata;
   FormatTexts formats;
 };
@@ -422,6 +496,11 @@ void add_preview(CLI::App& program, PreviewLine& line) {
            "(default 4120: four 1024 x 1024 grids a pixel a cell)")
       ->type_name("W");
   line.command->add_flag("--shade", line.shade, "Light the surface from the north-west");
+  add_text(*line.command, "--z-factor", line.z_factor,
+           "Shade the heights times Z against the cells' distances on the ground (metres, from "
+           "the georeferencing; 1 apart without it): a vertical exaggeration or a change of unit "
+           "(default: 1 where the grid says where it lies, else its relief exaggerated to show)")
+      ->type_name("Z");
   add_nodata(*line.command, line.nodata,
              "Cells of this value hold no data: drawn in magenta, left out of the stretch");
   add_format_options(*line.command, line.formats, false);
@@ -442,6 +521,14 @@ PreviewCommandOptions preview_options(const PreviewLine& line) {
       line.output, line.inputs, {}, format_choice(line.formats), nodata_value(line.nodata)};
   options.picture.range = preview_range(line.range);
   options.picture.shade = line.shade;
+  if (line.z_factor.given()) {
+    const double z_factor = number_value("--z-factor", line.z_factor.text);
+    if (!(z_factor > 0) || std::isinf(z_factor)) {
+      throw Failure("--z-factor: " + line.z_factor.text + " is not a finite number above 0");
+    }
+    if (!line.shade) throw Failure("--z-factor shades the picture; give --shade with it");
+    options.picture.z_factor = z_factor;
+  }
   if (line.scale.given() && line.width.given()) {
     throw Failure("--scale and --width both size the picture; give one of them");
   }

@@ -24,7 +24,7 @@ SizedGrid made_grid(const MakeOptions& options) {
 
 int run_command(const MakeOptions& options) {
   const GridFormat format = output_format(options.output, options.formats.of_output());
-  save_grid(options.output, format, {made_grid(options), {}}, options.formats.raw.layout);
+  save_grid(options.output, format, {made_grid(options), {}}, options.formats);
   return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include "tools/gridkit/core/preview.h"
 #include "tools/gridkit/formats/grid_formats.h"
+#include "tools/gridkit/formats/tiff_layout.h"
 
 namespace gridkit {
 
@@ -20,6 +21,8 @@ struct FormatChoice {
   std::optional<GridFormat> output;        // --to
   RawShape raw;                            // --size and --layout: of every raw file
   std::optional<RawLayout> output_layout;  // --to-layout
+  std::optional<std::int32_t> band;        // --band: the one band (from 1) of every grid read
+  TiffChoice tiff;                         // --tiff, --tile, --compress, --bigtiff
 
   std::optional<GridFormat> of_input() const { return input ? input : every; }
   std::optional<GridFormat> of_output() const { return output ? output : every; }

@@ -12,14 +12,19 @@ namespace gridkit {
 void smooth_grid_file(const SmoothOptions& options, Progress progress,
                       OutputsSyncedTogether* together) {
   const GridFormat format = output_format(options.output, options.formats.of_output());
-  GridFile file = load_grid(options.input, options.formats.of_input(), options.formats.raw);
+  GridFile file = load_grid(options.input, options.formats.of_input(), options.formats.raw,
+                            options.formats.band);
   const gridsmooth::PassOptions how{options.edges,
                                     chosen_nodata(file, options.nodata, options.input)};
-  file.grid = on_file(shown_name(options.input, STANDARD_INPUT), "cannot smooth", [&] {
-    return smoothed(std::move(file.grid), options.passes, how, options.threads, progress);
+  // Every band alike, one after another, each a grid of its own for the passes.
+  on_file(shown_name(options.input, STANDARD_INPUT), "cannot smooth", [&] {
+    file.bands.change_each([&](SizedGrid band) {
+      return smoothed(std::move(band), options.passes, how, options.threads, progress);
+    });
   });
+  file.geo.metadata = without_statistics(file.geo.metadata);
   record_nodata(file, options.nodata);
-  save_grid(options.output, format, file, options.formats.layout_of_output(), together);
+  save_grid(options.output, format, std::move(file), options.formats, together);
 }
 
 int run_command(const SmoothOptions& options) {

@@ -5,6 +5,7 @@
 #include "tools/gridkit/files/output_file.h"
 #include "tools/gridkit/files/resource_failure.h"
 #include "tools/gridkit/formats/format_detection.h"
+#include "tools/gridkit/formats/format_table.h"
 
 namespace gridkit {
 
@@ -19,6 +20,15 @@ auto named_in_refusal(const std::string& shown, Check check) {
   }
 }
 
+// A layout of TIFF asked of another format would be dropped without a word.
+void check_tiff_choice(const std::string& path, GridFormat format, const TiffChoice& choice) {
+  const bool given = choice.organisation || choice.tile || choice.compression || choice.bigtiff;
+  if (given && format != GridFormat::tiff) {
+    throw Failure(path + ": --tiff, --tile, --compress and --bigtiff lay out a TIFF output, and " +
+                  std::string(format_row(format).name) + " is not one");
+  }
+}
+
 }  // namespace
 
 std::string_view extension_of(std::string_view path) {
@@ -29,19 +39,36 @@ std::string_view extension_of(std::string_view path) {
   return name.substr(dot + 1);
 }
 
-GridFile load_grid(const std::string& path, std::optional<GridFormat> named, const RawShape& raw) {
+GridFile load_grid(const std::string& path, std::optional<GridFormat> named, const RawShape& raw,
+                   std::optional<std::int32_t> band) {
   return on_file(shown_name(path, STANDARD_INPUT), "cannot read", [&] {
     const InputFile input = read_input(path);
     return named_in_refusal(input.shown, [&] {
-      return read_grid_file(extension_of(input.name), input.bytes, named, raw);
+      GridFile file = read_grid_file(extension_of(input.name), input.bytes, named, raw);
+      if (band) return band_of(std::move(file), *band);
+      return file;
     });
   });
 }
 
-void save_grid(const std::string& path, GridFormat format, const GridFile& file,
-               RawLayout raw_layout, OutputsSyncedTogether* together) {
+GridFile load_one_band(const std::string& path, std::optional<GridFormat> named,
+                       const RawShape& raw, std::optional<std::int32_t> band) {
+  GridFile file = load_grid(path, named, raw, band);
+  if (file.bands.count() > 1) {
+    throw Failure(shown_name(path, STANDARD_INPUT) + ": has " + std::to_string(file.bands.count()) +
+                  " bands; take one with --band N");
+  }
+  return file;
+}
+
+void save_grid(const std::string& path, GridFormat format, GridFile file,
+               const FormatChoice& formats, OutputsSyncedTogether* together) {
+  check_tiff_choice(path, format, formats.tiff);
+  file.tiff_layout = chosen_tiff_layout(formats.tiff, file.tiff_layout);
   on_file(shown_name(path, STANDARD_OUTPUT), "cannot write", [&] {
-    write_output(path, named_in_refusal(path, [&] { return write_grid(format, file, raw_layout); }),
+    write_output(path,
+                 named_in_refusal(
+                     path, [&] { return write_grid(format, file, formats.layout_of_output()); }),
                  OverAnInput::allowed, together);
   });
 }
@@ -53,8 +80,8 @@ void save_picture(const std::string& path, const PngImage& picture) {
 
 std::optional<double> chosen_nodata(const GridFile& file, std::optional<double> given,
                                     const std::string& path) {
-  if (given && !holds_nodata(file.grid.type(), *given)) {
-    const SampleTypeRow& type = sample_type_row(file.grid.type());
+  if (given && !holds_nodata(file.bands.type(), *given)) {
+    const SampleTypeRow& type = sample_type_row(file.bands.type());
     throw Failure(shown_name(path, STANDARD_INPUT) + ": cannot take --nodata " +
                   number_text(*given) + ": its samples run from " + number_text(type.lowest) +
                   " to " + number_text(type.highest));

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/gridkit/commands/command_options.h"
 #include "tools/gridkit/files/outputs_synced_together.h"
 #include "tools/gridkit/formats/grid_formats.h"
 #include "tools/gridkit/formats/png_codec.h"
@@ -18,11 +19,17 @@ namespace gridkit {
 std::string_view extension_of(std::string_view path);
 
 // `named`: the format named on the command line; without it the name and the bytes tell. A raw
-// file has the shape `raw` gives it.
-GridFile load_grid(const std::string& path, std::optional<GridFormat> named, const RawShape& raw);
-// `raw_layout`: the layout of a raw output. `together`: see write_output.
-void save_grid(const std::string& path, GridFormat format, const GridFile& file,
-               RawLayout raw_layout, OutputsSyncedTogether* together = nullptr);
+// file has the shape `raw` gives it. `band` (from 1): the one band taken; without it, every band.
+GridFile load_grid(const std::string& path, std::optional<GridFormat> named, const RawShape& raw,
+                   std::optional<std::int32_t> band = std::nullopt);
+// As load_grid, for a command that reads one band: a file of several is refused unless `band`
+// names one.
+GridFile load_one_band(const std::string& path, std::optional<GridFormat> named,
+                       const RawShape& raw, std::optional<std::int32_t> band);
+// `formats`: the layout of a raw output, and of a TIFF one over the input TIFF's own (a TIFF
+// layout asked of another format is refused). `together`: see write_output.
+void save_grid(const std::string& path, GridFormat format, GridFile file,
+               const FormatChoice& formats, OutputsSyncedTogether* together = nullptr);
 
 void save_picture(const std::string& path, const PngImage& picture);
 

@@ -8,7 +8,6 @@ namespace gridkit {
 namespace {
 
 constexpr double DARKEST = 0.25;
-constexpr double EXAGGERATION = 0.1;  // of the longer side, for the whole relief
 
 class Surface {
  public:
@@ -31,8 +30,12 @@ class Surface {
 }  // namespace
 
 std::vector<double> hillshade(const std::vector<double>& heights, std::int32_t width,
-                              std::int32_t height, double relief) {
-  const double scale = relief > 0 ? EXAGGERATION * std::max(width, height) / relief : 0;
+                              std::int32_t height, std::span<const CellSpacing> rows,
+                              double z_factor) {
+  // The change in height over the distance between the two neighbours on either side.
+  const auto slope = [&](double rise, double spacing) {
+    return spacing > 0 ? rise * z_factor / (2 * spacing) : 0.0;
+  };
   // Toward the light: west (-x), north (-y, rows run south) and up.
   const double across = std::cos(M_PI / 4) / std::sqrt(2.0);
   const double up = std::sin(M_PI / 4);
@@ -42,9 +45,11 @@ std::vector<double> hillshade(const std::vector<double>& heights, std::int32_t w
     for (std::int32_t x = 0; x < width; ++x) {
       const double centre = surface.at(x, y, 0);
       if (std::isnan(centre)) continue;
-      const double east = (surface.at(x + 1, y, centre) - surface.at(x - 1, y, centre)) * scale / 2;
+      const CellSpacing spacing = rows[std::size_t(y)];
+      const double east =
+          slope(surface.at(x + 1, y, centre) - surface.at(x - 1, y, centre), spacing.across);
       const double south =
-          (surface.at(x, y + 1, centre) - surface.at(x, y - 1, centre)) * scale / 2;
+          slope(surface.at(x, y + 1, centre) - surface.at(x, y - 1, centre), spacing.down);
       // The surface's normal (-east, -south, 1), made unit, against the light's direction.
       const double facing =
           (east * across + south * across + up) / std::sqrt(east * east + south * south + 1);

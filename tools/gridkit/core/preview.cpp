@@ -179,11 +179,42 @@ struct Placed {
   bool whole;  // a grid of whole numbers
 };
 
-void paint_tile(Canvas& canvas, const std::vector<double>& means, const Placed& place,
-                const SampleRange& range, const PreviewOptions& options) {
-  const std::vector<double> light =
-      options.shade ? hillshade(means, place.size.width, place.size.height, range.high - range.low)
-                    : std::vector<double>();
+constexpr double EXAGGERATION = 0.1;  // of the longer side, for the whole relief
+
+// The ground between a tile's pixels, row by row: a pixel spans as many cells as the tile is
+// smaller than its grid, and a row of pixels lies at the latitude of its middle cell row.
+std::vector<CellSpacing> pixel_spacing(const ShownGrid& shown, TileSize tile) {
+  const SizedGrid& grid = *shown.grid;
+  const double across_cells = static_cast<double>(grid.width()) / tile.width;
+  const double down_cells = static_cast<double>(grid.height()) / tile.height;
+  std::vector<CellSpacing> rows;
+  for (std::int32_t y = 0; y < tile.height; ++y) {
+    const std::int64_t top = first_cell(y, grid.height(), tile.height);
+    const std::int64_t bottom = std::max(first_cell(y + 1, grid.height(), tile.height), top + 1);
+    const CellSpacing cell =
+        shown.ground ? (*shown.ground)[std::size_t((top + bottom - 1) / 2)] : CellSpacing{1, 1};
+    rows.push_back({cell.across * across_cells, cell.down * down_cells});
+  }
+  return rows;
+}
+
+std::vector<double> tile_light(const ShownGrid& shown, const std::vector<double>& means,
+                               TileSize tile, const SampleRange& range,
+                               const PreviewOptions& options) {
+  if (!options.shade) return {};
+  const double relief = range.high - range.low;
+  const bool real = shown.ground || options.z_factor;
+  const double z_factor = real         ? options.z_factor.value_or(1.0)
+                          : relief > 0 ? EXAGGERATION * std::max(tile.width, tile.height) / relief
+                                       : 0;
+  const std::vector<CellSpacing> rows =
+      real ? pixel_spacing(shown, tile)
+           : std::vector<CellSpacing>(std::size_t(tile.height), CellSpacing{1, 1});
+  return hillshade(means, tile.width, tile.height, rows, z_factor);
+}
+
+void paint_tile(Canvas& canvas, const std::vector<double>& means, const std::vector<double>& light,
+                const Placed& place, const SampleRange& range, const PreviewOptions& options) {
   for (std::int32_t y = 0; y < place.size.height; ++y) {
     for (std::int32_t x = 0; x < place.size.width; ++x) {
       const std::size_t at = std::size_t(y) * std::size_t(place.size.width) + std::size_t(x);
@@ -229,7 +260,10 @@ PngImage preview_picture(std::span<const ShownGrid> grids, const PreviewOptions&
                         index / TILES_PER_ROW * (place.height + TILE_GAP),
                         sizes[std::size_t(index)],
                         sample_type_row(grids[std::size_t(index)].grid->type()).is_integer};
-    paint_tile(canvas, means[std::size_t(index)], placed, range, options);
+    const ShownGrid& shown = grids[std::size_t(index)];
+    paint_tile(canvas, means[std::size_t(index)],
+               tile_light(shown, means[std::size_t(index)], placed.size, range, options), placed,
+               range, options);
   }
   return canvas.take();
 }

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "tools/gridkit/core/colormap.h"
+#include "tools/gridkit/core/ground_spacing.h"
 #include "tools/gridkit/formats/png_codec.h"
 #include "tools/gridkit/grid/sized_grid.h"
 
@@ -32,6 +34,10 @@ struct PreviewOptions {
   std::optional<SampleRange> range;
   Colormap colormap = Colormap::grey;  // grey gives a greyscale PNG, viridis an RGB one
   bool shade = false;                  // light the surface from the north-west
+  // Heights times this against the cells' distances on the ground. Without it, a grid that
+  // says where it lies is shown with its real relief, and any other with its relief exaggerated
+  // to rise a tenth of its picture's longer side, so that hills read as hills at any scale.
+  std::optional<double> z_factor;
 };
 
 // Pixels without a cell of data are drawn in this colour, which neither colormap has; a picture
@@ -41,6 +47,9 @@ inline constexpr Rgb NODATA_COLOUR{255, 0, 255};
 struct ShownGrid {
   const SizedGrid* grid;
   std::optional<double> nodata;
+  // Metres between the cells of each row, where the grid says where it lies; without it a cell
+  // is one unit of height from the next.
+  std::optional<std::vector<CellSpacing>> ground;
 };
 
 // Throws Failure when the width leaves no pixel for a grid.

@@ -44,6 +44,18 @@ Bytes read_all(int fd, std::size_t limit, const std::string& shown) {
   return bytes;
 }
 
+std::size_t read_some(int fd, std::span<std::uint8_t> into, const std::string& shown) {
+  std::size_t used = 0;
+  while (used < into.size()) {
+    const ssize_t got = ::read(fd, into.data() + used, into.size() - used);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) fail(shown, "cannot read", errno);
+    if (got == 0) break;
+    used += static_cast<std::size_t>(got);
+  }
+  return used;
+}
+
 void write_all(int fd, ByteView bytes, const std::string& shown) {
   std::size_t done = 0;
   while (done < bytes.size()) {

@@ -2,6 +2,7 @@
 // goes through.
 #pragma once
 
+#include <span>
 #include <string>
 #include <utility>
 
@@ -30,6 +31,8 @@ class Descriptor {
 
 // Everything up to the end; more than `limit` bytes is refused.
 Bytes read_all(int fd, std::size_t limit, const std::string& shown);
+// Fills `into` from the descriptor's offset on, fewer bytes only where the file ends.
+std::size_t read_some(int fd, std::span<std::uint8_t> into, const std::string& shown);
 void write_all(int fd, ByteView bytes, const std::string& shown);
 
 }  // namespace gridkit

@@ -28,7 +28,9 @@ InputsRead& inputs_read() {
   return inputs;
 }
 
-void remember_if_regular(int fd) {
+}  // namespace
+
+void remember_input(int fd) {
   struct stat file {};
   if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) return;
   InputsRead& inputs = inputs_read();
@@ -36,8 +38,10 @@ void remember_if_regular(int fd) {
   inputs.files.emplace(file.st_dev, file.st_ino);
 }
 
+namespace {
+
 Bytes read_descriptor(int fd, const std::string& shown) {
-  remember_if_regular(fd);
+  remember_input(fd);
   return read_all(fd, LARGEST_INPUT, shown);
 }
 

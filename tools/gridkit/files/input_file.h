@@ -22,6 +22,9 @@ struct InputFile {
 
 InputFile read_input(const std::string& name);
 
+// Remembers the file open as `fd` as an input, if it is a regular file.
+void remember_input(int fd);
+
 // True when a regular file of that identity has been read as an input.
 bool is_an_input(const FileIdentity& file);
 

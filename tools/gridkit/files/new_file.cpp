@@ -86,33 +86,30 @@ Descriptor open_folder(const std::string& folder, const std::string& shown) {
   return opened;
 }
 
-void install_named(int folder, const std::string& name, ByteView bytes, mode_t mode,
-                   const std::string& shown) {
-  int created = -1;
-  std::string temporary;
-  {
-    const SignalsHeld held;
-    temporary = name_temporary(
-        folder,
-        [&](const std::string& fresh) {
-          created = ::openat(folder, fresh.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-          return created < 0 ? -1 : 0;
-        },
-        shown);
-  }
-  Descriptor file(created);
-  try {
-    fill(file.get(), bytes, mode, shown);
-    sync(file.get(), shown);
-    if (file.close() != 0) fail(shown, "cannot write", errno);
-  } catch (...) {
-    const SignalsHeld held;
-    ::unlinkat(folder, temporary.c_str(), 0);
-    forget_temporary();
-    throw;
-  }
+// A hidden name beside the final one, taken and recorded while signals are held.
+std::string create_temporary(int folder, int& created, const std::string& shown) {
   const SignalsHeld held;
-  rename_into_place(folder, temporary, name, shown);
+  return name_temporary(
+      folder,
+      [&](const std::string& fresh) {
+        created = ::openat(folder, fresh.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+        return created < 0 ? -1 : 0;
+      },
+      shown);
+}
+
+int open_unnamed(int folder) { return ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); }
+
+bool lacks_unnamed_files(int error) { return error == EOPNOTSUPP || error == EISDIR; }
+
+// A file without a name, or else one under a hidden name, which goes into `temporary`.
+int open_new(int folder, std::string& temporary, const std::string& shown) {
+  const int unnamed = open_unnamed(folder);
+  if (unnamed >= 0) return unnamed;
+  if (!lacks_unnamed_files(errno)) fail(shown, "cannot create a file beside it", errno);
+  int created = -1;
+  temporary = create_temporary(folder, created, shown);
+  return created;
 }
 
 }  // namespace
@@ -132,20 +129,54 @@ void UnnamedFile::name_it() {
 std::optional<UnnamedFile> write_unnamed(const std::string& folder, const std::string& name,
                                          ByteView bytes, mode_t mode, const std::string& shown) {
   Descriptor opened = open_folder(folder, shown);
-  Descriptor file(::openat(opened.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-  if (file.get() < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) return std::nullopt;
+  Descriptor file(open_unnamed(opened.get()));
+  if (file.get() < 0 && lacks_unnamed_files(errno)) return std::nullopt;
   if (file.get() < 0) fail(shown, "cannot create a file beside it", errno);
   fill(file.get(), bytes, mode, shown);
   return UnnamedFile(std::move(opened), std::move(file), name, shown);
 }
 
+NewFile::NewFile(const std::string& folder, const std::string& name, mode_t mode, std::string shown)
+    : folder_(open_folder(folder, shown)),
+      name_(name),
+      shown_(std::move(shown)),
+      file_(open_new(folder_.get(), temporary_, shown_)) {
+  if (::fchmod(file_.get(), mode) == 0) return;
+  const int error = errno;
+  discard();
+  fail(shown_, "cannot set permissions", error);
+}
+
+NewFile::~NewFile() {
+  if (!installed_) discard();
+}
+
+void NewFile::discard() {
+  if (temporary_.empty()) return;
+  const SignalsHeld held;
+  ::unlinkat(folder_.get(), temporary_.c_str(), 0);
+  forget_temporary();
+}
+
+void NewFile::install() {
+  sync(file_.get(), shown_);
+  installed_ = true;
+  if (temporary_.empty()) {
+    return UnnamedFile(std::move(folder_), std::move(file_), name_, shown_).name_it();
+  }
+  if (file_.close() != 0) {
+    installed_ = false;
+    fail(shown_, "cannot write", errno);
+  }
+  const SignalsHeld held;
+  rename_into_place(folder_.get(), temporary_, name_, shown_);
+}
+
 void install_new_file(const std::string& folder, const std::string& name, ByteView bytes,
                       mode_t mode, const std::string& shown) {
-  if (std::optional<UnnamedFile> file = write_unnamed(folder, name, bytes, mode, shown)) {
-    sync(file->descriptor(), shown);
-    return file->name_it();
-  }
-  install_named(open_folder(folder, shown).get(), name, bytes, mode, shown);
+  NewFile file(folder, name, mode, shown);
+  write_all(file.descriptor(), bytes, shown);
+  file.install();
 }
 
 }  // namespace gridkit

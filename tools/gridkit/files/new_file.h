@@ -20,6 +20,30 @@ namespace gridkit {
 void install_new_file(const std::string& folder, const std::string& name, ByteView bytes,
                       mode_t mode, const std::string& shown);
 
+// A new file of `mode` written in pieces that gets `name` in `folder` only once installed,
+// replacing any file of that name; one never installed leaves nothing.
+class NewFile {
+ public:
+  NewFile(const std::string& folder, const std::string& name, mode_t mode, std::string shown);
+  ~NewFile();
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  int descriptor() const { return file_.get(); }
+  // Syncs it and gives it its name.
+  void install();
+
+ private:
+  void discard();
+
+  Descriptor folder_;
+  std::string name_;
+  std::string shown_;
+  std::string temporary_;  // its hidden name where the file system has no unnamed files
+  Descriptor file_;
+  bool installed_ = false;
+};
+
 // A new file written whole that has no name yet, nor is on disk for certain: a batch writes many
 // and makes them durable together before it names them.
 class UnnamedFile {

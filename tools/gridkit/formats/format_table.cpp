@@ -15,20 +15,24 @@ GridFile read_raw_file(ByteView bytes, const RawShape& raw) {
   return {decode_raw(bytes, raw.size, raw.layout), {}};
 }
 Bytes write_raw_file(const GridFile& file, RawLayout layout) {
-  return encode_raw(file.grid, layout);
+  return encode_raw(file.bands.first(), layout);
 }
 
-template <SizedGrid (*READ)(ByteView)>
+template <auto READ>
 GridFile read_plain_file(ByteView bytes, const RawShape&) {
   return {READ(bytes), {}};
 }
 template <Bytes (*WRITE)(const SizedGrid&)>
 Bytes write_plain_file(const GridFile& file, RawLayout) {
-  return WRITE(file.grid);
+  return WRITE(file.bands.first());
 }
 
 GridFile read_tiff_file(ByteView bytes, const RawShape&) { return read_tiff(bytes); }
-Bytes write_tiff_file(const GridFile& file, RawLayout) { return write_tiff(file.grid, file.geo); }
+Bytes write_npy_file(const GridFile& file, RawLayout) { return write_npy(file.bands); }
+Bytes write_tiff_file(const GridFile& file, RawLayout) {
+  return write_tiff(file.bands, file.geo, file.tiff_layout.value_or(TiffLayout{}),
+                    nodata_of(file, std::nullopt));
+}
 
 constexpr SampleType EVERY_TYPE[] = {SampleType::int16, SampleType::uint16, SampleType::uint8,
                                      SampleType::float32};
@@ -45,15 +49,15 @@ constexpr std::string_view TIFF_EXTENSIONS[] = {"tif", "tiff"};
 
 const FormatRow FORMAT_ROWS[] = {
     {GridFormat::raw, "raw", "raw", RAW_EXTENSIONS, nullptr, read_raw_file, write_raw_file,
-     EVERY_TYPE, false},
+     EVERY_TYPE, false, false, open_raw_rows, create_raw_rows},
     {GridFormat::png, "png", "PNG", PNG_EXTENSIONS, starts_like_png, read_plain_file<read_png>,
-     write_plain_file<write_png>, PIXEL_TYPES, false},
+     write_plain_file<write_png>, PIXEL_TYPES, false, false, nullptr, nullptr},
     {GridFormat::pgm, "pgm", "PGM", PGM_EXTENSIONS, starts_like_pgm, read_plain_file<read_pgm>,
-     write_plain_file<write_pgm>, PIXEL_TYPES, false},
+     write_plain_file<write_pgm>, PIXEL_TYPES, false, false, nullptr, nullptr},
     {GridFormat::npy, "npy", "NPY", NPY_EXTENSIONS, starts_like_npy, read_plain_file<read_npy>,
-     write_plain_file<write_npy>, EVERY_TYPE, false},
+     write_npy_file, EVERY_TYPE, false, true, nullptr, nullptr},
     {GridFormat::tiff, "tiff", "TIFF", TIFF_EXTENSIONS, has_tiff_signature, read_tiff_file,
-     write_tiff_file, EVERY_TYPE, true},
+     write_tiff_file, EVERY_TYPE, true, true, nullptr, nullptr},
 };
 
 // The image and array formats a grid might be asked to be in.
@@ -93,6 +97,16 @@ std::string names_of_types(std::span<const SampleType> types) {
   std::vector<std::string> names;
   for (const SampleType type : types) names.emplace_back(sample_type_row(type).name);
   return in_a_sentence(names, " and ");
+}
+
+[[noreturn]] void refuse_bands(const FormatRow& row, std::size_t bands) {
+  std::vector<std::string> holders;
+  for (const FormatRow& other : FORMAT_ROWS) {
+    if (other.holds_bands) holders.emplace_back(other.word);
+  }
+  throw FormatRefusal("a grid of " + std::to_string(bands) + " bands cannot be written as " +
+                      std::string(row.name) + ", which holds one band: take one with --band N" +
+                      (holders.empty() ? "" : ", or write " + in_a_sentence(holders, " or ")));
 }
 
 [[noreturn]] void refuse_sample_type(const FormatRow& row, SampleType type) {
@@ -168,9 +182,10 @@ GridFile read_grid(GridFormat format, ByteView bytes, const RawShape& raw) {
 
 Bytes write_grid(GridFormat format, const GridFile& file, RawLayout raw_layout) {
   const FormatRow& row = format_row(format);
-  if (std::ranges::find(row.holds, file.grid.type()) == row.holds.end()) {
-    refuse_sample_type(row, file.grid.type());
+  if (std::ranges::find(row.holds, file.bands.type()) == row.holds.end()) {
+    refuse_sample_type(row, file.bands.type());
   }
+  if (file.bands.count() > 1 && !row.holds_bands) refuse_bands(row, file.bands.count());
   return row.write(file, raw_layout);
 }
 

@@ -1,6 +1,6 @@
-// What places a GeoTIFF's grid on the earth, and its nodata value: carried from a file read to
-// the file written, as the tags held them. gridkit does not interpret the georeferencing; a
-// smoothed or converted grid covers the same ground cell for cell.
+// What places a GeoTIFF's grid on the earth, its nodata value and how its bands are seen: carried
+// from a file read to the file written, as the tags held them. gridkit does not interpret the
+// georeferencing; a smoothed or converted grid covers the same ground cell for cell.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "grid/smooth_pass.h"
+#include "tools/gridkit/formats/gdal_metadata.h"
 
 namespace gridkit {
 
@@ -20,6 +21,11 @@ struct GeoTiffTags {
   std::vector<double> geo_doubles;      // GeoDoubleParams
   std::string geo_ascii;                // GeoAsciiParams, '|'-separated
   std::optional<std::string> nodata;    // GDAL_NODATA: the value as decimal text
+  // The first three bands are red, green and blue (Photometric RGB), else every band is grey.
+  bool rgb = false;
+  // ExtraSamples: what each band past the colour ones is (0 data, 1 or 2 alpha).
+  std::vector<std::uint16_t> extra_samples;
+  std::vector<MetadataItem> metadata;  // GDAL_METADATA: the raster's and each band's
 
   bool operator==(const GeoTiffTags&) const = default;
 };

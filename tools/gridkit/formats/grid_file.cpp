@@ -7,10 +7,26 @@
 
 namespace gridkit {
 
+GridFile band_of(GridFile file, std::int32_t band) {
+  const std::size_t count = file.bands.count();
+  if (band < 1 || std::size_t(band) > count) {
+    throw FormatRefusal("has " +
+                        std::string(count == 1 ? "one band" : std::to_string(count) + " bands") +
+                        ": no band " + std::to_string(band));
+  }
+  // One band alone is grey data, whatever it was among the others.
+  file.geo.rgb = false;
+  file.geo.extra_samples.clear();
+  file.geo.metadata = items_of_band(file.geo.metadata, static_cast<std::uint32_t>(band - 1));
+  return {std::move(file.bands).taken(std::size_t(band) - 1), std::move(file.geo),
+          file.tiff_layout};
+}
+
 std::optional<double> nodata_of(const GridFile& file, std::optional<double> given) {
   if (given) return given;
-  if (const std::optional<double> tagged = nodata_sample(file.geo, file.grid.type())) return tagged;
-  if (!sample_type_row(file.grid.type()).is_integer)
+  if (const std::optional<double> tagged = nodata_sample(file.geo, file.bands.type()))
+    return tagged;
+  if (!sample_type_row(file.bands.type()).is_integer)
     return std::numeric_limits<double>::quiet_NaN();
   return std::nullopt;
 }

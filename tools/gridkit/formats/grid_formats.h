@@ -33,11 +33,12 @@ SizedGrid read_pgm(ByteView bytes);
 bool starts_like_pgm(ByteView bytes);  // P5 or P2, then whitespace or a comment
 Bytes write_pgm(const SizedGrid& grid);
 
-// numpy's .npy of a 2-D array (rows, columns) of int16 or uint16 in either byte order, C or
-// Fortran order; written in C order, little-endian ('<i2' or '<u2').
-SizedGrid read_npy(ByteView bytes);
+// numpy's .npy of a 2-D array (rows, columns), or of a 3-D one (bands, rows, columns) for several
+// bands, of any sample type gridkit holds in either byte order, C or Fortran order; written in C
+// order, little-endian ('<i2', '|u1', ...).
+GridBands read_npy(ByteView bytes);
 bool starts_like_npy(ByteView bytes);  // \x93NUMPY
-Bytes write_npy(const SizedGrid& grid);
+Bytes write_npy(const GridBands& bands);
 
 // TIFF and GeoTIFF: see tiff_format.h.
 

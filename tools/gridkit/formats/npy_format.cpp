@@ -89,12 +89,30 @@ const SampleTypeRow& checked_dtype(const NpyHeader& header) {
   return *row;
 }
 
-GridSize checked_grid_array(const NpyHeader& header, const SampleTypeRow& row) {
-  if (header.shape.size() != 2) {
-    throw FormatRefusal("holds an array of shape " + shape_text(header.shape) +
-                        "; a grid needs two axes (rows, columns)");
+struct ArrayShape {
+  std::size_t bands;
+  GridSize size;
+};
+
+// (rows, columns) for one band, (bands, rows, columns) for several; every band counts toward the
+// most gridkit holds.
+ArrayShape checked_grid_array(const NpyHeader& header, const SampleTypeRow& row) {
+  const std::vector<std::uint64_t>& shape = header.shape;
+  if (shape.size() != 2 && shape.size() != 3) {
+    throw FormatRefusal("holds an array of shape " + shape_text(shape) +
+                        "; a grid needs two axes (rows, columns), or three for several bands "
+                        "(bands, rows, columns)");
   }
-  return checked_grid_size(header.shape[1], header.shape[0], sample_bytes(row.type));
+  const std::uint64_t bands = shape.size() == 3 ? shape[0] : 1;
+  const std::uint64_t rows = shape[shape.size() - 2];
+  const std::uint64_t columns = shape[shape.size() - 1];
+  if (bands == 0) throw FormatRefusal("holds an array of shape " + shape_text(shape) + ": no band");
+  if (bands > GRID_BYTE_LIMIT) {
+    throw FormatRefusal("holds an array of shape " + shape_text(shape) +
+                        ", more bands than gridkit holds");
+  }
+  const GridSize size = checked_grid_size(columns, rows, bands * sample_bytes(row.type));
+  return {static_cast<std::size_t>(bands), size};
 }
 
 // As numpy.save writes the type: little-endian, '|' for one byte.
@@ -108,7 +126,7 @@ bool starts_like_npy(ByteView bytes) {
   return bytes.size() >= MAGIC.size() && std::memcmp(bytes.data(), MAGIC.data(), MAGIC.size()) == 0;
 }
 
-SizedGrid read_npy(ByteView bytes) {
+GridBands read_npy(ByteView bytes) {
   const HeaderSpan span = header_span(bytes);
   if (bytes.size() - span.text_start < span.text_length) {
     throw FormatRefusal("has a .npy header longer than the file");
@@ -120,33 +138,43 @@ SizedGrid read_npy(ByteView bytes) {
   const auto* text = reinterpret_cast<const char*>(bytes.data() + span.text_start);
   const NpyHeader header = parse_npy_header(std::string_view(text, span.text_length));
   const SampleTypeRow& row = checked_dtype(header);
-  const GridSize size = checked_grid_array(header, row);
+  const auto [count, size] = checked_grid_array(header, row);
   const ByteView data = bytes.subspan(span.text_start + span.text_length);
-  SizedGrid grid(size, row.type);
   const std::size_t sample = sample_bytes(row.type);
-  if (data.size() != grid.bytes().size()) {
+  const std::size_t cells = size.cells();
+  if (data.size() != cells * count * sample) {
     throw FormatRefusal("has " + std::to_string(data.size()) + " bytes of array data; a " +
                         shape_text(header.shape) + " array of " + std::string(row.name) +
-                        " samples has " + std::to_string(grid.bytes().size()));
+                        " samples has " + std::to_string(cells * count * sample));
   }
+  std::vector<SizedGrid> bands(count, SizedGrid(size, row.type));
   const auto width = static_cast<std::size_t>(size.width);
   const auto height = static_cast<std::size_t>(size.height);
-  for (std::size_t element = 0; element < grid.cells(); ++element) {
-    // In Fortran order the first index, the row, varies fastest.
-    const std::size_t cell =
-        header.fortran_order ? element % height * width + element / height : element;
-    std::memcpy(&grid.bytes()[cell * sample], &data[element * sample], sample);
+  for (std::size_t element = 0; element < cells * count; ++element) {
+    // In Fortran order the first index (the band, else the row) varies fastest.
+    const std::size_t band = header.fortran_order ? element % count : element / cells;
+    const std::size_t row_and_column = header.fortran_order ? element / count : element % cells;
+    const std::size_t cell = header.fortran_order
+                                 ? row_and_column % height * width + row_and_column / height
+                                 : row_and_column;
+    std::memcpy(&bands[band].bytes()[cell * sample], &data[element * sample], sample);
   }
-  match_byte_order(grid, header.descr[0] == '>' ? std::endian::big : std::endian::little);
-  return grid;
+  for (SizedGrid& band : bands) {
+    match_byte_order(band, header.descr[0] == '>' ? std::endian::big : std::endian::little);
+  }
+  return GridBands(std::move(bands));
 }
 
-Bytes write_npy(const SizedGrid& grid) {
-  const std::string rows = std::to_string(grid.height());
+Bytes write_npy(const GridBands& bands) {
+  const SizedGrid& grid = bands.first();
+  const std::string first_axis =
+      std::to_string(bands.count() > 1 ? bands.count() : std::size_t(grid.height()));
+  const std::string bands_axis = bands.count() > 1 ? first_axis + ", " : "";
+  const std::string rows = bands.count() > 1 ? std::to_string(grid.height()) : first_axis;
   std::string header = "{'descr': '" + dtype_written(grid.type()) +
-                       "', 'fortran_order': False, 'shape': (" + rows + ", " +
+                       "', 'fortran_order': False, 'shape': (" + bands_axis + rows + ", " +
                        std::to_string(grid.width()) + "), }";
-  header.append(GROWTH_DIGITS - rows.size(), ' ');
+  header.append(GROWTH_DIGITS - first_axis.size(), ' ');
   const std::size_t unpadded = MAGIC.size() + 4 + header.size() + 1;
   header.append((ALIGNMENT - unpadded % ALIGNMENT) % ALIGNMENT, ' ');
   header += '\n';
@@ -156,10 +184,11 @@ Bytes write_npy(const SizedGrid& grid) {
              static_cast<char>(header.size() >> 8)};
   prefix += header;
 
-  SizedGrid samples = grid;
-  match_byte_order(samples, std::endian::little);
   Bytes bytes(prefix.begin(), prefix.end());
-  bytes.insert(bytes.end(), samples.bytes().begin(), samples.bytes().end());
+  for (SizedGrid samples : bands) {
+    match_byte_order(samples, std::endian::little);
+    bytes.insert(bytes.end(), samples.bytes().begin(), samples.bytes().end());
+  }
   return bytes;
 }
 

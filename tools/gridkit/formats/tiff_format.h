@@ -1,11 +1,12 @@
-// TIFF and GeoTIFF grids through libtiff. A grid is one grey sample per pixel: 16-bit signed
-// (SampleFormat Int) or unsigned (UInt), in strips or tiles, compressed by any method this
-// libtiff decodes; an 8-bit unsigned image is read scaled to 16 bits (0 stays 0, 255 becomes
-// 65535), as 8-bit PNG is. A GeoTIFF's georeferencing and nodata come along beside the grid.
+// TIFF and GeoTIFF grids through libtiff. A grid is one or more bands of grey samples (or RGB(A),
+// taken as data) of a type gridkit holds, planes interleaved or separate, in strips or tiles,
+// compressed by any method this libtiff decodes. A GeoTIFF's georeferencing and nodata come
+// along beside the grid.
 #pragma once
 
 #include "tools/gridkit/failure.h"
 #include "tools/gridkit/formats/grid_file.h"
+#include "tools/gridkit/formats/tiff_layout.h"
 
 namespace gridkit {
 
@@ -17,12 +18,11 @@ bool has_tiff_signature(ByteView bytes);
 // a grid, or when libtiff cannot decode it.
 GridFile read_tiff(ByteView bytes);
 
-enum class TiffCompression { none, deflate };
-
-// The grid in its own sample type, in strips; deflate (with the horizontal predictor, which
-// terrain compresses well with) is what GDAL and every TIFF reader of today decode. The tags
-// are written as given; empty ones are left out.
-Bytes write_tiff(const SizedGrid& grid, const GeoTiffTags& geo = {},
-                 TiffCompression compression = TiffCompression::deflate);
+// The grid in its own sample type, several bands in separate planes, laid out and compressed as
+// `layout` says (deflate strips by default, which GDAL and every TIFF reader of today decode),
+// BigTIFF where it asks or where the file may pass 4 GiB. The tags are written as given; empty ones
+// are left out. `nodata`: the cells a cog's overviews leave out of their means.
+Bytes write_tiff(const GridBands& bands, const GeoTiffTags& geo = {}, const TiffLayout& layout = {},
+                 std::optional<double> nodata = std::nullopt);
 
 }  // namespace gridkit

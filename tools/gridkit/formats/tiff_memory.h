@@ -1,58 +1,64 @@
-// libtiff on bytes in memory instead of a file, with libtiff's messages kept for gridkit's own
-// and the GeoTIFF and GDAL tags known to it.
+// libtiff on bytes in memory instead of a file: a TIFF read from bytes held whole, and one
+// written whole into bytes.
 #pragma once
 
-#include <tiffio.h>
-
-#include <cstdint>
 #include <memory>
-#include <string>
 
-#include "tools/gridkit/grid/raw_layout.h"
+#include "tools/gridkit/formats/tiff_client.h"
 
 namespace gridkit {
 
-// The tags of a GeoTIFF's georeferencing, which libtiff reads and writes once TiffMemory has
-// told it their types; GDAL's nodata tag is libtiff's TIFFTAG_GDAL_NODATA.
-inline constexpr std::uint32_t GEOTIFF_PIXEL_SCALE = 33550;
-inline constexpr std::uint32_t GEOTIFF_TIE_POINTS = 33922;
-inline constexpr std::uint32_t GEOTIFF_TRANSFORMATION = 34264;
-inline constexpr std::uint32_t GEOTIFF_KEY_DIRECTORY = 34735;
-inline constexpr std::uint32_t GEOTIFF_DOUBLE_PARAMS = 34736;
-inline constexpr std::uint32_t GEOTIFF_ASCII_PARAMS = 34737;
+// Bytes held elsewhere, read as a stream that seeks.
+class MemoryInput final : public ByteInput {
+ public:
+  explicit MemoryInput(ByteView bytes) : bytes_(bytes) {}
+  std::size_t read(std::span<std::uint8_t> into) override;
+  std::optional<std::uint64_t> size() const override { return bytes_.size(); }
+  void seek(std::uint64_t offset) override { position_ = offset; }
+
+ private:
+  ByteView bytes_;
+  std::uint64_t position_ = 0;
+};
+
+// Bytes gathered in memory, written and read back as a new file is.
+class MemoryOutput final : public ByteOutput {
+ public:
+  void write(ByteView bytes) override;
+  bool seeks() const override { return true; }
+  void seek(std::uint64_t offset) override { position_ = offset; }
+  std::size_t read(std::span<std::uint8_t> into) override;
+  Bytes taken() && { return std::move(bytes_); }
+
+ private:
+  Bytes bytes_;
+  std::uint64_t position_ = 0;
+};
 
 class TiffMemory {
  public:
   // A TIFF read from `bytes`, which must outlive it; throws FormatRefusal with libtiff's reason
   // when they are not one.
   static TiffMemory reading(ByteView bytes);
-  // An empty TIFF to write into; `finish` gives its bytes.
-  static TiffMemory writing();
+  // An empty TIFF to write into, BigTIFF or classic; `finish` gives its bytes.
+  static TiffMemory writing(bool bigtiff = false);
 
-  TiffMemory(TiffMemory&&) noexcept;
-  ~TiffMemory();
-
-  TIFF* tiff() const { return tiff_.get(); }
-
-  // The first error libtiff reported on this TIFF (warnings are dropped), or, when it reported
-  // none, a reason that says so: a message never ends in an empty reason.
-  std::string error() const;
+  TIFF* tiff() const { return client_.tiff(); }
+  TiffClient& client() { return client_; }
+  std::string error() const { return client_.error(); }
 
   // Writes what is pending, closes the TIFF and gives its bytes; throws Failure if libtiff
   // reported an error on the way.
   Bytes finish();
 
-  struct Buffer;
-
  private:
-  struct TiffCloser {
-    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
-  };
+  TiffMemory(std::unique_ptr<MemoryInput> input, std::unique_ptr<MemoryOutput> output,
+             TiffClient client)
+      : input_(std::move(input)), output_(std::move(output)), client_(std::move(client)) {}
 
-  TiffMemory(std::unique_ptr<Buffer> buffer, const char* mode);
-
-  std::unique_ptr<Buffer> buffer_;
-  std::unique_ptr<TIFF, TiffCloser> tiff_;
+  std::unique_ptr<MemoryInput> input_;
+  std::unique_ptr<MemoryOutput> output_;
+  TiffClient client_;
 };
 
 }  // namespace gridkit

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/gridkit/formats/tiff_fields.h"
 #include "tools/gridkit/formats/tiff_format.h"
 #include "tools/gridkit/formats/tiff_memory.h"
 #include "tools/gridkit/sentence.h"
@@ -56,17 +57,24 @@ std::string grid_pixels() {
     kinds.push_back(std::to_string(row.tiff_bits) + "-bit " + sample_format_name(row.tiff_format) +
                     " (" + std::string(row.name) + ")");
   }
-  return "a grid needs one grey sample per pixel: " + in_a_sentence(kinds, " or ");
+  return "a grid's bands are grey, or RGB(A) taken as data, of samples of " +
+         in_a_sentence(kinds, " or ");
+}
+
+// Grey bands, or red, green and blue (and more) read as bands of data; other colour spaces
+// mean something else by their samples.
+bool holds_bands_of_data(const PixelLayout& layout) {
+  return layout.photometric == PHOTOMETRIC_MINISBLACK ||
+         (layout.photometric == PHOTOMETRIC_RGB && layout.samples_per_pixel >= 3);
 }
 
 // Returns the sample type of the grid the pixels make.
 SampleType check_grid_pixels(const PixelLayout& layout) {
   const std::string GRID_PIXELS = grid_pixels();
-  if (layout.samples_per_pixel != 1) {
-    throw FormatRefusal("is a TIFF of " + std::to_string(layout.samples_per_pixel) +
-                        " samples per pixel; " + GRID_PIXELS);
+  if (layout.samples_per_pixel == 0) {
+    throw FormatRefusal("is a TIFF of 0 samples per pixel; " + GRID_PIXELS);
   }
-  if (layout.photometric != PHOTOMETRIC_MINISBLACK) {
+  if (!holds_bands_of_data(layout)) {
     throw FormatRefusal("is a TIFF in " + photometric_name(layout.photometric) + "; " +
                         GRID_PIXELS);
   }
@@ -92,12 +100,13 @@ void check_readable(TIFF* tiff) {
   }
 }
 
-GridSize grid_size_of(TIFF* tiff, SampleType type) {
+// Every band counts toward the most gridkit holds.
+GridSize grid_size_of(TIFF* tiff, std::uint64_t pixel_bytes) {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-  return checked_grid_size(width, height, sample_bytes(type));
+  return checked_grid_size(width, height, pixel_bytes);
 }
 
 [[noreturn]] void refuse_damaged(const TiffMemory& memory, const char* part, std::uint32_t index) {
@@ -105,18 +114,25 @@ GridSize grid_size_of(TIFF* tiff, SampleType type) {
                       " cannot be decoded: " + memory.error());
 }
 
-// The pixels, `sample_bytes` each, row after row; libtiff gives them in the machine's order.
-void read_strips(const TiffMemory& memory, GridSize size, std::size_t sample_bytes,
-                 std::uint8_t* pixels) {
-  const std::size_t row_bytes = std::size_t(size.width) * sample_bytes;
+// One plane of the image: every pixel's samples, or with separate planes one band's, read
+// into `pixels`, `pixel_bytes` a pixel, row after row; libtiff gives them in the machine's order.
+struct Plane {
+  std::uint16_t index;
+  std::size_t pixel_bytes;
+  std::uint8_t* pixels;
+};
+
+void read_strips(const TiffMemory& memory, GridSize size, const Plane& plane) {
+  const std::size_t row_bytes = std::size_t(size.width) * plane.pixel_bytes;
   std::uint32_t rows_per_strip = 0;
   TIFFGetFieldDefaulted(memory.tiff(), TIFFTAG_ROWSPERSTRIP, &rows_per_strip);
   const std::uint32_t height = static_cast<std::uint32_t>(size.height);
   rows_per_strip = rows_per_strip == 0 ? height : std::min(rows_per_strip, height);
-  std::uint32_t strip = 0;
-  for (std::uint32_t row = 0; row < height; row += rows_per_strip, ++strip) {
+  for (std::uint32_t row = 0; row < height; row += rows_per_strip) {
+    const std::uint32_t strip = TIFFComputeStrip(memory.tiff(), row, plane.index);
     const auto wanted = static_cast<tmsize_t>(std::min(rows_per_strip, height - row) * row_bytes);
-    if (TIFFReadEncodedStrip(memory.tiff(), strip, pixels + row * row_bytes, wanted) != wanted) {
+    if (TIFFReadEncodedStrip(memory.tiff(), strip, plane.pixels + row * row_bytes, wanted) !=
+        wanted) {
       refuse_damaged(memory, "strip", strip);
     }
   }
@@ -124,8 +140,7 @@ void read_strips(const TiffMemory& memory, GridSize size, std::size_t sample_byt
 
 constexpr std::uint64_t LARGEST_SMALL_IMAGE_TILE = 16u << 20;
 
-void read_tiles(const TiffMemory& memory, GridSize size, std::size_t sample_bytes,
-                std::uint8_t* pixels) {
+void read_tiles(const TiffMemory& memory, GridSize size, const Plane& plane) {
   std::uint32_t tile_width = 0;
   std::uint32_t tile_height = 0;
   TIFFGetField(memory.tiff(), TIFFTAG_TILEWIDTH, &tile_width);
@@ -134,40 +149,69 @@ void read_tiles(const TiffMemory& memory, GridSize size, std::size_t sample_byte
   // A tile may overhang a small image, but not so far that a few bytes of file claim memory out
   // of all proportion to the grid.
   const std::uint64_t tile_limit =
-      std::max<std::uint64_t>(size.cells() * sample_bytes, LARGEST_SMALL_IMAGE_TILE);
+      std::max<std::uint64_t>(size.cells() * plane.pixel_bytes, LARGEST_SMALL_IMAGE_TILE);
   if (tile_width == 0 || tile_height == 0 || tile_bytes <= 0 ||
       static_cast<std::uint64_t>(tile_bytes) > tile_limit) {
     throw FormatRefusal("is a TIFF of tiles " + std::to_string(tile_width) + " x " +
                         std::to_string(tile_height) + ", which gridkit cannot hold");
   }
   Bytes tile(static_cast<std::size_t>(tile_bytes));
-  const std::size_t row_bytes = std::size_t(size.width) * sample_bytes;
-  const std::size_t tile_row_bytes = tile_width * sample_bytes;
+  const std::size_t row_bytes = std::size_t(size.width) * plane.pixel_bytes;
+  const std::size_t tile_row_bytes = tile_width * plane.pixel_bytes;
   const auto width = static_cast<std::uint32_t>(size.width);
   const auto height = static_cast<std::uint32_t>(size.height);
   for (std::uint32_t top = 0; top < height; top += tile_height) {
     for (std::uint32_t left = 0; left < width; left += tile_width) {
-      const std::uint32_t index = TIFFComputeTile(memory.tiff(), left, top, 0, 0);
+      const std::uint32_t index = TIFFComputeTile(memory.tiff(), left, top, 0, plane.index);
       if (TIFFReadEncodedTile(memory.tiff(), index, tile.data(), tile_bytes) != tile_bytes) {
         refuse_damaged(memory, "tile", index);
       }
       // Tiles at the right and bottom edges reach past the image; their overhang is dropped.
-      const std::size_t copied = std::min(tile_width, width - left) * sample_bytes;
+      const std::size_t copied = std::min(tile_width, width - left) * plane.pixel_bytes;
       for (std::uint32_t row = 0; row < std::min(tile_height, height - top); ++row) {
-        std::memcpy(pixels + (top + row) * row_bytes + left * sample_bytes,
+        std::memcpy(plane.pixels + (top + row) * row_bytes + left * plane.pixel_bytes,
                     tile.data() + row * tile_row_bytes, copied);
       }
     }
   }
 }
 
-void read_pixels(const TiffMemory& memory, GridSize size, std::size_t sample_bytes,
-                 std::uint8_t* pixels) {
+void read_plane(const TiffMemory& memory, GridSize size, const Plane& plane) {
   if (TIFFIsTiled(memory.tiff()) != 0) {
-    read_tiles(memory, size, sample_bytes, pixels);
+    read_tiles(memory, size, plane);
   } else {
-    read_strips(memory, size, sample_bytes, pixels);
+    read_strips(memory, size, plane);
   }
+}
+
+// Pixels of several samples, each band's sample after the other's, dealt out to the bands.
+void deal_out(const Bytes& pixels, std::vector<SizedGrid>& bands) {
+  const std::size_t sample = sample_bytes(bands.front().type());
+  const std::size_t pixel = sample * bands.size();
+  for (std::size_t band = 0; band < bands.size(); ++band) {
+    std::uint8_t* samples = bands[band].bytes().data();
+    for (std::size_t cell = 0; cell < bands[band].cells(); ++cell) {
+      std::memcpy(samples + cell * sample, pixels.data() + cell * pixel + band * sample, sample);
+    }
+  }
+}
+
+std::vector<SizedGrid> read_bands(const TiffMemory& memory, GridSize size, SampleType type,
+                                  std::uint16_t count) {
+  std::vector<SizedGrid> bands(count, SizedGrid(size, type));
+  const std::size_t sample = sample_bytes(type);
+  std::uint16_t planar = PLANARCONFIG_CONTIG;
+  TIFFGetFieldDefaulted(memory.tiff(), TIFFTAG_PLANARCONFIG, &planar);
+  if (count == 1 || planar == PLANARCONFIG_SEPARATE) {
+    for (std::uint16_t band = 0; band < count; ++band) {
+      read_plane(memory, size, {band, sample, bands[band].bytes().data()});
+    }
+    return bands;
+  }
+  Bytes pixels(size.cells() * sample * count);
+  read_plane(memory, size, {0, sample * count, pixels.data()});
+  deal_out(pixels, bands);
+  return bands;
 }
 
 // The most one byte of each codec's data can become: none 1, PackBits 128 (a run of 128 in two
@@ -203,10 +247,11 @@ std::uint64_t image_data_bytes(TIFF* tiff, std::uint64_t file_bytes) {
 
 // A header claims what it likes; memory is taken for a grid only when the file's data could
 // hold it, so a few bytes cannot take a gibibyte.
-void check_claimed_size(TIFF* tiff, GridSize size, SampleType type, std::uint64_t file_bytes) {
+void check_claimed_size(TIFF* tiff, GridSize size, std::uint64_t pixel_bytes,
+                        std::uint64_t file_bytes) {
   std::uint16_t compression = COMPRESSION_NONE;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-  const std::uint64_t grid_bytes = size.cells() * sample_bytes(type);
+  const std::uint64_t grid_bytes = size.cells() * pixel_bytes;
   const std::uint64_t data = image_data_bytes(tiff, file_bytes);
   if (data * most_expansion(compression) < grid_bytes) {
     throw FormatRefusal("is a TIFF that claims " + std::to_string(size.width) + " x " +
@@ -217,12 +262,12 @@ void check_claimed_size(TIFF* tiff, GridSize size, SampleType type, std::uint64_
   }
 }
 
-SizedGrid read_grid_pixels(const TiffMemory& memory, SampleType type, std::uint64_t file_bytes) {
-  const GridSize size = grid_size_of(memory.tiff(), type);
-  check_claimed_size(memory.tiff(), size, type, file_bytes);
-  SizedGrid grid(size, type);
-  read_pixels(memory, grid.size(), sample_bytes(type), grid.bytes().data());
-  return grid;
+GridBands read_grid_pixels(const TiffMemory& memory, const PixelLayout& layout, SampleType type,
+                           std::uint64_t file_bytes) {
+  const std::uint64_t pixel_bytes = sample_bytes(type) * layout.samples_per_pixel;
+  const GridSize size = grid_size_of(memory.tiff(), pixel_bytes);
+  check_claimed_size(memory.tiff(), size, pixel_bytes, file_bytes);
+  return GridBands(read_bands(memory, size, type, layout.samples_per_pixel));
 }
 
 // libtiff counts the values of a tag in 16 or 32 bits, as the tag's definition says.
@@ -245,8 +290,14 @@ std::optional<std::string> text_tag(TIFF* tiff, ttag_t tag) {
   return std::nullopt;
 }
 
-GeoTiffTags geotiff_tags_of(TIFF* tiff) {
+GeoTiffTags geotiff_tags_of(TIFF* tiff, const PixelLayout& layout) {
   GeoTiffTags tags;
+  tags.rgb = layout.photometric == PHOTOMETRIC_RGB;
+  std::uint16_t extras = 0;
+  std::uint16_t* kinds = nullptr;
+  if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extras, &kinds) == 1 && kinds != nullptr) {
+    tags.extra_samples.assign(kinds, kinds + extras);
+  }
   tags.tie_points = array_tag<double>(tiff, GEOTIFF_TIE_POINTS);
   tags.pixel_scale = array_tag<double>(tiff, GEOTIFF_PIXEL_SCALE);
   tags.transformation = array_tag<double>(tiff, GEOTIFF_TRANSFORMATION);
@@ -254,6 +305,7 @@ GeoTiffTags geotiff_tags_of(TIFF* tiff) {
   tags.geo_doubles = array_tag<double>(tiff, GEOTIFF_DOUBLE_PARAMS);
   tags.geo_ascii = text_tag(tiff, GEOTIFF_ASCII_PARAMS).value_or("");
   tags.nodata = text_tag(tiff, TIFFTAG_GDAL_NODATA);
+  tags.metadata = parse_gdal_metadata(text_tag(tiff, TIFFTAG_GDAL_METADATA).value_or(""));
   return tags;
 }
 
@@ -284,7 +336,8 @@ GridFile read_tiff(ByteView bytes) {
   const SampleType type = check_grid_pixels(layout);
   check_readable(memory.tiff());
   check_one_page(memory.tiff());
-  return {read_grid_pixels(memory, type, bytes.size()), geotiff_tags_of(memory.tiff())};
+  return {read_grid_pixels(memory, layout, type, bytes.size()),
+          geotiff_tags_of(memory.tiff(), layout), layout_of_tiff(memory.tiff())};
 }
 
 }  // namespace gridkit

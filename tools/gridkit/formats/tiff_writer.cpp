@@ -1,90 +1,67 @@
+#include <vector>
 
-#include <algorithm>
-#include <cstring>
-
+#include "tools/gridkit/formats/tiff_blocks.h"
+#include "tools/gridkit/formats/tiff_fields.h"
 #include "tools/gridkit/formats/tiff_format.h"
 #include "tools/gridkit/formats/tiff_memory.h"
+#include "tools/gridkit/formats/tiff_overviews.h"
 
 namespace gridkit {
 
 namespace {
 
-// Strips of about this many bytes: small enough to decode a part of a grid alone, large enough
-// that deflate finds the repeats in terrain.
-constexpr std::size_t STRIP_BYTES = 256 * 1024;
-
-std::uint32_t rows_per_strip(const SizedGrid& grid) {
-  const std::size_t row_bytes = std::size_t(grid.width()) * sample_bytes(grid.type());
-  return static_cast<std::uint32_t>(
-      std::clamp<std::size_t>(STRIP_BYTES / row_bytes, 1, std::size_t(grid.height())));
+void set_fields(TIFF* tiff, const GridBands& bands, const GeoTiffTags& geo,
+                const TiffLayout& layout, bool overview) {
+  set_image_fields(tiff, bands.size(), bands.type(), layout, overview);
+  set_band_fields(tiff, bands.count(), geo);
 }
 
-void set_image_fields(TIFF* tiff, const SizedGrid& grid, TiffCompression compression) {
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(grid.width()));
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(grid.height()));
-  const SampleTypeRow& type = sample_type_row(grid.type());
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, type.tiff_bits);
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-  TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, type.tiff_format);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rows_per_strip(grid));
-  if (compression == TiffCompression::deflate) {
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-    // Floats compress after the floating-point predictor, integers after the horizontal one.
-    TIFFSetField(tiff, TIFFTAG_PREDICTOR,
-                 type.is_integer ? PREDICTOR_HORIZONTAL : PREDICTOR_FLOATINGPOINT);
-    // The fastest level: on terrain after the predictor it compresses about as well as the
-    // default, in half the time.
-    TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, 1);
-  } else {
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+void write_image(TIFF* tiff, const GridBands& bands, const TiffLayout& layout) {
+  TiffBlockWriter writer(tiff, bands.size(), bands.type(), layout, bands.count());
+  for (const SizedGrid& band : bands) writer.write_rows(band);
+}
+
+// A Cloud Optimized GeoTIFF: every image's directory first, the grid's then its overviews', with
+// their tables of blocks left to fill; then the blocks, the smallest overview's first and the
+// grid's last, so that a reader over a network gets the whole structure in its first request
+// and a coarse picture before the fine one.
+void write_cog(TIFF* tiff, const GridBands& bands, const GeoTiffTags& geo, const TiffLayout& layout,
+               std::optional<double> nodata) {
+  std::vector<GridBands> levels{bands};
+  while (levels.size() < cog_levels(bands.size(), layout.tile).size()) {
+    GridBands half = levels.back();
+    half.change_each([&](SizedGrid band) { return halved(band, nodata); });
+    levels.push_back(std::move(half));
   }
-}
-
-template <typename Value>
-void set_array_tag(TIFF* tiff, ttag_t tag, const std::vector<Value>& values) {
-  if (!values.empty()) TIFFSetField(tiff, tag, static_cast<int>(values.size()), values.data());
-}
-
-void set_text_tag(TIFF* tiff, ttag_t tag, const std::string& text) {
-  if (!text.empty()) TIFFSetField(tiff, tag, text.c_str());
-}
-
-void set_geotiff_fields(TIFF* tiff, const GeoTiffTags& geo) {
-  set_array_tag(tiff, GEOTIFF_TIE_POINTS, geo.tie_points);
-  set_array_tag(tiff, GEOTIFF_PIXEL_SCALE, geo.pixel_scale);
-  set_array_tag(tiff, GEOTIFF_TRANSFORMATION, geo.transformation);
-  set_array_tag(tiff, GEOTIFF_KEY_DIRECTORY, geo.geo_keys);
-  set_array_tag(tiff, GEOTIFF_DOUBLE_PARAMS, geo.geo_doubles);
-  set_text_tag(tiff, GEOTIFF_ASCII_PARAMS, geo.geo_ascii);
-  if (geo.nodata) set_text_tag(tiff, TIFFTAG_GDAL_NODATA, *geo.nodata);
-}
-
-// Each strip goes through a copy of its own: libtiff's encoders may work on the buffer they
-// are given, and the grid is not theirs to change.
-void write_strips(TIFF* tiff, const SizedGrid& grid) {
-  const std::uint32_t rows = rows_per_strip(grid);
-  const std::size_t row_bytes = std::size_t(grid.width()) * sample_bytes(grid.type());
-  Bytes strip(rows * row_bytes);
-  const auto height = static_cast<std::uint32_t>(grid.height());
-  std::uint32_t index = 0;
-  for (std::uint32_t row = 0; row < height; row += rows, ++index) {
-    const std::size_t bytes = std::min(rows, height - row) * row_bytes;
-    std::copy_n(grid.bytes().begin() + row * row_bytes, bytes, strip.begin());
-    if (TIFFWriteEncodedStrip(tiff, index, strip.data(), static_cast<tmsize_t>(bytes)) < 0) {
-      return;  // the error is kept, and `finish` reports it
-    }
+  for (std::size_t level = 0; level < levels.size(); ++level) {
+    set_fields(tiff, levels[level], geo, layout, level > 0);
+    if (level == 0) set_geotiff_fields(tiff, geo);
+    if (level > 0 && geo.nodata) TIFFSetField(tiff, TIFFTAG_GDAL_NODATA, geo.nodata->c_str());
+    TIFFDeferStrileArrayWriting(tiff);
+    TIFFWriteCheck(tiff, 1, "cog");
+    TIFFWriteDirectory(tiff);
+  }
+  for (std::size_t level = levels.size(); level-- > 0;) {
+    TIFFSetDirectory(tiff, static_cast<tdir_t>(level));
+    write_image(tiff, levels[level], layout);
+    TIFFForceStrileArrayWriting(tiff);
   }
 }
 
 }  // namespace
 
-Bytes write_tiff(const SizedGrid& grid, const GeoTiffTags& geo, TiffCompression compression) {
-  TiffMemory memory = TiffMemory::writing();
-  set_image_fields(memory.tiff(), grid, compression);
-  set_geotiff_fields(memory.tiff(), geo);
-  write_strips(memory.tiff(), grid);
+Bytes write_tiff(const GridBands& bands, const GeoTiffTags& geo, const TiffLayout& layout,
+                 std::optional<double> nodata) {
+  const auto count = static_cast<std::int32_t>(bands.count());
+  TiffMemory memory = TiffMemory::writing(layout.bigtiff ||
+                                          needs_bigtiff(layout, bands.size(), bands.type(), count));
+  if (layout.organisation == TiffOrganisation::cog) {
+    write_cog(memory.tiff(), bands, geo, layout, nodata);
+  } else {
+    set_fields(memory.tiff(), bands, geo, layout, false);
+    set_geotiff_fields(memory.tiff(), geo);
+    write_image(memory.tiff(), bands, layout);
+  }
   return memory.finish();
 }
 

@@ -54,15 +54,17 @@ void match_byte_order(SizedGrid& grid, std::endian order) {
   }
 }
 
+void refuse_raw_length(std::uint64_t length, GridSize size, RawLayout layout) {
+  const std::uint64_t expected = size.cells() * sample_bytes(layout.type);
+  throw FormatRefusal("has " + std::to_string(length) + " bytes; a raw " +
+                      std::to_string(size.width) + " x " + std::to_string(size.height) +
+                      " grid has " + std::to_string(expected) +
+                      " (give its size with --size WIDTHxHEIGHT)");
+}
+
 SizedGrid decode_raw(ByteView bytes, GridSize size, RawLayout layout) {
   SizedGrid grid(size, layout.type);
-  const std::uint64_t expected = grid.bytes().size();
-  if (bytes.size() != expected) {
-    throw FormatRefusal("has " + std::to_string(bytes.size()) + " bytes; a raw " +
-                        std::to_string(size.width) + " x " + std::to_string(size.height) +
-                        " grid has " + std::to_string(expected) +
-                        " (give its size with --size WIDTHxHEIGHT)");
-  }
+  if (bytes.size() != grid.bytes().size()) refuse_raw_length(bytes.size(), size, layout);
   std::memcpy(grid.bytes().data(), bytes.data(), bytes.size());
   match_byte_order(grid, layout.order);
   return grid;

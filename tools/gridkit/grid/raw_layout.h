@@ -36,6 +36,9 @@ std::string raw_layout_names(std::string_view separator);
 
 inline SampleType sample_type_of(RawLayout layout) { return layout.type; }
 
+// Refuses a raw file of `length` bytes as the grid of `size` in the layout (FormatRefusal).
+[[noreturn]] void refuse_raw_length(std::uint64_t length, GridSize size, RawLayout layout);
+
 // The grid of `size` in the layout; throws FormatRefusal unless `bytes` holds exactly its
 // samples.
 SizedGrid decode_raw(ByteView bytes, GridSize size, RawLayout layout);

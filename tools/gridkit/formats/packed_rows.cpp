@@ -1,0 +1,69 @@
+#include "tools/gridkit/formats/packed_rows.h"
+
+#include <algorithm>
+
+namespace gridkit {
+
+namespace {
+
+class PackedRows final : public RowSource {
+ public:
+  PackedRows(ByteInput& input, GridHeader header, PackedLayout layout)
+      : input_(input), header_(std::move(header)), layout_(std::move(layout)) {
+    if (const std::optional<std::uint64_t> size = input_.size()) {
+      const std::uint64_t data = *size - std::min(*size, layout_.data_start);
+      if (data != grid_bytes()) layout_.refuse_length(data);
+    }
+  }
+
+  const GridHeader& header() const override { return header_; }
+
+  SizedGrid next_rows(std::int32_t count) override {
+    const std::int32_t rows = std::min(count, header_.size.height - next_row_);
+    Bytes bytes(static_cast<std::size_t>(rows) * layout_.row_bytes);
+    const std::size_t got = input_.read(bytes);
+    if (got < bytes.size()) layout_.refuse_length(offset() + got);
+    next_row_ += rows;
+    return layout_.decode(bytes, rows);
+  }
+
+  bool seeks() const override { return input_.size().has_value(); }
+
+  void go_to_row(std::int32_t row) override {
+    input_.seek(layout_.data_start + static_cast<std::uint64_t>(row) * layout_.row_bytes);
+    next_row_ = row;
+  }
+
+  // A file that seeks had its length checked when opened.
+  void finish() override {
+    if (seeks()) return;
+    std::uint64_t more = 0;
+    Bytes chunk(1 << 16);
+    while (const std::size_t got = input_.read(chunk)) more += got;
+    if (more > 0) layout_.refuse_length(grid_bytes() + more);
+  }
+
+ private:
+  std::uint64_t grid_bytes() const {
+    return layout_.row_bytes * static_cast<std::uint64_t>(header_.size.height);
+  }
+  std::uint64_t offset() const { return layout_.row_bytes * static_cast<std::uint64_t>(next_row_); }
+
+  ByteInput& input_;
+  GridHeader header_;
+  PackedLayout layout_;
+  std::int32_t next_row_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<RowSource> open_packed_rows(ByteInput& input, GridHeader header,
+                                            PackedLayout layout) {
+  return std::make_unique<PackedRows>(input, std::move(header), std::move(layout));
+}
+
+void read_exactly(ByteInput& input, std::span<std::uint8_t> into, const char* what) {
+  if (input.read(into) < into.size()) throw FormatRefusal(what);
+}
+
+}  // namespace gridkit
