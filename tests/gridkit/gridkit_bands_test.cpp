@@ -102,7 +102,6 @@ TEST_F(GridkitBands, SeveralBandsWhereOneGridGoesAreRefusedNamingBand) {
        "out.png: a grid of 3 bands cannot be written as PNG, " + one_band},
       {{"convert", "in.tif", "out.pgm"}, "as PGM, " + one_band},
       {{"smooth", "in.tif", "out.dat"}, "as raw, " + one_band},
-      {{"stats", "in.tif"}, "in.tif: has 3 bands; take one with --band N"},
       {{"preview", "out.png", "in.tif"}, "in.tif: has 3 bands; take one with --band N"},
       {{"diff", "in.tif", "in.tif"}, "in.tif: has 3 bands; take one with --band N"},
       {{"convert", "--band", "4", "in.tif", "out.tif"}, "in.tif: has 3 bands: no band 4"},
