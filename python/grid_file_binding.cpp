@@ -35,6 +35,8 @@ py::dict dict_of(GeoTiffTags tags) {
     if (!value.empty()) named[name] = value;
   });
   if (tags.nodata) named["nodata"] = *tags.nodata;
+  const std::string metadata = gdal_metadata_text(tags.metadata);
+  if (!metadata.empty()) named["gdal_metadata"] = metadata;
   return named;
 }
 
@@ -56,10 +58,14 @@ GeoTiffTags tags_of(const py::dict& named) {
     ++known;
     tags.nodata = py::str(named["nodata"]).cast<std::string>();
   }
+  if (named.contains("gdal_metadata")) {
+    ++known;
+    tags.metadata = parse_gdal_metadata(py::str(named["gdal_metadata"]).cast<std::string>());
+  }
   if (known != named.size()) {
     throw py::value_error(
         "tags: the tags are tie_points, pixel_scale, transformation, geo_keys, "
-        "geo_doubles, geo_ascii and nodata, not " +
+        "geo_doubles, geo_ascii, nodata and gdal_metadata, not " +
         std::string(py::repr(named.attr("keys")())));
   }
   return tags;

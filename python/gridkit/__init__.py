@@ -59,7 +59,9 @@ class GridFile(NamedTuple):
     interpret it): `tie_points` (ModelTiepoint: I, J, K, X, Y, Z per point), `pixel_scale`
     (ModelPixelScale: X, Y, Z), `transformation` (ModelTransformation, 16 numbers row by row),
     `geo_keys` (GeoKeyDirectory), `geo_doubles` (GeoDoubleParams), `geo_ascii`
-    (GeoAsciiParams) and `nodata` (GDAL_NODATA, as text); a tag the file lacks is left out, and
+    (GeoAsciiParams), `nodata` (GDAL_NODATA, as text) and `gdal_metadata` (GDAL_METADATA: each
+    band's unit, scale, offset and description and other items, as XML text); a tag the file
+    lacks is left out, and
     every other format has none. `nodata` is that value as a sample of the grid's type, or None
     where the file has none or no sample can hold it (such as "nan" for integers)."""
     samples: np.ndarray

@@ -81,6 +81,26 @@ def test_a_geotiff_from_gdal_keeps_its_place_and_nodata_through_a_smoothing(tmp_
     assert gridkit.read(tmp_path / "other.tif").nodata == 0
 
 
+def test_gdals_metadata_of_a_band_is_kept_through_read_and_write(tmp_path):
+    gdal = pytest.importorskip("osgeo.gdal")
+    source = gdal.GetDriverByName("GTiff").Create(str(tmp_path / "scaled.tif"), 5, 4, 1,
+                                                   gdal.GDT_UInt16)
+    band = source.GetRasterBand(1)
+    band.SetScale(0.25)
+    band.SetOffset(-10)
+    band.SetUnitType("m")
+    band.SetDescription("height <above> sea")
+    band.WriteArray(telling_grid((4, 5), np.uint16))
+    source = None
+    read = gridkit.read(tmp_path / "scaled.tif")
+    assert "gdal_metadata" in read.tags
+    gridkit.write(tmp_path / "copy.tif", read.samples, read.tags)
+    copy = gdal.Open(str(tmp_path / "copy.tif"))
+    band = copy.GetRasterBand(1)
+    assert (band.GetScale(), band.GetOffset(), band.GetUnitType(), band.GetDescription()) == (
+        0.25, -10, "m", "height <above> sea")
+
+
 def test_a_file_of_several_bands_is_refused_not_cut_to_its_first(tmp_path):
     gdal = pytest.importorskip("osgeo.gdal")
     bands = gdal.GetDriverByName("GTiff").Create(str(tmp_path / "two.tif"), 4, 3, 2,

@@ -14,6 +14,7 @@ import sys
 try:
     import numpy as np
     from osgeo import gdal, osr
+    from osgeo_utils.samples import validate_cloud_optimized_geotiff
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     from gdal_checks import GDAL_TYPES, ROTATED, Checks
     from scipy_reference import scipy_smoothed_float, scipy_smoothed_with_nodata
@@ -164,6 +165,24 @@ for seed, (name, dtype, count, options, nodata) in enumerate(GDAL_FILES):
     if gridkit("smooth", "--band", str(count), name, "last_" + name):
         holds_bands_as(name, "last_" + name, [smoothed(bands[-1], 1, "wrap", nodata)], [count],
                        smoothed=True)
+
+# Several bands in every TIFF layout: a cog's overviews are of every band, and GDAL finds it valid.
+for name, dtype, count, options, nodata in GDAL_FILES[:2]:
+    source = gdal.Open(path(name))  # held while its bands are read
+    bands = [source.GetRasterBand(index + 1).ReadAsArray() for index in range(count)]
+    for layout in (["--tiff", "tiled", "--tile", "16x16", "--compress", "lzw"],
+                   ["--tiff", "cog", "--tile", "16x16", "--compress", "zstd"]):
+        written = "%s_%s" % (layout[1], name)
+        if gridkit("convert", *layout, name, written):
+            holds_bands_as(name, written, bands, list(range(1, count + 1)), smoothed=False)
+            overviews = gdal.Open(path(written))
+            check(all(overviews.GetRasterBand(index + 1).GetOverviewCount() ==
+                      (2 if layout[1] == "cog" else 0) for index in range(count)),
+                  written + ": overviews of each band")
+            overviews = None
+            _, errors, _ = validate_cloud_optimized_geotiff.validate(path(written),
+                                                                     full_check=True)
+            check(layout[1] != "cog" or not errors, "%s: %s" % (written, errors))
 
 # --nodata is a sample as stored, not a value after scale and offset.
 scaled = samples((31, 23), np.float32, 99, 1.5)

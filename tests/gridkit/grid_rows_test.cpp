@@ -65,6 +65,8 @@ TEST(GridRows, ReadInBandsAsTheWholeGridReaderReadsThem) {
         for (const std::int32_t band : {1, 2, 5, grid.height()}) {
           MemoryInput input(file, seeks);
           const std::unique_ptr<RowSource> source = format->open_rows(input, shape);
+          // A PGM's header has no length of its own: its rows are read where the input seeks.
+          if (source == nullptr && !seeks && format->format == GridFormat::pgm) continue;
           ASSERT_NE(source, nullptr);
           EXPECT_TRUE(read_in_bands(*source, band) == whole)
               << format->word << " " << grid.width() << " x " << grid.height() << " band " << band
@@ -134,7 +136,9 @@ TEST(GridRows, RefuseWhatTheWholeGridReaderRefuses) {
         MemoryInput input(bad, seeks);
         EXPECT_EQ(refusal_of([&] {
                     const std::unique_ptr<RowSource> source = format->open_rows(input, shape);
-                    read_in_bands(*source, 1);
+                    // A source left to the whole-grid reader (a PGM's in order) is refused there.
+                    if (source != nullptr) read_in_bands(*source, 1);
+                    if (source == nullptr) format->read(bad, shape);
                   }),
                   expected)
             << format->word << " of " << bad.size() << " bytes"
@@ -142,6 +146,33 @@ TEST(GridRows, RefuseWhatTheWholeGridReaderRefuses) {
       }
     }
   }
+}
+
+// A PGM's pixels are held to its maxval band by band, as the whole-grid reader holds them.
+TEST(GridRows, RefuseAPgmPixelAboveItsMaxval) {
+  for (const std::string header : {"P5 2 3 100\n", "P5\n# made by hand\n2 3\n1000\n"}) {
+    Bytes file(header.begin(), header.end());
+    const std::size_t pixel_bytes = header.ends_with("1000\n") ? 2 : 1;
+    file.resize(file.size() + 6 * pixel_bytes, 7);
+    file.back() = 0xFF;
+    const std::string expected = refusal_of([&] { format_row(GridFormat::pgm).read(file, {}); });
+    ASSERT_NE(expected.find("above its maxval"), std::string::npos) << expected;
+    MemoryInput input(file, true);
+    const std::unique_ptr<RowSource> source = format_row(GridFormat::pgm).open_rows(input, {});
+    ASSERT_NE(source, nullptr) << header;
+    EXPECT_EQ(refusal_of([&] { read_in_bands(*source, 1); }), expected) << header;
+  }
+}
+
+// Its rows spread through the file, a Fortran-order array is read by the whole-grid reader.
+TEST(GridRows, LeaveAFortranOrderNpyToTheWholeGridReader) {
+  const std::string header =
+      "{'descr': '<i2', 'fortran_order': True, 'shape': (2, 3), }                          \n";
+  Bytes file = {0x93, 'N', 'U', 'M', 'P', 'Y', 1, 0, static_cast<std::uint8_t>(header.size()), 0};
+  file.insert(file.end(), header.begin(), header.end());
+  file.resize(file.size() + 12);
+  MemoryInput input(file, true);
+  EXPECT_EQ(format_row(GridFormat::npy).open_rows(input, {}), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // A grid's figures from its rows a band at a time are the whole grid's, for every sample type,
-// nodata value, number of bins and band height.
+// nodata value, number of bins and band height, and so are those of a file read in rows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/gridkit/memory_streams.h"
 #include "tools/gridkit/core/grid_stats.h"
+#include "tools/gridkit/core/row_stats.h"
+#include "tools/gridkit/failure.h"
 
 namespace gridkit {
 namespace {
@@ -75,6 +78,26 @@ TEST(StatsCounter, GivesTheWholeGridsFiguresFromBandsOfRows) {
         EXPECT_EQ(counted, bins == 0 ? 0 : whole.data_cells) << what;
         EXPECT_EQ(whole.data_cells + whole.nodata_cells, std::int64_t(grid.cells())) << what;
       }
+    }
+  }
+}
+
+TEST(StatsOfRows, AreTheWholeGridsOfARawFileAndAFloatGridNeedsAnInputThatSeeks) {
+  for (const RawLayout layout : {RawLayout{SampleType::int16, std::endian::big},
+                                 RawLayout{SampleType::float32, std::endian::little}}) {
+    const SizedGrid grid = random_values({19, 13}, layout.type, 3);
+    const Bytes file = encode_raw(grid, layout);
+    for (const bool seeks : {true, false}) {
+      const std::string what = raw_layout_name(layout) + (seeks ? ", seeking" : ", a pipe");
+      testing::MemoryInput input(file, seeks);
+      const std::unique_ptr<RowSource> source = open_raw_rows(input, {grid.size(), layout});
+      if (layout.type == SampleType::float32 && !seeks) {
+        EXPECT_THROW(stats_of_rows(*source, 4, 16, std::nullopt), Failure) << what;
+        continue;
+      }
+      const std::vector<GridStats> stats = stats_of_rows(*source, 4, 16, std::nullopt);
+      ASSERT_EQ(stats.size(), 1u) << what;
+      EXPECT_EQ(stats[0], grid_stats(grid, 16, std::nullopt)) << what;
     }
   }
 }

@@ -1,8 +1,10 @@
 // gridkit on files of several bands: every band smoothed or converted alike and kept in its
 // order with the file's georeferencing and nodata, one band taken with --band, and a file of
-// several refused where one grid is written, shown or compared.
+// several refused where one grid is written, shown or compared; stats reports each band.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,21 @@ TEST_F(GridkitBands, ABandTakenAloneIsThatBandInAnyFormat) {
   EXPECT_EQ(read_tiff_file("b.tif").geo, placed_with_nodata());
 }
 
+// A batch smooths each file as `gridkit smooth` does, a band taken alone too.
+TEST_F(GridkitBands, ABatchSmoothsEveryBandOrTheOneTaken) {
+  write("in2.tif", read("in.tif"));
+  std::filesystem::create_directory(folder_.path() / "out");
+  ASSERT_EQ(gridkit({"smooth", "--passes", "2", "in.tif", "alone.tif"}).exit_code, 0);
+  ASSERT_EQ(gridkit({"smooth", "--passes", "2", "--band", "3", "in.tif", "third.tif"}).exit_code,
+            0);
+  ASSERT_EQ(gridkit({"smooth", "--passes", "2", "--out-dir", "out", "in.tif"}).exit_code, 0);
+  EXPECT_EQ(read("out/in.tif"), read("alone.tif"));
+  ASSERT_EQ(
+      gridkit({"smooth", "--passes", "2", "--band", "3", "--out-dir", "out", "in2.tif"}).exit_code,
+      0);
+  EXPECT_EQ(read("out/in2.tif"), read("third.tif"));
+}
+
 TEST_F(GridkitBands, NpyHoldsThemAsItsFirstAxis) {
   ASSERT_EQ(gridkit({"smooth", "--passes", "0", "in.tif", "bands.npy"}).exit_code, 0);
   EXPECT_EQ(read_npy(read("bands.npy")), three_bands().bands);
@@ -115,6 +132,31 @@ TEST_F(GridkitBands, SeveralBandsWhereOneGridGoesAreRefusedNamingBand) {
   }
   EXPECT_EQ(gridkit({"diff", "--band", "3", "in.tif", "in.tif"}).exit_code, 0);
   EXPECT_EQ(gridkit({"stats", "--band", "3", "in.tif"}).exit_code, 0);
+}
+
+// Each band's figures in the whole file's report are those of the band taken alone.
+TEST_F(GridkitBands, StatsReportsEveryBandAsItReportsTheBandAlone) {
+  const ProgramRun whole = gridkit({"stats", "--json", "in.tif"});
+  ASSERT_EQ(whole.exit_code, 0) << whole.errors;
+  const nlohmann::json report = nlohmann::json::parse(whole.output).at(0);
+  EXPECT_EQ(report.at("band_count"), 3);
+  EXPECT_EQ(report.at("nodata"), 7);
+  ASSERT_EQ(report.at("bands").size(), 3u);
+  for (int band = 1; band <= 3; ++band) {
+    const ProgramRun alone = gridkit({"stats", "--json", "--band", std::to_string(band), "in.tif"});
+    const nlohmann::json alone_report = nlohmann::json::parse(alone.output).at(0);
+    EXPECT_EQ(alone_report.at("band_count"), 3);
+    ASSERT_EQ(alone_report.at("bands").size(), 1u);
+    EXPECT_EQ(alone_report.at("bands").at(0).at("band"), band);
+    EXPECT_EQ(report.at("bands").at(std::size_t(band - 1)), alone_report.at("bands").at(0)) << band;
+    EXPECT_EQ(report.at("bands").at(std::size_t(band - 1)).at("nodata_cells"), 1) << band;
+  }
+  const ProgramRun text = gridkit({"stats", "--bins", "0", "in.tif"});
+  EXPECT_NE(text.output.find("in.tif\n  23 x 17 uint16, 3 bands, nodata 7\n"), std::string::npos)
+      << text.output;
+  EXPECT_NE(text.output.find("\n  band 3\n    nodata in 1 of 391 cells\n    minimum "),
+            std::string::npos)
+      << text.output;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <filesystem>
 #include <initializer_list>
 #include <limits>
@@ -293,7 +294,9 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
       {{"make", "--size", "0x5", "zeros", "o.dat"},
        "gridkit: --size: the size 0x5 is 0 x 5; a grid has at least one row and one column"},
       {{"convert", "--size", "30000x20000", "g.dat", "o.dat"},
-       "gridkit: --size: the size 30000x20000 is 30000 x 20000, more than gridkit holds"},
+       "gridkit: g.dat: has 2097152 bytes; a raw 30000 x 20000 grid has 1200000000"},
+      {{"convert", "--size", "2147483648x1", "g.dat", "o.dat"},
+       "gridkit: --size: the size 2147483648x1 is 2147483648 x 1, more than gridkit holds"},
       {{"stats", "--size", "1024", "g.dat"},
        "gridkit: --size: '1024' is not a size WIDTHxHEIGHT of decimal numbers"},
       {{"stats", "--layout", "i32le", "g.dat"},
@@ -558,6 +561,40 @@ TEST_F(GridkitStats, SaysWhatTheFileIsAndWhereItLies) {
             "  geotransform 500000 30 0 5200000 0 -30\n"
             "  projection EPSG:32632 \"WGS 84 / UTM\\x1b[2J zone 32N\", projected, pixel is point\n"
             "  minimum 5, maximum 5, mean 5.00, standard deviation 0.00\n");
+}
+
+// A file that seeks is read a band of rows at a time (here of a few rows, or of one), a pipe
+// whole: the figures are the same, for integer grids counted in one read and for float grids
+// in two.
+TEST_F(GridkitStats, AFileReadInRowsGivesTheFiguresOfTheGridReadWhole) {
+  SizedGrid floats({300, 200}, SampleType::float32);
+  SizedGrid words = noise_grid({301, 199}, 5);
+  for (std::size_t cell = 0; cell < floats.cells(); ++cell) {
+    floats.set_value(cell, cell % 17 == 0 ? std::nan("") : std::sin(double(cell)) * 1e4);
+  }
+  write("f.raw", encode_raw(floats, {SampleType::float32, std::endian::little}));
+  write("u.raw", encode_raw(words, RawLayout::u16be));
+  write("i.npy", write_npy(words));
+  const std::vector<std::pair<std::string, std::vector<std::string>>> files = {
+      {"f.raw", {"--size", "300x200", "--layout", "f32le", "--memory", "16K"}},
+      {"u.raw", {"--size", "301x199", "--layout", "u16be", "--nodata", "7", "--memory", "10K"}},
+      {"i.npy", {"--bins", "1000", "--memory", "1"}},
+  };
+  for (const auto& [name, options] : files) {
+    std::vector<std::string> command = {"stats", "--json"};
+    command.insert(command.end(), options.begin(), options.end());
+    std::string piped = std::string("exec ") + GRIDKIT_EXE;
+    for (const std::string& word : command) piped += " " + word;
+    const ProgramRun whole =
+        run_program("/bin/sh", {"-c", piped + " - < " + name}, folder_.path().string());
+    command.push_back(name);
+    const ProgramRun in_rows = gridkit(command);
+    ASSERT_EQ(in_rows.exit_code, 0) << in_rows.errors;
+    ASSERT_EQ(whole.exit_code, 0) << whole.errors;
+    nlohmann::json read_whole = nlohmann::json::parse(whole.output).at(0);
+    read_whole["file"] = name;
+    EXPECT_EQ(nlohmann::json::parse(in_rows.output).at(0), read_whole) << name;
+  }
 }
 
 // Nodata cells, by --nodata or a GeoTIFF's own tag, are counted and left out of the rest; a grid

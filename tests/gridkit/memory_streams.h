@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <optional>
-#include <random>
 
+#include "tests/gridkit/random_sized_grid.h"
 #include "tools/gridkit/byte_streams.h"
 #include "tools/gridkit/grid/sized_grid.h"
 
@@ -54,13 +54,5 @@ class MemoryOutput final : public ByteOutput {
   Bytes bytes_;
   std::size_t at_ = 0;
 };
-
-// Random bytes: every sample of every type, NaNs among the floats.
-inline SizedGrid random_grid(GridSize size, SampleType type) {
-  SizedGrid grid(size, type);
-  std::mt19937 random(static_cast<unsigned>(size.width * 31 + size.height));
-  for (std::uint8_t& byte : grid.bytes()) byte = static_cast<std::uint8_t>(random());
-  return grid;
-}
 
 }  // namespace gridkit::testing

@@ -14,6 +14,8 @@ import sys
 try:
     import numpy as np
     from osgeo import gdal, osr
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from gdal_checks import NORTH_UP, Checks
 except ImportError:
     print("skipped: this Python (%s) has no osgeo.gdal; install python3-gdal" % sys.executable)
     sys.exit(77)
@@ -23,18 +25,14 @@ if shutil.which("gdaldem") is None:
 
 gdal.UseExceptions()
 GRIDKIT, FOLDER = sys.argv[1], sys.argv[2]
-os.makedirs(FOLDER, exist_ok=True)
-failures = []
+checks = Checks(GRIDKIT, FOLDER)
+path, check = checks.path, checks.check
 # gridkit draws 0.25 + 0.75 cos(angle) of 255, gdaldem 1 + 254 cos(angle): both rounded.
 TOLERANCE = 0.01
 
 HEIGHT, WIDTH = 60, 80
 rows, columns = np.mgrid[0:HEIGHT, 0:WIDTH]
 DEM = (800 + 300 * np.sin(columns / 9.0) * np.cos(rows / 7.0) + 2.0 * columns).astype(np.float32)
-
-
-def path(name):
-    return os.path.join(FOLDER, name)
 
 
 def write_dem(name, samples, geotransform, projection):
@@ -60,12 +58,8 @@ def gridkit_light(name, *options):
     picture = path("gridkit_" + name + ".png")
     # A stretch below every height paints each cell white before the light: the picture is the
     # light alone.
-    run = subprocess.run([GRIDKIT, "preview", picture, path(name), "--shade", "--range",
-                          "-100000", "-99999", *options], capture_output=True, text=True,
-                         timeout=60)
-    if run.returncode != 0:
-        failures.append("preview %s %s: exit %d: %s" % (name, options, run.returncode,
-                                                        run.stderr))
+    if not checks.gridkit("preview", picture, path(name), "--shade", "--range", "-100000",
+                          "-99999", *options):
         return None
     return np.clip((gdal.Open(picture).ReadAsArray().astype(float) / 255 - 0.25) / 0.75, 0, 1)
 
@@ -74,15 +68,14 @@ def compare(what, ours, theirs):
     if ours is None:
         return
     if ours.shape != theirs.shape:
-        failures.append("%s: %s pixels, gdaldem %s" % (what, ours.shape, theirs.shape))
+        check(False, "%s: %s pixels, gdaldem %s" % (what, ours.shape, theirs.shape))
         return
     inner = (slice(1, -1), slice(1, -1))  # gdaldem leaves the edges without a value
     worst = np.abs(ours[inner] - theirs[inner]).max()
-    if worst > TOLERANCE:
-        failures.append("%s: light differs from gdaldem's by up to %.4f" % (what, worst))
+    check(worst <= TOLERANCE, "%s: light differs from gdaldem's by up to %.4f" % (what, worst))
 
 
-UTM = (500000.0, 30.0, 0.0, 5200000.0, 0.0, -30.0)
+UTM = NORTH_UP
 write_dem("utm.tif", DEM, UTM, "EPSG:32632")
 metres = gdaldem_light("utm.tif")
 compare("metres", gridkit_light("utm.tif", "--scale", "1"), metres)
@@ -121,9 +114,7 @@ degrees = gridkit_light("degrees.tif", "--scale", "1")
 compare("degrees", degrees, gdaldem_light("degrees_in_metres.tif"))
 if degrees is not None:
     fixed_scale = gdaldem_light("degrees.tif", "-s", "111120")
-    if np.abs(degrees - fixed_scale)[1:-1, 1:-1].max() <= TOLERANCE:
-        failures.append("degrees: one scale for both axes is as near as their distances")
+    check(np.abs(degrees - fixed_scale)[1:-1, 1:-1].max() > TOLERANCE,
+          "degrees: one scale for both axes is as near as their distances")
 
-for failure in failures:
-    print("FAIL:", failure)
-sys.exit(1 if failures else 0)
+checks.finish()

@@ -30,21 +30,21 @@ std::string message_of_failure(const auto& action) {
 }
 
 TEST(GridSizeText, ReadsWidthByHeightInDecimal) {
-  EXPECT_EQ(parse_grid_size("1x1", 2), (GridSize{1, 1}));
-  EXPECT_EQ(parse_grid_size("1201x1201", 2), (GridSize{1201, 1201}));
-  EXPECT_EQ(parse_grid_size("4097x3", 2), (GridSize{4097, 3}));
-  EXPECT_EQ(parse_grid_size("23170x23170", 2), (GridSize{23170, 23170}));
+  EXPECT_EQ(parse_grid_size("1x1"), (GridSize{1, 1}));
+  EXPECT_EQ(parse_grid_size("1201x1201"), (GridSize{1201, 1201}));
+  EXPECT_EQ(parse_grid_size("4097x3"), (GridSize{4097, 3}));
+  EXPECT_EQ(parse_grid_size("23170x23170"), (GridSize{23170, 23170}));
 }
 
 TEST(GridSizeText, RefusesAnythingElseSayingWhatItGot) {
   for (const std::string text : {"", "x", "12", "12x", "x12", "+1x2", "1x-2", "1x2x3", "1 x 2",
                                  "0x10x", "1X2", "99999999999999999999x1"}) {
-    EXPECT_NE(message_of_failure([&] { parse_grid_size(text, 2); }).find("'" + text + "'"),
+    EXPECT_NE(message_of_failure([&] { parse_grid_size(text); }).find("'" + text + "'"),
               std::string::npos)
         << text;
   }
-  for (const std::string text : {"0x5", "5x0", "23171x23171", "536870913x1", "1x1073741824"}) {
-    EXPECT_NE(message_of_failure([&] { parse_grid_size(text, 2); }).find(text), std::string::npos)
+  for (const std::string text : {"0x5", "5x0", "2147483648x1", "1x2147483648"}) {
+    EXPECT_NE(message_of_failure([&] { parse_grid_size(text); }).find(text), std::string::npos)
         << text;
   }
 }
@@ -60,6 +60,18 @@ TEST(GridSizeLimit, HoldsAGibibyteOfSamplesAndNotOneMore) {
   }
   EXPECT_NE(message_of_failure([] { checked_grid_size(0, 3, 2); }).find("is 0 x 3"),
             std::string::npos);
+}
+
+// Read in bands of rows, a grid may have sides of up to 32 bits, whatever its bytes.
+TEST(GridSizeLimit, SidesOfThirtyOneBitsAndNotOneMore) {
+  EXPECT_EQ(checked_grid_sides(INT32_MAX, INT32_MAX), (GridSize{INT32_MAX, INT32_MAX}));
+  EXPECT_EQ(checked_grid_sides(30000, 40000), (GridSize{30000, 40000}));
+  for (const auto& [width, height] : {std::pair<std::uint64_t, std::uint64_t>{1u << 31, 1},
+                                      {1, 1u << 31},
+                                      {0, 1},
+                                      {UINT64_MAX, 2}}) {
+    EXPECT_THROW(checked_grid_sides(width, height), FormatRefusal) << width << " x " << height;
+  }
 }
 
 TEST(SampleTypes, ChangeByShifting32768BothWays) {

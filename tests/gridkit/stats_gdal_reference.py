@@ -15,6 +15,8 @@ import sys
 try:
     import numpy as np
     from osgeo import gdal, osr
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from gdal_checks import GDAL_TYPES, NORTH_UP, ROTATED, Checks
 except ImportError:
     print("skipped: this Python (%s) has no osgeo.gdal; install python3-gdal" % sys.executable)
     sys.exit(77)
@@ -22,26 +24,16 @@ except ImportError:
 gdal.UseExceptions()
 gdal.SetConfigOption("GDAL_PAM_ENABLED", "NO")  # no .aux.xml beside the files
 GRIDKIT, FOLDER = sys.argv[1], sys.argv[2]
-os.makedirs(FOLDER, exist_ok=True)
-failures = []
-
-GDAL_TYPES = {np.int16: gdal.GDT_Int16, np.uint16: gdal.GDT_UInt16, np.uint8: gdal.GDT_Byte,
-              np.float32: gdal.GDT_Float32}
+checks = Checks(GRIDKIT, FOLDER)
+path, check = checks.path, checks.check
 GRIDKIT_TYPES = {"Int16": "int16", "UInt16": "uint16", "Byte": "uint8", "Float32": "float32"}
 
 
-def path(name):
-    return os.path.join(FOLDER, name)
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-
-
 def write_with_gdal(name, array, geotransform, epsg, nodata=None, point=False):
-    height, width = array.shape
-    dataset = gdal.GetDriverByName("GTiff").Create(path(name), width, height, 1,
+    """`array`: rows x columns, or bands x rows x columns."""
+    bands = array.reshape((-1,) + array.shape[-2:])
+    height, width = bands.shape[1:]
+    dataset = gdal.GetDriverByName("GTiff").Create(path(name), width, height, len(bands),
                                                    GDAL_TYPES[array.dtype.type])
     dataset.SetGeoTransform(geotransform)
     reference = osr.SpatialReference()
@@ -49,9 +41,10 @@ def write_with_gdal(name, array, geotransform, epsg, nodata=None, point=False):
     dataset.SetProjection(reference.ExportToWkt())
     if point:
         dataset.SetMetadataItem("AREA_OR_POINT", "Point")
-    if nodata is not None:
-        dataset.GetRasterBand(1).SetNoDataValue(nodata)
-    dataset.GetRasterBand(1).WriteArray(array)
+    for index, samples in enumerate(bands):
+        if nodata is not None:
+            dataset.GetRasterBand(index + 1).SetNoDataValue(nodata)
+        dataset.GetRasterBand(index + 1).WriteArray(samples)
     dataset = None
 
 
@@ -61,7 +54,7 @@ def stats_json(*names):
     try:
         return run.returncode, json.loads(run.stdout.decode("utf-8"))
     except ValueError as error:
-        failures.append("stats --json %s: not JSON (%s): %r" % (names, error, run.stdout))
+        check(False, "stats --json %s: not JSON (%s): %r" % (names, error, run.stdout))
         return run.returncode, []
 
 
@@ -96,10 +89,13 @@ def compare_with_gdal(name, ours):
           what + "model %s" % projection.get("model"))
     check(ours.get("area_or_point") == info["metadata"][""]["AREA_OR_POINT"],
           what + "%s, GDAL's %s" % (ours.get("area_or_point"), info["metadata"][""]))
-    band = ours.get("bands", [{}])[0]
-    statistics = dataset.GetRasterBand(1).ComputeStatistics(False)
-    for key, theirs in zip(("minimum", "maximum", "mean", "standard_deviation"), statistics):
-        check(close(band.get(key), theirs), what + "%s %s, GDAL's %s" % (key, band.get(key), theirs))
+    bands = ours.get("bands", [])
+    check(len(bands) == dataset.RasterCount, what + "%d bands reported" % len(bands))
+    for index, band in enumerate(bands):
+        statistics = dataset.GetRasterBand(index + 1).ComputeStatistics(False)
+        for key, theirs in zip(("minimum", "maximum", "mean", "standard_deviation"), statistics):
+            check(close(band.get(key), theirs),
+                  what + "band %d: %s %s, GDAL's %s" % (index + 1, key, band.get(key), theirs))
 
 
 rng = np.random.default_rng(23)
@@ -116,7 +112,8 @@ FILES = [
     ("utm_point.tif", dem, (500000.0, 30.0, 0.0, 5200000.0, 0.0, -30.0), 32632, -32768, True),
     ("utm_area_nan.tif", floats, (612345.5, 2.5, 0.0, 5101234.25, 0.0, -2.5), 32632, float("nan"),
      False),
-    ("rotated.tif", heights, (500000.0, 30.0, 4.0, 4600000.0, 5.0, -30.0), 32633, 0, False),
+    ("rotated.tif", heights, ROTATED, 32633, 0, False),
+    ("three_bands.tif", np.stack([dem, dem // 3, dem - 7]), NORTH_UP, 32632, -32768, False),
 ]
 for name, samples, geotransform, epsg, nodata, point in FILES:
     write_with_gdal(name, samples, geotransform, epsg, nodata, point)
@@ -140,6 +137,4 @@ if len(reports) == 4:
               reports[bad]["error"].startswith(names[bad] + ": "),
               "entry of %s: %s" % (names[bad], reports[bad]))
 
-for failure in failures:
-    print("FAIL:", failure)
-sys.exit(1 if failures else 0)
+checks.finish()

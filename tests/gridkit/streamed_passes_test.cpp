@@ -78,11 +78,11 @@ TEST(StreamedPasses, GiveTheBytesOfTheWholeGridPasses) {
   }
 }
 
-// Rows wide enough that a band is split among the threads.
+// Bands of millions of cells, which are split among the threads.
 TEST(StreamedPasses, SplitBandsAmongThreadsGiveTheSameBytes) {
-  const SizedGrid grid = random_grid({4099, 70}, SampleType::int16);
+  const SizedGrid grid = random_grid({4099, 1500}, SampleType::int16);
   const PassOptions how{EdgeMode::wrap, std::nullopt};
-  EXPECT_TRUE(streamed(grid, {3, how, 4, 33, {}}) == whole_grid_passes(grid, 3, how));
+  EXPECT_TRUE(streamed(grid, {3, how, 4, 700, {}}) == whole_grid_passes(grid, 3, how));
 }
 
 TEST(StreamedPasses, ProgressCountsTheRowsWritten) {

@@ -8,9 +8,11 @@
 #include <cstring>
 #include <string>
 
+#include "tests/gridkit/memory_streams.h"
 #include "tests/gridkit/random_sized_grid.h"
 #include "tools/gridkit/formats/tiff_format.h"
 #include "tools/gridkit/formats/tiff_memory.h"
+#include "tools/gridkit/formats/tiff_rows.h"
 
 namespace gridkit::testing {
 namespace {
@@ -440,6 +442,116 @@ TEST(NodataSample, IsAWholeNumberTheSampleTypeHolds) {
     tags.nodata = text;
     EXPECT_EQ(nodata_sample(tags, type), sample) << text.value_or("(no tag)");
   }
+}
+
+// Every band's rows, band after band, as a row source gives them.
+Bytes rows_of(const GridBands& bands) {
+  Bytes rows;
+  for (const SizedGrid& band : bands)
+    rows.insert(rows.end(), band.bytes().begin(), band.bytes().end());
+  return rows;
+}
+
+Bytes read_in_bands(RowSource& source, std::int32_t band) {
+  Bytes rows;
+  const std::int32_t all = source.header().size.height * source.header().bands;
+  for (std::int32_t row = 0; row < all; row += band) {
+    const SizedGrid read = source.next_rows(std::min(band, all - row));
+    rows.insert(rows.end(), read.bytes().begin(), read.bytes().end());
+  }
+  source.finish();
+  return rows;
+}
+
+// Strips and tiles decoded a block row at a time give what the whole-grid reader gives, in
+// bands of any height across strips, tile rows and planes, from a file or a pipe.
+TEST(TiffRows, ReadInBandsAreTheWholeGridsRows) {
+  const TiffLayout layouts[] = {
+      {},
+      {TiffOrganisation::tiled, {16, 32}, TiffCompression::lzw, false},
+      {TiffOrganisation::tiled, {48, 16}, TiffCompression::none, true},
+  };
+  for (const TiffLayout& layout : layouts) {
+    for (const std::size_t count : {std::size_t{1}, std::size_t{3}}) {
+      const GridBands bands = distinct_bands({37, 41}, SampleType::int16, count);
+      const Bytes file = write_tiff(bands, telling_tags(), layout);
+      for (const bool seeks : {true, false}) {
+        for (const std::int32_t band : {1, 7, 16, 41 * 3}) {
+          MemoryInput input(file, seeks);
+          const std::unique_ptr<RowSource> source = open_tiff_rows(input, {});
+          EXPECT_EQ(source->header().bands, std::int32_t(count));
+          EXPECT_EQ(source->header().tiff_layout, layout);
+          EXPECT_EQ(source->header().geo, read_tiff(file).geo);
+          EXPECT_EQ(read_in_bands(*source, band), rows_of(bands))
+              << int(layout.organisation) << " " << count << " bands in bands of " << band;
+        }
+      }
+    }
+  }
+}
+
+TEST(TiffRows, InterleavedPixelsAreDealtOutBandAfterBand) {
+  for (const std::uint32_t side : {0u, 16u}) {
+    const GridBands bands = distinct_bands({37, 21}, SampleType::uint8, 3);
+    const Bytes file = made_tiff({.bits = 8,
+                                  .samples_per_pixel = 3,
+                                  .sample_format = SAMPLEFORMAT_UINT,
+                                  .compression = COMPRESSION_ADOBE_DEFLATE,
+                                  .tile_side = side},
+                                 interleaved(bands));
+    MemoryInput input(file, true);
+    EXPECT_EQ(read_in_bands(*open_tiff_rows(input, {}), 5), rows_of(bands)) << side;
+  }
+}
+
+// Rows written as they come, in bands that end inside strips and tile rows, read back whole.
+TEST(TiffRows, WrittenAsTheyComeInEveryLayout) {
+  const TiffLayout layouts[] = {
+      {},
+      {TiffOrganisation::tiled, {16, 16}, TiffCompression::zstd, false},
+      {TiffOrganisation::tiled, {32, 48}, TiffCompression::deflate, true},
+  };
+  for (const TiffLayout& layout : layouts) {
+    const GridBands bands = distinct_bands({37, 41}, SampleType::float32, 2);
+    MemoryOutput output;
+    const std::unique_ptr<RowSink> sink =
+        create_tiff_rows(output, {bands.size(), bands.type(), 2, {}, layout}, RawLayout::i16le);
+    const Bytes rows = rows_of(bands);
+    const std::size_t row_bytes = 37 * sizeof(float);
+    for (std::size_t row = 0; row < 82; row += 7) {
+      const auto count = static_cast<std::int32_t>(std::min<std::size_t>(7, 82 - row));
+      SizedGrid part({37, count}, SampleType::float32);
+      std::copy_n(rows.begin() + std::ptrdiff_t(row * row_bytes), part.bytes().size(),
+                  part.bytes().begin());
+      sink->write_rows(part);
+    }
+    sink->finish();
+    const GridFile back = read_tiff(output.bytes());
+    EXPECT_EQ(back.bands, bands) << int(layout.organisation);
+    EXPECT_EQ(back.tiff_layout, layout) << int(layout.organisation);
+  }
+}
+
+// An output that cannot seek, as a pipe.
+class PipeOutput final : public ByteOutput {
+ public:
+  void write(ByteView) override {}
+  bool seeks() const override { return false; }
+  void seek(std::uint64_t) override { throw Failure("a pipe does not seek"); }
+  std::size_t read(std::span<std::uint8_t>) override { throw Failure("a pipe is not read"); }
+};
+
+TEST(TiffRows, ASinkRefusesACogAPipeAndRowsLeftOut) {
+  const GridHeader cog({37, 41}, SampleType::int16, 1, {},
+                       TiffLayout{TiffOrganisation::cog, {16, 16}, TiffCompression::none, false});
+  MemoryOutput file;
+  EXPECT_THROW(create_tiff_rows(file, cog, RawLayout::i16le), FormatRefusal);
+  PipeOutput pipe;
+  EXPECT_THROW(create_tiff_rows(pipe, GridHeader({37, 41}), RawLayout::i16le), FormatRefusal);
+  const std::unique_ptr<RowSink> sink =
+      create_tiff_rows(file, GridHeader({37, 41}), RawLayout::i16le);
+  sink->write_rows(SizedGrid({37, 40}, SampleType::int16));
+  EXPECT_THROW(sink->finish(), Failure);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ void run(int count, char** arguments) {
   const std::string option = count > 3 ? arguments[3] : "";
   if (count == 5) {
     const SizedGrid grid =
-        decode_raw(read_file(input), parse_grid_size(arguments[4], 1), parse_raw_layout(option));
+        decode_raw(read_file(input), parse_grid_size(arguments[4]), parse_raw_layout(option));
     write_file(output, write_tiff(grid));
     return;
   }

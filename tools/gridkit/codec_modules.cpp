@@ -63,9 +63,27 @@ Bytes write_tiff(const GridBands& bands, const GeoTiffTags& geo, const TiffLayou
   return tiff().write(bands, geo, layout, nodata);
 }
 
+std::unique_ptr<RowSource> open_tiff_rows(ByteInput& input, const RawShape& raw) {
+  return tiff().open_rows(input, raw);
+}
+
+std::unique_ptr<RowSink> create_tiff_rows(ByteOutput& output, const GridHeader& header,
+                                          RawLayout raw_layout) {
+  return tiff().create_rows(output, header, raw_layout);
+}
+
 SizedGrid read_png(ByteView bytes) { return png().read(bytes); }
 
 Bytes write_png(const SizedGrid& grid) { return png().write(grid); }
+
+std::unique_ptr<RowSource> open_png_rows(ByteInput& input, const RawShape& raw) {
+  return png().open_rows(input, raw);
+}
+
+std::unique_ptr<RowSink> create_png_rows(ByteOutput& output, const GridHeader& header,
+                                         RawLayout raw_layout) {
+  return png().create_rows(output, header, raw_layout);
+}
 
 Bytes encode_png(const PngImage& image) { return png().encode(image); }
 

@@ -5,19 +5,25 @@
 #pragma once
 
 #include "tools/gridkit/formats/grid_formats.h"
+#include "tools/gridkit/formats/grid_rows.h"
 #include "tools/gridkit/formats/png_codec.h"
 #include "tools/gridkit/formats/tiff_format.h"
+#include "tools/gridkit/formats/tiff_rows.h"
 
 namespace gridkit {
 
 struct TiffFunctions {
   decltype(&read_tiff) read;
   decltype(&write_tiff) write;
+  decltype(&open_tiff_rows) open_rows;
+  decltype(&create_tiff_rows) create_rows;
 };
 
 struct PngFunctions {
   decltype(&read_png) read;
   decltype(&write_png) write;
+  decltype(&open_png_rows) open_rows;
+  decltype(&create_png_rows) create_rows;
   decltype(&encode_png) encode;
 };
 

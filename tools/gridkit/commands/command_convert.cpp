@@ -1,5 +1,6 @@
 #include "tools/gridkit/commands/commands.h"
 #include "tools/gridkit/commands/grid_files.h"
+#include "tools/gridkit/commands/streamed_files.h"
 #include "tools/gridkit/grid/sample_conversion.h"
 
 namespace gridkit {
@@ -7,6 +8,10 @@ namespace gridkit {
 int run_command(const ConvertOptions& options) {
   // The output's format is settled first: an output gridkit cannot write leaves the input unread.
   const GridFormat format = output_format(options.output, options.formats.of_output());
+  if (converted_in_rows(options, format,
+                        options.quiet ? Progress::hidden : Progress::shown_on_a_terminal)) {
+    return 0;
+  }
   GridFile file = load_grid(options.input, options.formats.of_input(), options.formats.raw,
                             options.formats.band);
   if (options.type) {

@@ -44,6 +44,28 @@ CLI::Option* add_text(CLI::App& command, const std::string& name, OptionText& va
   return value.option;
 }
 
+// --memory and -q, of the commands that stream a grid larger than memory.
+struct StreamingTexts {
+  OptionText memory;
+  bool quiet = false;
+};
+
+void add_streaming_options(CLI::App& command, StreamingTexts& streaming) {
+  add_text(command, "--memory", streaming.memory,
+           "Memory the run may take: a grid that fits four times in it is held whole, a larger "
+           "one streamed in bands of rows, a band for every pass")
+      ->type_name("BYTES (with K, M, G or T; default half the machine's memory)");
+  command.add_flag("-q,--quiet", streaming.quiet, "No progress line on a terminal");
+}
+
+// Any bound is taken; one too small for a run is refused by the run, saying what it takes.
+constexpr std::uint64_t LEAST_MEMORY = 1;
+
+std::optional<std::uint64_t> memory_value(const StreamingTexts& streaming) {
+  if (!streaming.memory.given()) return std::nullopt;
+  return byte_count_value("--memory", streaming.memory.text, LEAST_MEMORY);
+}
+
 struct FormatTexts {
   OptionText every;          // --format
   OptionText input;          // --from
@@ -119,12 +141,9 @@ auto parsed_option(std::string_view name, const OptionText& given, std::string_v
   }
 }
 
-// The size is checked against the layout's samples: a raw grid of bytes may have more cells.
 RawShape raw_shape(const FormatTexts& formats) {
   const RawLayout layout = parsed_option("--layout", formats.layout, "i16le", parse_raw_layout);
-  const GridSize size = parsed_option(
-      "--size", formats.size, DEFAULT_SIZE,
-      [&](std::string_view text) { return parse_grid_size(text, sample_bytes(layout.type)); });
+  const GridSize size = parsed_option("--size", formats.size, DEFAULT_SIZE, parse_grid_size);
   return {size, layout};
 }
 
@@ -348,6 +367,7 @@ struct ConvertLine {
   OptionText type;
   FormatTexts formats;
   TiffTexts tiff;
+  StreamingTexts streaming;
 };
 
 std::vector<Word<SampleType>> sample_type_choices() {
@@ -369,15 +389,20 @@ void add_convert(CLI::App& program, ConvertLine& line) {
       ->type_name(type_names);
   add_format_options(*line.command, line.formats, true);
   add_tiff_options(*line.command, line.tiff);
+  add_streaming_options(*line.command, line.streaming);
 }
 
 ConvertOptions convert_options(const ConvertLine& line) {
   FormatChoice formats = format_choice(line.formats);
   formats.tiff = tiff_choice(line.tiff);
-  return {line.input, line.output, formats,
+  return {line.input,
+          line.output,
+          formats,
           line.type.given() ? std::optional(word_value<SampleType>("--type", line.type.text,
                                                                    sample_type_choices()))
-                            : std::nullopt};
+                            : std::nullopt,
+          memory_value(line.streaming),
+          line.streaming.quiet};
 }
 
 struct SmoothLine {
@@ -391,6 +416,7 @@ struct SmoothLine {
   OptionText nodata;
   FormatTexts formats;
   TiffTexts tiff;
+  StreamingTexts streaming;
 };
 
 // --nodata: a value in the file's own units; one the grid's type cannot hold marks no cell.
@@ -432,6 +458,7 @@ void add_smooth(CLI::App& program, SmoothLine& line) {
              "becomes the mean of its neighbours that hold data");
   add_format_options(*line.command, line.formats, true);
   add_tiff_options(*line.command, line.tiff);
+  add_streaming_options(*line.command, line.streaming);
 }
 
 CommandLine smooth_options(const SmoothLine& line) {
@@ -456,7 +483,15 @@ CommandLine smooth_options(const SmoothLine& line) {
                                           " files given, without --out-dir it takes IN and OUT; "
                                           "see gridkit smooth --help");
   }
-  return SmoothOptions{line.input, line.more[0], passes, threads, formats, edges, nodata};
+  return SmoothOptions{line.input,
+                       line.more[0],
+                       passes,
+                       threads,
+                       formats,
+                       edges,
+                       nodata,
+                       memory_value(line.streaming),
+                       line.streaming.quiet};
 }
 
 struct PreviewLine {
@@ -581,6 +616,7 @@ struct StatsLine {
   std::string bins = "16";
   bool json = false;
   OptionText nodata;
+  OptionText memory;
   FormatTexts formats;
 };
 
@@ -596,12 +632,24 @@ void add_stats(CLI::App& program, StatsLine& line) {
       ->capture_default_str();
   line.command->add_flag("--json", line.json, "Print one JSON array with an object for each file");
   add_nodata(*line.command, line.nodata, "Cells of this value hold no data: counted, left out");
+  add_text(*line.command, "--memory", line.memory,
+           "Memory for the rows of a file read a band at a time (a file that seeks, in a format "
+           "read in rows): each band at most 16M or half of this, and at least a row")
+      ->type_name("BYTES (with K, M, G or T; default half the machine's memory)");
   add_format_options(*line.command, line.formats, false);
 }
 
 StatsOptions stats_options(const StatsLine& line) {
-  return {line.inputs, decimal_value<std::int32_t>("--bins", line.bins, 0, MOST_BINS), line.json,
-          format_choice(line.formats), nodata_value(line.nodata)};
+  const std::optional<std::uint64_t> memory =
+      line.memory.given()
+          ? std::optional(byte_count_value("--memory", line.memory.text, LEAST_MEMORY))
+          : std::nullopt;
+  return {line.inputs,
+          decimal_value<std::int32_t>("--bins", line.bins, 0, MOST_BINS),
+          line.json,
+          format_choice(line.formats),
+          nodata_value(line.nodata),
+          memory};
 }
 
 // The whole command line, as CLI11 fills it in.

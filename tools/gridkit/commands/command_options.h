@@ -47,7 +47,9 @@ struct ConvertOptions {
   std::string input;
   std::string output;
   FormatChoice formats;
-  std::optional<SampleType> type;  // --type: every value kept in this sample type
+  std::optional<SampleType> type;       // --type: every value kept in this sample type
+  std::optional<std::uint64_t> memory;  // --memory: the bytes it may take
+  bool quiet = false;                   // -q: no progress line
 };
 
 struct SmoothOptions {
@@ -57,7 +59,9 @@ struct SmoothOptions {
   std::int32_t threads = 1;
   FormatChoice formats;
   gridsmooth::EdgeMode edges = gridsmooth::EdgeMode::wrap;
-  std::optional<double> nodata;  // --nodata; without it, a GeoTIFF's own (or NaN for floats)
+  std::optional<double> nodata;         // --nodata; without it, a GeoTIFF's own (or NaN for floats)
+  std::optional<std::uint64_t> memory;  // --memory: the bytes it may take
+  bool quiet = false;                   // -q: no progress line
 };
 
 // `smooth --out-dir`: every input smoothed into a file of its own name in one folder.
@@ -97,7 +101,8 @@ struct StatsOptions {
   std::int32_t bins = 16;
   bool json = false;
   FormatChoice formats;
-  std::optional<double> nodata;  // --nodata; without it, a GeoTIFF's own (or NaN for floats)
+  std::optional<double> nodata;         // --nodata; without it, a GeoTIFF's own (or NaN for floats)
+  std::optional<std::uint64_t> memory;  // --memory: sizes the bands of rows read at a time
 };
 
 }  // namespace gridkit

@@ -4,6 +4,7 @@
 
 #include "tools/gridkit/commands/commands.h"
 #include "tools/gridkit/commands/grid_files.h"
+#include "tools/gridkit/commands/streamed_files.h"
 #include "tools/gridkit/files/named_descriptor.h"
 #include "tools/gridkit/files/resource_failure.h"
 
@@ -12,6 +13,7 @@ namespace gridkit {
 void smooth_grid_file(const SmoothOptions& options, Progress progress,
                       OutputsSyncedTogether* together) {
   const GridFormat format = output_format(options.output, options.formats.of_output());
+  if (smoothed_in_rows(options, format, progress)) return;
   GridFile file = load_grid(options.input, options.formats.of_input(), options.formats.raw,
                             options.formats.band);
   const gridsmooth::PassOptions how{options.edges,
@@ -28,7 +30,7 @@ void smooth_grid_file(const SmoothOptions& options, Progress progress,
 }
 
 int run_command(const SmoothOptions& options) {
-  smooth_grid_file(options, Progress::shown_on_a_terminal);
+  smooth_grid_file(options, options.quiet ? Progress::hidden : Progress::shown_on_a_terminal);
   return 0;
 }
 

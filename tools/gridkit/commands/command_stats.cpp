@@ -1,27 +1,44 @@
+#include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/gridkit/commands/commands.h"
 #include "tools/gridkit/commands/failure_report.h"
 #include "tools/gridkit/commands/grid_files.h"
+#include "tools/gridkit/commands/grid_memory.h"
 #include "tools/gridkit/commands/standard_output.h"
 #include "tools/gridkit/commands/stats_report.h"
+#include "tools/gridkit/core/row_stats.h"
+#include "tools/gridkit/files/input_stream.h"
 #include "tools/gridkit/files/named_descriptor.h"
+#include "tools/gridkit/files/resource_failure.h"
+#include "tools/gridkit/formats/format_detection.h"
 
 namespace gridkit {
 
 namespace {
 
-// The bands reported, from 0: all of them, or the one --band takes.
-std::vector<std::size_t> reported_bands(const GridFile& file, std::optional<std::int32_t> band,
+constexpr std::uint64_t BAND_BYTES = std::uint64_t{16} << 20;  // of the rows read at a time
+
+// Rows of `row_bytes` read at a time: a band within the memory for rows, at least a row.
+std::int32_t band_rows(std::uint64_t row_bytes, std::int32_t height,
+                       std::optional<std::uint64_t> memory) {
+  const std::uint64_t band_bytes = std::min(BAND_BYTES, memory_for_rows(memory_bound(memory)));
+  return static_cast<std::int32_t>(
+      std::clamp<std::uint64_t>(band_bytes / row_bytes, 1, std::uint64_t(height)));
+}
+
+// The bands reported, from 0, of a file of `count`: all of them, or the one --band takes.
+std::vector<std::size_t> reported_bands(std::size_t count, std::optional<std::int32_t> band,
                                         const std::string& path) {
   if (!band) {
-    std::vector<std::size_t> all(file.bands.count());
+    std::vector<std::size_t> all(count);
     for (std::size_t index = 0; index < all.size(); ++index) all[index] = index;
     return all;
   }
-  if (*band < 1 || std::size_t(*band) > file.bands.count()) {
-    const std::size_t count = file.bands.count();
+  if (*band < 1 || std::size_t(*band) > count) {
     throw Failure(shown_name(path, STANDARD_INPUT) + ": has " +
                   (count == 1 ? "one band" : std::to_string(count) + " bands") + ": no band " +
                   std::to_string(*band));
@@ -29,22 +46,61 @@ std::vector<std::size_t> reported_bands(const GridFile& file, std::optional<std:
   return {std::size_t(*band) - 1};
 }
 
-FileReport file_report(const std::string& path, const StatsOptions& options) {
-  const GridFile file = load_grid(path, options.formats.of_input(), options.formats.raw);
+// What the file says of itself, and the figures of the bands reported: `band_stats(index)`.
+template <typename BandStatsOf>
+FileReport described(const std::string& path, const GridHeader& header, const StatsOptions& options,
+                     BandStatsOf band_stats) {
   FileReport report{.path = path,
                     .error = {},
-                    .size = file.bands.size(),
-                    .type = file.bands.type(),
-                    .bands_in_file = static_cast<std::int32_t>(file.bands.count()),
-                    .nodata = chosen_nodata(file, options.nodata, path),
-                    .geotransform = geotransform_of(file.geo),
-                    .projection = stated_projection(file.geo),
+                    .size = header.size,
+                    .type = header.type,
+                    .bands_in_file = header.bands,
+                    .nodata = chosen_nodata(header.type, header.geo, options.nodata, path),
+                    .geotransform = geotransform_of(header.geo),
+                    .projection = stated_projection(header.geo),
                     .bands = {}};
-  for (const std::size_t index : reported_bands(file, options.formats.band, path)) {
-    report.bands.push_back({static_cast<std::int32_t>(index) + 1,
-                            grid_stats(file.bands[index], options.bins, report.nodata)});
+  for (const std::size_t index :
+       reported_bands(std::size_t(header.bands), options.formats.band, path)) {
+    report.bands.push_back(
+        {static_cast<std::int32_t>(index) + 1, band_stats(index, options.bins, report.nodata)});
   }
   return report;
+}
+
+// A file that seeks, in a format read in rows, is read a band of rows at a time: a grid of any
+// size in bounded memory, with the figures of the whole grid. None leaves it to the whole read.
+std::optional<FileReport> report_from_rows(const std::string& path, const StatsOptions& options) {
+  const std::string shown = shown_name(path, STANDARD_INPUT);
+  return on_file(shown, "cannot read", [&]() -> std::optional<FileReport> {
+    InputStream input(path);
+    if (!input.size()) return std::nullopt;
+    return named_in_refusal(shown, [&]() -> std::optional<FileReport> {
+      const std::unique_ptr<RowSource> source = open_grid_rows(
+          extension_of(path), input, options.formats.of_input(), options.formats.raw);
+      if (source == nullptr) return std::nullopt;
+      const GridHeader& header = source->header();
+      const std::int32_t rows =
+          band_rows(std::uint64_t(header.size.width) * sample_bytes(header.type),
+                    header.size.height, options.memory);
+      std::optional<std::vector<GridStats>> all;
+      return described(path, header, options,
+                       [&](std::size_t index, std::int32_t bins, std::optional<double> nodata) {
+                         if (!all) all = stats_of_rows(*source, rows, bins, nodata);
+                         return (*all)[index];
+                       });
+    });
+  });
+}
+
+FileReport file_report(const std::string& path, const StatsOptions& options) {
+  if (std::optional<FileReport> streamed = report_from_rows(path, options)) return *streamed;
+  const GridFile file = load_grid(path, options.formats.of_input(), options.formats.raw);
+  const GridHeader header{file.bands.size(), file.bands.type(),
+                          static_cast<std::int32_t>(file.bands.count()), file.geo};
+  return described(path, header, options,
+                   [&](std::size_t index, std::int32_t bins, std::optional<double> nodata) {
+                     return grid_stats(file.bands[index], bins, nodata);
+                   });
 }
 
 }  // namespace

@@ -11,15 +11,6 @@ namespace gridkit {
 
 namespace {
 
-template <typename Check>
-auto named_in_refusal(const std::string& shown, Check check) {
-  try {
-    return check();
-  } catch (const FormatRefusal& refusal) {
-    throw Failure(shown + ": " + refusal.what());
-  }
-}
-
 // A layout of TIFF asked of another format would be dropped without a word.
 void check_tiff_choice(const std::string& path, GridFormat format, const TiffChoice& choice) {
   const bool given = choice.organisation || choice.tile || choice.compression || choice.bigtiff;
@@ -78,15 +69,20 @@ void save_picture(const std::string& path, const PngImage& picture) {
           [&] { write_output(path, encode_png(picture), OverAnInput::refused); });
 }
 
+std::optional<double> chosen_nodata(SampleType type, const GeoTiffTags& geo,
+                                    std::optional<double> given, const std::string& path) {
+  if (given && !holds_nodata(type, *given)) {
+    const SampleTypeRow& row = sample_type_row(type);
+    throw Failure(shown_name(path, STANDARD_INPUT) + ": cannot take --nodata " +
+                  number_text(*given) + ": its samples run from " + number_text(row.lowest) +
+                  " to " + number_text(row.highest));
+  }
+  return nodata_of(type, geo, given);
+}
+
 std::optional<double> chosen_nodata(const GridFile& file, std::optional<double> given,
                                     const std::string& path) {
-  if (given && !holds_nodata(file.bands.type(), *given)) {
-    const SampleTypeRow& type = sample_type_row(file.bands.type());
-    throw Failure(shown_name(path, STANDARD_INPUT) + ": cannot take --nodata " +
-                  number_text(*given) + ": its samples run from " + number_text(type.lowest) +
-                  " to " + number_text(type.highest));
-  }
-  return nodata_of(file, given);
+  return chosen_nodata(file.bands.type(), file.geo, given, path);
 }
 
 GridFormat output_format(const std::string& path, std::optional<GridFormat> named) {

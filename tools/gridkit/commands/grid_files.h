@@ -14,6 +14,16 @@
 
 namespace gridkit {
 
+// `check()`, a FormatRefusal it throws turned into a Failure naming the file `shown`.
+template <typename Check>
+auto named_in_refusal(const std::string& shown, Check check) {
+  try {
+    return check();
+  } catch (const FormatRefusal& refusal) {
+    throw Failure(shown + ": " + refusal.what());
+  }
+}
+
 // The text after the last dot of the file's name; empty for a name without one (a leading dot
 // only hides a file).
 std::string_view extension_of(std::string_view path);
@@ -37,6 +47,8 @@ void save_picture(const std::string& path, const PngImage& picture);
 // hold is refused, naming the file: it would mark no cell.
 std::optional<double> chosen_nodata(const GridFile& file, std::optional<double> given,
                                     const std::string& path);
+std::optional<double> chosen_nodata(SampleType type, const GeoTiffTags& geo,
+                                    std::optional<double> given, const std::string& path);
 
 // The format an output of this name is written in (`named`: the format the command line names),
 // refusing a name whose extension is neither a format gridkit writes nor raw's.

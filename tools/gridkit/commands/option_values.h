@@ -36,6 +36,11 @@ Integer decimal_value(std::string_view option, std::string_view text,
 // C program prints one. Anything else, or a number beyond a double, is refused.
 double number_value(std::string_view option, std::string_view text);
 
+// A count of bytes: decimal digits, then K, M, G or T (any case) for that many KiB, MiB, GiB
+// or TiB; refused past 64 bits or below `lowest`.
+std::uint64_t byte_count_value(std::string_view option, std::string_view text,
+                               std::uint64_t lowest);
+
 template <typename Value>
 struct Word {
   std::string_view word;

@@ -31,30 +31,30 @@ std::string time_left(std::chrono::steady_clock::duration elapsed, std::uint64_t
 
 }  // namespace
 
-PassProgress::PassProgress(std::uint64_t passes)
-    : passes_(passes),
-      shown_(passes > 0 && ::isatty(STDERR_FILENO) == 1),
+PassProgress::PassProgress(std::uint64_t steps, const char* step)
+    : steps_(steps),
+      step_(step),
+      shown_(steps > 0 && ::isatty(STDERR_FILENO) == 1),
       started_(std::chrono::steady_clock::now()),
       last_shown_(started_) {}
 
-void PassProgress::passed(std::uint64_t passes_done) {
+void PassProgress::passed(std::uint64_t steps_done) {
   if (!shown_) return;
-  const bool last = passes_done == passes_;
+  const bool last = steps_done == steps_;
   const auto now = std::chrono::steady_clock::now();
   if (!last && now - last_shown_ < TIME_BETWEEN_LINES) return;
   last_shown_ = now;
-  show(passes_done);
+  show(steps_done);
 }
 
-void PassProgress::show(std::uint64_t passes_done) {
-  const double percent = 100.0 * static_cast<double>(passes_done) / static_cast<double>(passes_);
-  const std::string left = passes_done == passes_
-                               ? std::string()
-                               : time_left(last_shown_ - started_, passes_done, passes_);
+void PassProgress::show(std::uint64_t steps_done) {
+  const double percent = 100.0 * static_cast<double>(steps_done) / static_cast<double>(steps_);
+  const std::string left =
+      steps_done == steps_ ? std::string() : time_left(last_shown_ - started_, steps_done, steps_);
   // Spaces after the line clear what a longer line before it left.
-  std::fprintf(stderr, "\rgridkit: pass %llu of %llu (%.0f%%)%s   ",
-               static_cast<unsigned long long>(passes_done),
-               static_cast<unsigned long long>(passes_), percent, left.c_str());
+  std::fprintf(stderr, "\rgridkit: %s %llu of %llu (%.0f%%)%s   ", step_,
+               static_cast<unsigned long long>(steps_done), static_cast<unsigned long long>(steps_),
+               percent, left.c_str());
   std::fflush(stderr);
 }
 

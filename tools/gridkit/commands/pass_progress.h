@@ -9,20 +9,23 @@ namespace gridkit {
 
 class PassProgress {
  public:
-  explicit PassProgress(std::uint64_t passes);
+  // `steps` steps of a run, each a `step` ("pass", or "row" where rows are streamed); none shows
+  // nothing.
+  explicit PassProgress(std::uint64_t steps, const char* step = "pass");
   PassProgress(const PassProgress&) = delete;
   PassProgress& operator=(const PassProgress&) = delete;
 
   bool shown() const { return shown_; }
-  // After each run of passes; cheap when nothing is to be shown.
-  void passed(std::uint64_t passes_done);
+  // After each run of steps; cheap when nothing is to be shown.
+  void passed(std::uint64_t steps_done);
   // Ends the line once the run is over.
   void finish();
 
  private:
-  void show(std::uint64_t passes_done);
+  void show(std::uint64_t steps_done);
 
-  std::uint64_t passes_;
+  std::uint64_t steps_;
+  const char* step_;
   bool shown_;
   std::chrono::steady_clock::time_point started_;
   std::chrono::steady_clock::time_point last_shown_;

@@ -186,7 +186,7 @@ class Batch {
     try {
       if (job.refusal) throw Failure(*job.refusal);
       smooth_grid_file({job.input, job.output, options_.passes, threads_each_, options_.formats,
-                        options_.edges, options_.nodata},
+                        options_.edges, options_.nodata, std::nullopt, true},
                        Progress::hidden, &outputs_);
     } catch (const std::exception& failure) {
       report(failure.what());

@@ -37,7 +37,8 @@ Bytes read_all(int fd, std::size_t limit, const std::string& shown) {
     used += static_cast<std::size_t>(got);
     if (used > limit) {
       throw Failure(shown + ": more than " + std::to_string(limit) +
-                    " bytes; no grid file is this large");
+                    " bytes, the most gridkit reads whole; a larger grid is read in bands of rows, "
+                    "from a file that seeks");
     }
   }
   bytes.resize(used);

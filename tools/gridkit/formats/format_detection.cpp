@@ -10,6 +10,9 @@ namespace {
 
 using namespace std::string_literals;
 
+// The most bytes a format's signature takes.
+constexpr std::size_t SIGNATURE_BYTES = 16;
+
 // What an extension or a signature says a file is: one of gridkit's formats, or another that
 // it only names.
 struct KnownFormat {
@@ -39,8 +42,9 @@ std::string formats_read() {
   return "gridkit reads " + formats_in_a_sentence(&FormatRow::name, true) + " files";
 }
 
-GridFile read_by_name(const KnownFormat& by_name, const std::optional<KnownFormat>& by_bytes,
-                      ByteView bytes, const RawShape& raw) {
+template <typename Read>
+auto read_by_name(const KnownFormat& by_name, const std::optional<KnownFormat>& by_bytes,
+                  Read read) {
   const std::string says_name = "its name says "s + std::string(by_name.name);
   if (by_bytes && by_bytes != by_name) {
     const std::string reads = by_bytes->row != nullptr
@@ -54,32 +58,51 @@ GridFile read_by_name(const KnownFormat& by_name, const std::optional<KnownForma
     throw FormatRefusal(says_name + "; " + formats_read() +
                         " (--format names the format whatever the name)");
   }
-  return by_name.row->read(bytes, raw);
+  return read(*by_name.row);
 }
 
-GridFile read_by_bytes(const KnownFormat& by_bytes, ByteView bytes, const RawShape& raw) {
+template <typename Read>
+auto read_by_bytes(const KnownFormat& by_bytes, Read read) {
   const std::string says_bytes = "its first bytes say "s + std::string(by_bytes.name);
   try {
-    return by_bytes.row->read(bytes, raw);
+    return read(*by_bytes.row);
   } catch (const FormatRefusal& refusal) {
     throw FormatRefusal(says_bytes + ", and it " + refusal.what() +
                         " (--format raw reads it as raw)");
   }
 }
 
+// `read` of the format the file is in: named, or by its extension and its first bytes.
+template <typename Read>
+auto read_in_its_format(std::string_view extension, ByteView first_bytes,
+                        std::optional<GridFormat> named, Read read) {
+  if (named) return read(format_row(*named));
+  const std::optional<KnownFormat> by_bytes = format_of_bytes(first_bytes);
+  // Raw's extensions say nothing of a file read: a .dat may hold any format.
+  const std::optional<KnownFormat> by_name = format_of_extension(extension);
+  if (by_name && (by_name->row == nullptr || by_name->row->format != GridFormat::raw)) {
+    return read_by_name(*by_name, by_bytes, read);
+  }
+  if (by_bytes) return read_by_bytes(*by_bytes, read);
+  return read(format_row(GridFormat::raw));
+}
+
 }  // namespace
 
 GridFile read_grid_file(std::string_view extension, ByteView bytes, std::optional<GridFormat> named,
                         const RawShape& raw) {
-  if (named) return read_grid(*named, bytes, raw);
-  const std::optional<KnownFormat> by_bytes = format_of_bytes(bytes);
-  // Raw's extensions say nothing of a file read: a .dat may hold any format.
-  const std::optional<KnownFormat> by_name = format_of_extension(extension);
-  if (by_name && (by_name->row == nullptr || by_name->row->format != GridFormat::raw)) {
-    return read_by_name(*by_name, by_bytes, bytes, raw);
-  }
-  if (by_bytes) return read_by_bytes(*by_bytes, bytes, raw);
-  return read_grid(GridFormat::raw, bytes, raw);
+  return read_in_its_format(extension, bytes, named,
+                            [&](const FormatRow& row) { return row.read(bytes, raw); });
+}
+
+std::unique_ptr<RowSource> open_grid_rows(std::string_view extension, ByteInput& input,
+                                          std::optional<GridFormat> named, const RawShape& raw) {
+  Bytes first_bytes(SIGNATURE_BYTES);
+  first_bytes.resize(input.read(first_bytes));
+  input.seek(0);
+  return read_in_its_format(extension, first_bytes, named, [&](const FormatRow& row) {
+    return row.open_rows == nullptr ? nullptr : row.open_rows(input, raw);
+  });
 }
 
 GridFormat output_format_of_extension(std::string_view extension, std::optional<GridFormat> named) {

@@ -4,10 +4,11 @@
 // the commands: these take the extension alone, empty for a name without one.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
-#include "tools/gridkit/formats/grid_formats.h"
+#include "tools/gridkit/formats/grid_rows.h"
 
 namespace gridkit {
 
@@ -16,6 +17,11 @@ namespace gridkit {
 // A raw file has the shape `raw` gives it.
 GridFile read_grid_file(std::string_view extension, ByteView bytes, std::optional<GridFormat> named,
                         const RawShape& raw);
+
+// A row source of the grid in `input`, whose format is found as read_grid_file finds it; none
+// where that format is read only whole. `input` must seek.
+std::unique_ptr<RowSource> open_grid_rows(std::string_view extension, ByteInput& input,
+                                          std::optional<GridFormat> named, const RawShape& raw);
 
 // The format an output is written in: raw only when named so, by one of raw's extensions or by
 // none; any other extension that is not a format gridkit writes is refused (FormatRefusal),

@@ -5,6 +5,7 @@
 
 #include "tools/gridkit/formats/quoted_text.h"
 #include "tools/gridkit/formats/tiff_format.h"
+#include "tools/gridkit/formats/tiff_rows.h"
 #include "tools/gridkit/sentence.h"
 
 namespace gridkit {
@@ -51,13 +52,13 @@ const FormatRow FORMAT_ROWS[] = {
     {GridFormat::raw, "raw", "raw", RAW_EXTENSIONS, nullptr, read_raw_file, write_raw_file,
      EVERY_TYPE, false, false, open_raw_rows, create_raw_rows},
     {GridFormat::png, "png", "PNG", PNG_EXTENSIONS, starts_like_png, read_plain_file<read_png>,
-     write_plain_file<write_png>, PIXEL_TYPES, false, false, nullptr, nullptr},
+     write_plain_file<write_png>, PIXEL_TYPES, false, false, open_png_rows, create_png_rows},
     {GridFormat::pgm, "pgm", "PGM", PGM_EXTENSIONS, starts_like_pgm, read_plain_file<read_pgm>,
-     write_plain_file<write_pgm>, PIXEL_TYPES, false, false, nullptr, nullptr},
+     write_plain_file<write_pgm>, PIXEL_TYPES, false, false, open_pgm_rows, create_pgm_rows},
     {GridFormat::npy, "npy", "NPY", NPY_EXTENSIONS, starts_like_npy, read_plain_file<read_npy>,
-     write_npy_file, EVERY_TYPE, false, true, nullptr, nullptr},
+     write_npy_file, EVERY_TYPE, false, true, open_npy_rows, create_npy_rows},
     {GridFormat::tiff, "tiff", "TIFF", TIFF_EXTENSIONS, has_tiff_signature, read_tiff_file,
-     write_tiff_file, EVERY_TYPE, true, true, nullptr, nullptr},
+     write_tiff_file, EVERY_TYPE, true, true, open_tiff_rows, create_tiff_rows},
 };
 
 // The image and array formats a grid might be asked to be in.
@@ -118,6 +119,10 @@ std::string names_of_types(std::span<const SampleType> types) {
   throw FormatRefusal("a grid of " + name + " samples cannot be written as " +
                       std::string(row.name) + ", which holds " + names_of_types(row.holds) + "; " +
                       in_a_sentence(holders, " and ") + " hold " + name);
+}
+
+void check_format_holds(const FormatRow& row, SampleType type) {
+  if (std::ranges::find(row.holds, type) == row.holds.end()) refuse_sample_type(row, type);
 }
 
 }  // namespace
@@ -182,11 +187,16 @@ GridFile read_grid(GridFormat format, ByteView bytes, const RawShape& raw) {
 
 Bytes write_grid(GridFormat format, const GridFile& file, RawLayout raw_layout) {
   const FormatRow& row = format_row(format);
-  if (std::ranges::find(row.holds, file.bands.type()) == row.holds.end()) {
-    refuse_sample_type(row, file.bands.type());
-  }
+  check_format_holds(row, file.bands.type());
   if (file.bands.count() > 1 && !row.holds_bands) refuse_bands(row, file.bands.count());
   return row.write(file, raw_layout);
+}
+
+std::unique_ptr<RowSink> create_grid_rows(GridFormat format, ByteOutput& output,
+                                          const GridHeader& header, RawLayout raw_layout) {
+  const FormatRow& row = format_row(format);
+  check_format_holds(row, header.type);
+  return row.create_rows(output, header, raw_layout);
 }
 
 }  // namespace gridkit

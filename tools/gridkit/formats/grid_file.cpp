@@ -22,13 +22,16 @@ GridFile band_of(GridFile file, std::int32_t band) {
           file.tiff_layout};
 }
 
-std::optional<double> nodata_of(const GridFile& file, std::optional<double> given) {
+std::optional<double> nodata_of(SampleType type, const GeoTiffTags& geo,
+                                std::optional<double> given) {
   if (given) return given;
-  if (const std::optional<double> tagged = nodata_sample(file.geo, file.bands.type()))
-    return tagged;
-  if (!sample_type_row(file.bands.type()).is_integer)
-    return std::numeric_limits<double>::quiet_NaN();
+  if (const std::optional<double> tagged = nodata_sample(geo, type)) return tagged;
+  if (!sample_type_row(type).is_integer) return std::numeric_limits<double>::quiet_NaN();
   return std::nullopt;
+}
+
+std::optional<double> nodata_of(const GridFile& file, std::optional<double> given) {
+  return nodata_of(file.bands.type(), file.geo, given);
 }
 
 bool holds_nodata(SampleType type, double value) {

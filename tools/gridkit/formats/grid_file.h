@@ -30,6 +30,9 @@ GridFile band_of(GridFile file, std::int32_t band);
 // GeoTIFF's GDAL_NODATA when the grid's samples can hold it, else NaN for a float grid (GDAL's
 // convention), else none.
 std::optional<double> nodata_of(const GridFile& file, std::optional<double> given);
+// The same for a grid of `type` with the tags `geo`.
+std::optional<double> nodata_of(SampleType type, const GeoTiffTags& geo,
+                                std::optional<double> given);
 
 // Whether `value` marks cells of `type`: NaN or any number float32 holds, a whole number in an
 // integer type's range.

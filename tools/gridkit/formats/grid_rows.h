@@ -15,11 +15,17 @@ namespace gridkit {
 
 // What a grid file says of its grid before any row of it.
 struct GridHeader {
+  GridHeader(GridSize size = {}, SampleType type = SampleType::int16, std::int32_t bands = 1,
+             GeoTiffTags geo = {}, std::optional<TiffLayout> tiff_layout = {})
+      : size(size), type(type), bands(bands), geo(std::move(geo)), tiff_layout(tiff_layout) {}
+
   GridSize size;
-  SampleType type = SampleType::int16;
+  SampleType type;
   // Samples of a pixel: the rows hold one band each, band after band down the file's rows.
-  std::int32_t bands = 1;
+  std::int32_t bands;
   GeoTiffTags geo;
+  // A TIFF's tiling and compression: the input's as read, which a TIFF written keeps.
+  std::optional<TiffLayout> tiff_layout;
 };
 
 class RowSource {
@@ -60,6 +66,23 @@ using CreateRows = std::unique_ptr<RowSink> (*)(ByteOutput& output, const GridHe
 
 std::unique_ptr<RowSource> open_raw_rows(ByteInput& input, const RawShape& raw);
 std::unique_ptr<RowSink> create_raw_rows(ByteOutput& output, const GridHeader& header,
+                                         RawLayout raw_layout);
+
+// A row sink of `format`, which must have rows, as write_grid writes the whole grid: a sample
+// type the format does not hold is refused (FormatRefusal) before anything is written.
+std::unique_ptr<RowSink> create_grid_rows(GridFormat format, ByteOutput& output,
+                                          const GridHeader& header, RawLayout raw_layout);
+
+std::unique_ptr<RowSource> open_npy_rows(ByteInput& input, const RawShape& raw);
+std::unique_ptr<RowSink> create_npy_rows(ByteOutput& output, const GridHeader& header,
+                                         RawLayout raw_layout);
+
+std::unique_ptr<RowSource> open_pgm_rows(ByteInput& input, const RawShape& raw);
+std::unique_ptr<RowSink> create_pgm_rows(ByteOutput& output, const GridHeader& header,
+                                         RawLayout raw_layout);
+
+std::unique_ptr<RowSource> open_png_rows(ByteInput& input, const RawShape& raw);
+std::unique_ptr<RowSink> create_png_rows(ByteOutput& output, const GridHeader& header,
                                          RawLayout raw_layout);
 
 // The whole grid from its rows: what the whole-grid reader gives for the same file.

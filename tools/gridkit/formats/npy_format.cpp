@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/gridkit/formats/grid_formats.h"
+#include "tools/gridkit/formats/npy_grid.h"
 #include "tools/gridkit/formats/npy_header.h"
 #include "tools/gridkit/formats/quoted_text.h"
 #include "tools/gridkit/formats/sample_codes.h"
@@ -94,9 +95,8 @@ struct ArrayShape {
   GridSize size;
 };
 
-// (rows, columns) for one band, (bands, rows, columns) for several; every band counts toward the
-// most gridkit holds.
-ArrayShape checked_grid_array(const NpyHeader& header, const SampleTypeRow& row) {
+// (rows, columns) for one band, (bands, rows, columns) for several.
+ArrayShape checked_grid_array(const NpyHeader& header) {
   const std::vector<std::uint64_t>& shape = header.shape;
   if (shape.size() != 2 && shape.size() != 3) {
     throw FormatRefusal("holds an array of shape " + shape_text(shape) +
@@ -111,8 +111,7 @@ ArrayShape checked_grid_array(const NpyHeader& header, const SampleTypeRow& row)
     throw FormatRefusal("holds an array of shape " + shape_text(shape) +
                         ", more bands than gridkit holds");
   }
-  const GridSize size = checked_grid_size(columns, rows, bands * sample_bytes(row.type));
-  return {static_cast<std::size_t>(bands), size};
+  return {static_cast<std::size_t>(bands), checked_grid_sides(columns, rows)};
 }
 
 // As numpy.save writes the type: little-endian, '|' for one byte.
@@ -126,7 +125,7 @@ bool starts_like_npy(ByteView bytes) {
   return bytes.size() >= MAGIC.size() && std::memcmp(bytes.data(), MAGIC.data(), MAGIC.size()) == 0;
 }
 
-GridBands read_npy(ByteView bytes) {
+NpyGrid npy_grid_of(ByteView bytes) {
   const HeaderSpan span = header_span(bytes);
   if (bytes.size() - span.text_start < span.text_length) {
     throw FormatRefusal("has a .npy header longer than the file");
@@ -138,42 +137,62 @@ GridBands read_npy(ByteView bytes) {
   const auto* text = reinterpret_cast<const char*>(bytes.data() + span.text_start);
   const NpyHeader header = parse_npy_header(std::string_view(text, span.text_length));
   const SampleTypeRow& row = checked_dtype(header);
-  const auto [count, size] = checked_grid_array(header, row);
-  const ByteView data = bytes.subspan(span.text_start + span.text_length);
-  const std::size_t sample = sample_bytes(row.type);
+  const auto [bands, size] = checked_grid_array(header);
+  return {size,
+          bands,
+          row.type,
+          header.fortran_order,
+          header.descr[0] == '>' ? std::endian::big : std::endian::little,
+          span.text_start + span.text_length,
+          shape_text(header.shape)};
+}
+
+std::size_t npy_header_length(ByteView prefix) {
+  const HeaderSpan span = header_span(prefix);
+  return span.text_start + span.text_length;
+}
+
+void refuse_npy_data_length(const NpyGrid& npy, std::uint64_t length) {
+  throw FormatRefusal("has " + std::to_string(length) + " bytes of array data; a " + npy.shape +
+                      " array of " + std::string(sample_type_row(npy.type).name) + " samples has " +
+                      std::to_string(npy.size.cells() * npy.bands * sample_bytes(npy.type)));
+}
+
+GridBands read_npy(ByteView bytes) {
+  const NpyGrid npy = npy_grid_of(bytes);
+  const std::size_t count = npy.bands;
+  const std::size_t sample = sample_bytes(npy.type);
+  // Every band counts toward the most gridkit holds whole.
+  const GridSize size =
+      checked_grid_size(static_cast<std::uint64_t>(npy.size.width),
+                        static_cast<std::uint64_t>(npy.size.height), count * sample);
+  const ByteView data = bytes.subspan(npy.data_start);
   const std::size_t cells = size.cells();
-  if (data.size() != cells * count * sample) {
-    throw FormatRefusal("has " + std::to_string(data.size()) + " bytes of array data; a " +
-                        shape_text(header.shape) + " array of " + std::string(row.name) +
-                        " samples has " + std::to_string(cells * count * sample));
-  }
-  std::vector<SizedGrid> bands(count, SizedGrid(size, row.type));
+  if (data.size() != cells * count * sample) refuse_npy_data_length(npy, data.size());
+  std::vector<SizedGrid> bands(count, SizedGrid(size, npy.type));
   const auto width = static_cast<std::size_t>(size.width);
   const auto height = static_cast<std::size_t>(size.height);
   for (std::size_t element = 0; element < cells * count; ++element) {
     // In Fortran order the first index (the band, else the row) varies fastest.
-    const std::size_t band = header.fortran_order ? element % count : element / cells;
-    const std::size_t row_and_column = header.fortran_order ? element / count : element % cells;
-    const std::size_t cell = header.fortran_order
+    const std::size_t band = npy.fortran_order ? element % count : element / cells;
+    const std::size_t row_and_column = npy.fortran_order ? element / count : element % cells;
+    const std::size_t cell = npy.fortran_order
                                  ? row_and_column % height * width + row_and_column / height
                                  : row_and_column;
     std::memcpy(&bands[band].bytes()[cell * sample], &data[element * sample], sample);
   }
-  for (SizedGrid& band : bands) {
-    match_byte_order(band, header.descr[0] == '>' ? std::endian::big : std::endian::little);
-  }
+  for (SizedGrid& band : bands) match_byte_order(band, npy.order);
   return GridBands(std::move(bands));
 }
 
-Bytes write_npy(const GridBands& bands) {
-  const SizedGrid& grid = bands.first();
+Bytes npy_header_of(GridSize size, SampleType type, std::size_t bands) {
   const std::string first_axis =
-      std::to_string(bands.count() > 1 ? bands.count() : std::size_t(grid.height()));
-  const std::string bands_axis = bands.count() > 1 ? first_axis + ", " : "";
-  const std::string rows = bands.count() > 1 ? std::to_string(grid.height()) : first_axis;
-  std::string header = "{'descr': '" + dtype_written(grid.type()) +
+      std::to_string(bands > 1 ? bands : static_cast<std::size_t>(size.height));
+  const std::string bands_axis = bands > 1 ? first_axis + ", " : "";
+  const std::string rows = bands > 1 ? std::to_string(size.height) : first_axis;
+  std::string header = "{'descr': '" + dtype_written(type) +
                        "', 'fortran_order': False, 'shape': (" + bands_axis + rows + ", " +
-                       std::to_string(grid.width()) + "), }";
+                       std::to_string(size.width) + "), }";
   header.append(GROWTH_DIGITS - first_axis.size(), ' ');
   const std::size_t unpadded = MAGIC.size() + 4 + header.size() + 1;
   header.append((ALIGNMENT - unpadded % ALIGNMENT) % ALIGNMENT, ' ');
@@ -183,8 +202,11 @@ Bytes write_npy(const GridBands& bands) {
   prefix += {'\x01', '\x00', static_cast<char>(header.size() & 0xFF),
              static_cast<char>(header.size() >> 8)};
   prefix += header;
+  return Bytes(prefix.begin(), prefix.end());
+}
 
-  Bytes bytes(prefix.begin(), prefix.end());
+Bytes write_npy(const GridBands& bands) {
+  Bytes bytes = npy_header_of(bands.size(), bands.type(), bands.count());
   for (SizedGrid samples : bands) {
     match_byte_order(samples, std::endian::little);
     bytes.insert(bytes.end(), samples.bytes().begin(), samples.bytes().end());

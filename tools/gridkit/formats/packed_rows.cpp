@@ -20,11 +20,12 @@ class PackedRows final : public RowSource {
 
   SizedGrid next_rows(std::int32_t count) override {
     const std::int32_t rows = std::min(count, header_.size.height - next_row_);
-    Bytes bytes(static_cast<std::size_t>(rows) * layout_.row_bytes);
-    const std::size_t got = input_.read(bytes);
-    if (got < bytes.size()) layout_.refuse_length(offset() + got);
+    SizedGrid band({header_.size.width, rows}, header_.type);
+    const std::size_t got = input_.read(band.bytes());
+    if (got < band.bytes().size()) layout_.refuse_length(offset() + got);
     next_row_ += rows;
-    return layout_.decode(bytes, rows);
+    layout_.to_samples(band);
+    return band;
   }
 
   bool seeks() const override { return input_.size().has_value(); }
@@ -60,6 +61,21 @@ class PackedRows final : public RowSource {
 std::unique_ptr<RowSource> open_packed_rows(ByteInput& input, GridHeader header,
                                             PackedLayout layout) {
   return std::make_unique<PackedRows>(input, std::move(header), std::move(layout));
+}
+
+void for_each_slice(const SizedGrid& rows,
+                    const std::function<void(const SizedGrid& slice)>& write) {
+  constexpr std::size_t SLICE_BYTES = 1 << 20;
+  const std::size_t row_bytes = rows.bytes().size() / static_cast<std::size_t>(rows.height());
+  const auto slice_rows =
+      static_cast<std::int32_t>(std::max<std::size_t>(SLICE_BYTES / row_bytes, 1));
+  if (rows.height() <= slice_rows) return write(rows);
+  for (std::int32_t first = 0; first < rows.height(); first += slice_rows) {
+    SizedGrid slice({rows.width(), std::min(slice_rows, rows.height() - first)}, rows.type());
+    const auto start = rows.bytes().begin() + static_cast<std::ptrdiff_t>(first * row_bytes);
+    std::copy_n(start, slice.bytes().size(), slice.bytes().begin());
+    write(slice);
+  }
 }
 
 void read_exactly(ByteInput& input, std::span<std::uint8_t> into, const char* what) {

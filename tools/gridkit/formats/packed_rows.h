@@ -13,8 +13,8 @@ namespace gridkit {
 struct PackedLayout {
   std::uint64_t data_start;  // where the first row begins
   std::uint64_t row_bytes;   // of each row in the file
-  // The band of `rows` rows of the file's bytes, in the machine's order.
-  std::function<SizedGrid(ByteView bytes, std::int32_t rows)> decode;
+  // A band read as the file holds it made the grid's samples in the machine's order, in place.
+  std::function<void(SizedGrid& rows)> to_samples;
   // Refuses data of another length than the grid's (FormatRefusal).
   std::function<void(std::uint64_t data_length)> refuse_length;
 };
@@ -22,6 +22,11 @@ struct PackedLayout {
 // `input` is read from `layout.data_start` on: a source must be made right after the header.
 std::unique_ptr<RowSource> open_packed_rows(ByteInput& input, GridHeader header,
                                             PackedLayout layout);
+
+// Calls `write` with the rows of `rows` a slice of about a MiB at a time, so that what a sink
+// makes of them (a copy in another byte order) stays small beside the band.
+void for_each_slice(const SizedGrid& rows,
+                    const std::function<void(const SizedGrid& slice)>& write);
 
 // Fills `into` from the input, refusing (FormatRefusal) an input that ends first as `what`
 // says ("has a PGM header that is cut short").

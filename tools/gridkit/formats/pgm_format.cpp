@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "tools/gridkit/formats/grid_formats.h"
+#include "tools/gridkit/formats/packed_rows.h"
 #include "tools/gridkit/formats/sample_codes.h"
 #include "tools/gridkit/grid/sample_conversion.h"
 #include "tools/gridkit/sentence.h"
@@ -92,12 +93,29 @@ class NetpbmText {
   bool marked_signed_ = false;
 };
 
-GridSize checked_grid_header(std::uint32_t width, std::uint32_t height, std::uint32_t maxval) {
+void check_maxval(std::uint32_t maxval) {
   if (maxval == 0 || maxval > LARGEST_MAXVAL) {
     throw FormatRefusal("has maxval " + std::to_string(maxval) +
                         "; the PGM format allows 1 to 65535");
   }
+}
+
+GridSize checked_grid_header(std::uint32_t width, std::uint32_t height, std::uint32_t maxval) {
+  check_maxval(maxval);
   return checked_grid_size(width, height, maxval < 256 ? 1 : 2);
+}
+
+[[noreturn]] void refuse_raster_length(std::uint64_t length, GridSize size, std::uint32_t maxval) {
+  const std::uint64_t needed = (maxval < 256 ? 1 : 2) * size.cells();
+  throw FormatRefusal("has " + std::to_string(length) + " bytes of pixels after its header; " +
+                      article_of(size.width) + " " + std::to_string(size.width) + " x " +
+                      std::to_string(size.height) + " grid with maxval " + std::to_string(maxval) +
+                      " needs " + std::to_string(needed));
+}
+
+[[noreturn]] void refuse_pixel(std::uint64_t pixel, std::uint32_t maxval) {
+  throw FormatRefusal("has a pixel of " + std::to_string(pixel) + ", above its maxval " +
+                      std::to_string(maxval));
 }
 
 std::vector<std::uint32_t> plain_pixels(NetpbmText& text, GridSize size, ByteView bytes) {
@@ -119,14 +137,7 @@ std::vector<std::uint32_t> plain_pixels(NetpbmText& text, GridSize size, ByteVie
 // One byte a pixel up to maxval 255, two (big-endian) above.
 std::vector<std::uint32_t> binary_pixels(ByteView raster, GridSize size, std::uint32_t maxval) {
   const std::size_t width = maxval < 256 ? 1 : 2;
-  const std::uint64_t needed = width * size.cells();
-  if (raster.size() != needed) {
-    throw FormatRefusal("has " + std::to_string(raster.size()) +
-                        " bytes of pixels after its header; " + article_of(size.width) + " " +
-                        std::to_string(size.width) + " x " + std::to_string(size.height) +
-                        " grid with maxval " + std::to_string(maxval) + " needs " +
-                        std::to_string(needed));
-  }
+  if (raster.size() != width * size.cells()) refuse_raster_length(raster.size(), size, maxval);
   std::vector<std::uint32_t> pixels(size.cells());
   for (std::size_t cell = 0; cell < pixels.size(); ++cell) {
     pixels[cell] = width == 1 ? raster[cell] : load_big_endian(&raster[2 * cell]);
@@ -140,16 +151,112 @@ SizedGrid grid_of_pixels(GridSize size, const std::vector<std::uint32_t>& pixels
   SizedGrid grid(size, maxval < 256 ? SampleType::uint8 : SampleType::uint16);
   for (std::size_t cell = 0; cell < pixels.size(); ++cell) {
     const std::uint64_t pixel = pixels[cell];
-    if (pixel > maxval) {
-      throw FormatRefusal("has a pixel of " + std::to_string(pixel) + ", above its maxval " +
-                          std::to_string(maxval));
-    }
+    if (pixel > maxval) refuse_pixel(pixel, maxval);
     grid.set_value(cell, static_cast<double>(pixel));
   }
   return grid;
 }
 
+// The header of a binary PGM: the grid it holds and where its pixels start.
+struct PgmHeader {
+  GridSize size;
+  std::uint32_t maxval;
+  bool marked_signed;
+  std::size_t raster_start;
+};
+
+PgmHeader binary_header(NetpbmText& text) {
+  const std::uint32_t width = text.header_number();
+  const std::uint32_t height = text.header_number();
+  const std::uint32_t maxval = text.header_number();
+  check_maxval(maxval);
+  const GridSize size = checked_grid_sides(width, height);
+  const std::size_t start = text.raster_start();
+  return {size, maxval, text.marked_signed(), start};
+}
+
+SampleType pixel_type(const PgmHeader& header) {
+  if (header.maxval < 256) return SampleType::uint8;
+  return header.marked_signed ? SampleType::int16 : SampleType::uint16;
+}
+
+// A band of pixels as the file holds them made samples, each checked against maxval.
+void pixels_to_samples(SizedGrid& rows, const PgmHeader& header) {
+  if (rows.type() == SampleType::uint8) {
+    for (const std::uint8_t pixel : rows.bytes()) {
+      if (pixel > header.maxval) refuse_pixel(pixel, header.maxval);
+    }
+    return;
+  }
+  match_byte_order(rows, std::endian::big);
+  for (std::uint16_t& word : rows.words()) {
+    if (word > header.maxval) refuse_pixel(word, header.maxval);
+    // A signed grid's pixels are its samples shifted by 32768.
+    if (header.marked_signed) word ^= 0x8000;
+  }
+}
+
+// The header gridkit writes, of maxval 255 for uint8 and 65535 for the 16-bit types (int16
+// marked).
+std::string written_header(GridSize size, SampleType type) {
+  const std::string mark = type == SampleType::int16 ? SIGNED_MARK_COMMENT + "\n" : "";
+  return "P5\n" + mark + std::to_string(size.width) + " " + std::to_string(size.height) +
+         (type == SampleType::uint8 ? "\n255\n" : "\n65535\n");
+}
+
+// The pixels of `grid`, big-endian, int16 shifted by 32768.
+Bytes written_pixels(const SizedGrid& grid) {
+  SizedGrid pixels = grid.type() == SampleType::uint8 ? grid : stored_as(grid, SampleType::uint16);
+  match_byte_order(pixels, std::endian::big);
+  return Bytes(pixels.bytes().begin(), pixels.bytes().end());
+}
+
+// A header of comments this long is read whole: a longer one, of a hand-made file, at most.
+constexpr std::size_t LONGEST_ROWS_HEADER = 1 << 16;
+
+class PgmSink final : public RowSink {
+ public:
+  PgmSink(ByteOutput& output, const GridHeader& header) : output_(output) {
+    const std::string text = written_header(header.size, header.type);
+    output_.write(Bytes(text.begin(), text.end()));
+  }
+  void write_rows(const SizedGrid& rows) override {
+    for_each_slice(rows, [this](const SizedGrid& slice) { output_.write(written_pixels(slice)); });
+  }
+  void finish() override {}
+
+ private:
+  ByteOutput& output_;
+};
+
 }  // namespace
+
+std::unique_ptr<RowSource> open_pgm_rows(ByteInput& input, const RawShape&) {
+  Bytes prefix(LONGEST_ROWS_HEADER);
+  prefix.resize(input.read(prefix));
+  if (!starts_like_pgm(prefix)) {
+    throw FormatRefusal("is not a PGM: it does not begin with P5 or P2 and whitespace");
+  }
+  // Plain pixels are numbers of any length, and a header longer than the prefix is rare: both
+  // are read whole.
+  if (prefix[1] == '2' || !input.size()) return nullptr;
+  NetpbmText text(prefix);
+  const PgmHeader header = binary_header(text);
+  if (header.raster_start >= prefix.size()) return nullptr;
+  const SampleType type = pixel_type(header);
+  input.seek(header.raster_start);
+  return open_packed_rows(
+      input, {header.size, type, 1, {}},
+      {header.raster_start, static_cast<std::uint64_t>(header.size.width) * sample_bytes(type),
+       [header](SizedGrid& rows) { pixels_to_samples(rows, header); },
+       [header](std::uint64_t length) {
+         refuse_raster_length(length, header.size, header.maxval);
+       }});
+}
+
+std::unique_ptr<RowSink> create_pgm_rows(ByteOutput& output, const GridHeader& header, RawLayout) {
+  return std::make_unique<PgmSink>(output, header);
+}
 
 bool starts_like_pgm(ByteView bytes) {
   return bytes.size() >= 3 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '2') &&
@@ -177,14 +284,10 @@ SizedGrid read_pgm(ByteView bytes) {
 
 // A uint8 grid with maxval 255, the 16-bit types with maxval 65535 (int16 shifted and marked).
 Bytes write_pgm(const SizedGrid& grid) {
-  const bool eight_bit = grid.type() == SampleType::uint8;
-  SizedGrid pixels = eight_bit ? grid : stored_as(grid, SampleType::uint16);
-  match_byte_order(pixels, std::endian::big);
-  const std::string mark = grid.type() == SampleType::int16 ? SIGNED_MARK_COMMENT + "\n" : "";
-  const std::string header = "P5\n" + mark + std::to_string(grid.width()) + " " +
-                             std::to_string(grid.height()) + (eight_bit ? "\n255\n" : "\n65535\n");
+  const std::string header = written_header(grid.size(), grid.type());
   Bytes bytes(header.begin(), header.end());
-  bytes.insert(bytes.end(), pixels.bytes().begin(), pixels.bytes().end());
+  const Bytes pixels = written_pixels(grid);
+  bytes.insert(bytes.end(), pixels.begin(), pixels.end());
   return bytes;
 }
 

@@ -31,6 +31,15 @@ struct PngImage {
 
 Bytes encode_png(const PngImage& image);
 
+// The image of a grid of `size` and `type` without its pixels: 8-bit for uint8, 16-bit for the
+// others, int16 marked so by its text chunk.
+PngImage png_image_of(GridSize size, SampleType type);
+// The pixels of a grid, as PNG and PGM store them: big-endian, int16 shifted by 32768.
+Bytes big_endian_pixels(const SizedGrid& grid);
+
+// The header, the compression and any text of `image` set on an encoder, before its pixels.
+void start_encoding(spng_ctx* context, const PngImage& image);
+
 struct SpngContextDeleter {
   void operator()(spng_ctx* context) const { spng_ctx_free(context); }
 };

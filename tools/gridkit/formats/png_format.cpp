@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "tools/gridkit/formats/grid_formats.h"
+#include "tools/gridkit/formats/packed_rows.h"
 #include "tools/gridkit/formats/png_codec.h"
 #include "tools/gridkit/formats/sample_codes.h"
 #include "tools/gridkit/grid/sample_conversion.h"
@@ -35,7 +37,7 @@ const char* colour_type_name(std::uint8_t colour_type) {
   return "an unknown colour type";
 }
 
-GridSize checked_grid_shape(const spng_ihdr& header) {
+void check_grey(const spng_ihdr& header) {
   const bool grey = header.color_type == SPNG_COLOR_TYPE_GRAYSCALE;
   const bool depth = header.bit_depth == 8 || header.bit_depth == 16;
   if (!grey || !depth) {
@@ -44,6 +46,10 @@ GridSize checked_grid_shape(const spng_ihdr& header) {
         std::to_string(header.height) + " PNG, " + colour_type_name(header.color_type) + ", " +
         std::to_string(header.bit_depth) + "-bit; a grid needs greyscale, 16-bit or 8-bit");
   }
+}
+
+GridSize checked_grid_shape(const spng_ihdr& header) {
+  check_grey(header);
   return checked_grid_size(header.width, header.height, header.bit_depth / 8);
 }
 
@@ -82,7 +88,166 @@ bool marked_signed(spng_ctx* context) {
   });
 }
 
+// Where a reader or writer of rows meets libspng's stream: the bytes it asks for or gives, and
+// the failure of the input or output, kept to be thrown once libspng has returned.
+struct SpngStream {
+  ByteInput* input = nullptr;
+  ByteOutput* output = nullptr;
+  std::exception_ptr failure;
+};
+
+int stream_bytes(spng_ctx*, void* user, void* bytes, std::size_t length) {
+  auto& stream = *static_cast<SpngStream*>(user);
+  try {
+    const std::span<std::uint8_t> span(static_cast<std::uint8_t*>(bytes), length);
+    if (stream.output != nullptr) {
+      stream.output->write(span);
+      return 0;
+    }
+    return stream.input->read(span) == length ? 0 : SPNG_IO_EOF;
+  } catch (...) {
+    stream.failure = std::current_exception();
+    return SPNG_IO_ERROR;
+  }
+}
+
+void check_stream(int error, SpngStream& stream) {
+  if (error != 0 && stream.failure) std::rethrow_exception(stream.failure);
+}
+
+// A non-interlaced PNG decoded a row at a time; rows at any row by decoding again from the
+// start where the input seeks.
+class PngRows final : public RowSource {
+ public:
+  explicit PngRows(ByteInput& input) : input_(input) {
+    start();
+    spng_ihdr png{};
+    refuse_on(spng_get_ihdr(context_.get(), &png));
+    check_grey(png);
+    interlaced_ = png.interlace_method != SPNG_INTERLACE_NONE;
+    signed_ = png.bit_depth == 16 && marked_signed(context_.get());
+    header_ = {
+        checked_grid_sides(png.width, png.height),
+        png.bit_depth == 8 ? SampleType::uint8 : (signed_ ? SampleType::int16 : SampleType::uint16),
+        1,
+        {}};
+    row_bytes_ = static_cast<std::size_t>(header_.size.width) * (png.bit_depth / 8);
+  }
+
+  bool interlaced() const { return interlaced_; }
+  const GridHeader& header() const override { return header_; }
+
+  SizedGrid next_rows(std::int32_t count) override {
+    if (!decoding_) begin_image();
+    SizedGrid band({header_.size.width, count}, header_.type);
+    for (std::int32_t row = 0; row < count; ++row) {
+      decode_row(band.bytes().data() + static_cast<std::size_t>(row) * row_bytes_);
+    }
+    match_byte_order(band, std::endian::big);
+    // A signed grid's pixels are its samples shifted by 32768.
+    if (signed_) {
+      for (std::uint16_t& word : band.words()) word ^= 0x8000;
+    }
+    return band;
+  }
+
+  bool seeks() const override { return input_.size().has_value(); }
+
+  void go_to_row(std::int32_t row) override {
+    if (row < next_row_ || !decoding_) {
+      input_.seek(0);
+      start();
+      begin_image();
+    }
+    Bytes skipped(row_bytes_);
+    while (next_row_ < row) decode_row(skipped.data());
+  }
+
+  // The chunks after the image, as the whole-grid reader checks them.
+  void finish() override { refuse_on(checked(spng_decode_chunks(context_.get()))); }
+
+ private:
+  void start() {
+    context_ = new_spng_context(0);
+    stream_ = {&input_, nullptr, nullptr};
+    refuse_on(spng_set_chunk_limits(context_.get(), CHUNK_LIMIT, CHUNK_LIMIT));
+    refuse_on(spng_set_png_stream(context_.get(), stream_bytes, &stream_));
+    decoding_ = false;
+    next_row_ = 0;
+  }
+  void begin_image() {
+    refuse_on(checked(
+        spng_decode_image(context_.get(), nullptr, 0, SPNG_FMT_RAW, SPNG_DECODE_PROGRESSIVE)));
+    decoding_ = true;
+  }
+  void decode_row(std::uint8_t* into) {
+    const int error = checked(spng_decode_row(context_.get(), into, row_bytes_));
+    if (error != SPNG_EOI) refuse_on(error);
+    ++next_row_;
+  }
+  int checked(int error) {
+    check_stream(error, stream_);
+    return error;
+  }
+
+  ByteInput& input_;
+  SpngContext context_;
+  SpngStream stream_;
+  GridHeader header_;
+  std::size_t row_bytes_ = 0;
+  bool interlaced_ = false;
+  bool signed_ = false;
+  bool decoding_ = false;
+  std::int32_t next_row_ = 0;
+};
+
+class PngSink final : public RowSink {
+ public:
+  PngSink(ByteOutput& output, const GridHeader& header)
+      : context_(new_spng_context(SPNG_CTX_ENCODER)), stream_{nullptr, &output, nullptr} {
+    const PngImage image = png_image_of(header.size, header.type);
+    check(spng_set_png_stream(context_.get(), stream_bytes, &stream_));
+    start_encoding(context_.get(), image);
+    check(spng_encode_image(context_.get(), nullptr, 0, SPNG_FMT_RAW,
+                            SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE));
+  }
+
+  void write_rows(const SizedGrid& rows) override {
+    for_each_slice(rows, [this](const SizedGrid& slice) {
+      const Bytes pixels = big_endian_pixels(slice);
+      const std::size_t row_bytes = pixels.size() / static_cast<std::size_t>(slice.height());
+      for (std::size_t at = 0; at < pixels.size(); at += row_bytes) {
+        const int error = spng_encode_row(context_.get(), pixels.data() + at, row_bytes);
+        if (error != SPNG_EOI) check(error);
+      }
+    });
+  }
+  void finish() override {}
+
+ private:
+  void check(int error) {
+    check_stream(error, stream_);
+    if (error != 0) {
+      throw Failure(std::string("PNG encoder: ") + spng_strerror(error));
+    }
+  }
+
+  SpngContext context_;
+  SpngStream stream_;
+};
+
 }  // namespace
+
+std::unique_ptr<RowSource> open_png_rows(ByteInput& input, const RawShape&) {
+  auto rows = std::make_unique<PngRows>(input);
+  // An interlaced image's rows come in seven passes: it is read whole.
+  if (rows->interlaced()) return nullptr;
+  return rows;
+}
+
+std::unique_ptr<RowSink> create_png_rows(ByteOutput& output, const GridHeader& header, RawLayout) {
+  return std::make_unique<PngSink>(output, header);
+}
 
 SizedGrid read_png(ByteView bytes) {
   const SpngContext context = new_spng_context(0);
@@ -108,18 +273,8 @@ SizedGrid read_png(ByteView bytes) {
 
 // A uint8 grid as 8-bit pixels, the 16-bit types as 16-bit ones (int16 shifted and marked).
 Bytes write_png(const SizedGrid& grid) {
-  const bool eight_bit = grid.type() == SampleType::uint8;
-  SizedGrid pixels = eight_bit ? grid : stored_as(grid, SampleType::uint16);
-  match_byte_order(pixels, std::endian::big);
-  PngImage image{static_cast<std::uint32_t>(grid.width()),
-                 static_cast<std::uint32_t>(grid.height()),
-                 eight_bit ? 8 : 16,
-                 PngColour::grey,
-                 Bytes(pixels.bytes().begin(), pixels.bytes().end()),
-                 {}};
-  if (grid.type() == SampleType::int16) {
-    image.text = {std::string(SIGNED_MARK_KEYWORD), std::string(SIGNED_MARK_TEXT)};
-  }
+  PngImage image = png_image_of(grid.size(), grid.type());
+  image.pixels = big_endian_pixels(grid);
   return encode_png(image);
 }
 

@@ -9,7 +9,10 @@ class RawSink final : public RowSink {
  public:
   RawSink(ByteOutput& output, RawLayout layout) : output_(output), layout_(layout) {}
 
-  void write_rows(const SizedGrid& rows) override { output_.write(encode_raw(rows, layout_)); }
+  void write_rows(const SizedGrid& rows) override {
+    for_each_slice(rows,
+                   [this](const SizedGrid& slice) { output_.write(encode_raw(slice, layout_)); });
+  }
   void finish() override {}
 
  private:
@@ -25,9 +28,7 @@ std::unique_ptr<RowSource> open_raw_rows(ByteInput& input, const RawShape& raw) 
   return open_packed_rows(
       input, {size, layout.type, 1, {}},
       {0, static_cast<std::uint64_t>(size.width) * sample_bytes(layout.type),
-       [size, layout](ByteView bytes, std::int32_t rows) {
-         return decode_raw(bytes, {size.width, rows}, layout);
-       },
+       [layout](SizedGrid& rows) { match_byte_order(rows, layout.order); },
        [size, layout](std::uint64_t length) { refuse_raw_length(length, size, layout); }});
 }
 

@@ -44,7 +44,7 @@ class TiffMemory {
   static TiffMemory writing(bool bigtiff = false);
 
   TIFF* tiff() const { return client_.tiff(); }
-  TiffClient& client() { return client_; }
+  const TiffClient& client() const { return client_; }
   std::string error() const { return client_.error(); }
 
   // Writes what is pending, closes the TIFF and gives its bytes; throws Failure if libtiff

@@ -7,6 +7,7 @@
 #include "tools/gridkit/formats/tiff_fields.h"
 #include "tools/gridkit/formats/tiff_format.h"
 #include "tools/gridkit/formats/tiff_memory.h"
+#include "tools/gridkit/formats/tiff_rows.h"
 #include "tools/gridkit/sentence.h"
 
 namespace gridkit {
@@ -109,81 +110,6 @@ GridSize grid_size_of(TIFF* tiff, std::uint64_t pixel_bytes) {
   return checked_grid_size(width, height, pixel_bytes);
 }
 
-[[noreturn]] void refuse_damaged(const TiffMemory& memory, const char* part, std::uint32_t index) {
-  throw FormatRefusal("is a TIFF whose " + std::string(part) + " " + std::to_string(index) +
-                      " cannot be decoded: " + memory.error());
-}
-
-// One plane of the image: every pixel's samples, or with separate planes one band's, read
-// into `pixels`, `pixel_bytes` a pixel, row after row; libtiff gives them in the machine's order.
-struct Plane {
-  std::uint16_t index;
-  std::size_t pixel_bytes;
-  std::uint8_t* pixels;
-};
-
-void read_strips(const TiffMemory& memory, GridSize size, const Plane& plane) {
-  const std::size_t row_bytes = std::size_t(size.width) * plane.pixel_bytes;
-  std::uint32_t rows_per_strip = 0;
-  TIFFGetFieldDefaulted(memory.tiff(), TIFFTAG_ROWSPERSTRIP, &rows_per_strip);
-  const std::uint32_t height = static_cast<std::uint32_t>(size.height);
-  rows_per_strip = rows_per_strip == 0 ? height : std::min(rows_per_strip, height);
-  for (std::uint32_t row = 0; row < height; row += rows_per_strip) {
-    const std::uint32_t strip = TIFFComputeStrip(memory.tiff(), row, plane.index);
-    const auto wanted = static_cast<tmsize_t>(std::min(rows_per_strip, height - row) * row_bytes);
-    if (TIFFReadEncodedStrip(memory.tiff(), strip, plane.pixels + row * row_bytes, wanted) !=
-        wanted) {
-      refuse_damaged(memory, "strip", strip);
-    }
-  }
-}
-
-constexpr std::uint64_t LARGEST_SMALL_IMAGE_TILE = 16u << 20;
-
-void read_tiles(const TiffMemory& memory, GridSize size, const Plane& plane) {
-  std::uint32_t tile_width = 0;
-  std::uint32_t tile_height = 0;
-  TIFFGetField(memory.tiff(), TIFFTAG_TILEWIDTH, &tile_width);
-  TIFFGetField(memory.tiff(), TIFFTAG_TILELENGTH, &tile_height);
-  const tmsize_t tile_bytes = TIFFTileSize(memory.tiff());
-  // A tile may overhang a small image, but not so far that a few bytes of file claim memory out
-  // of all proportion to the grid.
-  const std::uint64_t tile_limit =
-      std::max<std::uint64_t>(size.cells() * plane.pixel_bytes, LARGEST_SMALL_IMAGE_TILE);
-  if (tile_width == 0 || tile_height == 0 || tile_bytes <= 0 ||
-      static_cast<std::uint64_t>(tile_bytes) > tile_limit) {
-    throw FormatRefusal("is a TIFF of tiles " + std::to_string(tile_width) + " x " +
-                        std::to_string(tile_height) + ", which gridkit cannot hold");
-  }
-  Bytes tile(static_cast<std::size_t>(tile_bytes));
-  const std::size_t row_bytes = std::size_t(size.width) * plane.pixel_bytes;
-  const std::size_t tile_row_bytes = tile_width * plane.pixel_bytes;
-  const auto width = static_cast<std::uint32_t>(size.width);
-  const auto height = static_cast<std::uint32_t>(size.height);
-  for (std::uint32_t top = 0; top < height; top += tile_height) {
-    for (std::uint32_t left = 0; left < width; left += tile_width) {
-      const std::uint32_t index = TIFFComputeTile(memory.tiff(), left, top, 0, plane.index);
-      if (TIFFReadEncodedTile(memory.tiff(), index, tile.data(), tile_bytes) != tile_bytes) {
-        refuse_damaged(memory, "tile", index);
-      }
-      // Tiles at the right and bottom edges reach past the image; their overhang is dropped.
-      const std::size_t copied = std::min(tile_width, width - left) * plane.pixel_bytes;
-      for (std::uint32_t row = 0; row < std::min(tile_height, height - top); ++row) {
-        std::memcpy(plane.pixels + (top + row) * row_bytes + left * plane.pixel_bytes,
-                    tile.data() + row * tile_row_bytes, copied);
-      }
-    }
-  }
-}
-
-void read_plane(const TiffMemory& memory, GridSize size, const Plane& plane) {
-  if (TIFFIsTiled(memory.tiff()) != 0) {
-    read_tiles(memory, size, plane);
-  } else {
-    read_strips(memory, size, plane);
-  }
-}
-
 // Pixels of several samples, each band's sample after the other's, dealt out to the bands.
 void deal_out(const Bytes& pixels, std::vector<SizedGrid>& bands) {
   const std::size_t sample = sample_bytes(bands.front().type());
@@ -196,20 +122,21 @@ void deal_out(const Bytes& pixels, std::vector<SizedGrid>& bands) {
   }
 }
 
-std::vector<SizedGrid> read_bands(const TiffMemory& memory, GridSize size, SampleType type,
-                                  std::uint16_t count) {
-  std::vector<SizedGrid> bands(count, SizedGrid(size, type));
-  const std::size_t sample = sample_bytes(type);
+std::vector<SizedGrid> read_bands(const TiffClient& client, const GridHeader& header) {
+  const auto count = static_cast<std::uint16_t>(header.bands);
+  std::vector<SizedGrid> bands(count, SizedGrid(header.size, header.type));
+  const std::size_t sample = sample_bytes(header.type);
   std::uint16_t planar = PLANARCONFIG_CONTIG;
-  TIFFGetFieldDefaulted(memory.tiff(), TIFFTAG_PLANARCONFIG, &planar);
+  TIFFGetFieldDefaulted(client.tiff(), TIFFTAG_PLANARCONFIG, &planar);
   if (count == 1 || planar == PLANARCONFIG_SEPARATE) {
+    TiffPlaneRows rows(client, header.size, sample);
     for (std::uint16_t band = 0; band < count; ++band) {
-      read_plane(memory, size, {band, sample, bands[band].bytes().data()});
+      rows.read(band, 0, header.size.height, bands[band].bytes().data());
     }
     return bands;
   }
-  Bytes pixels(size.cells() * sample * count);
-  read_plane(memory, size, {0, sample * count, pixels.data()});
+  Bytes pixels(header.size.cells() * sample * count);
+  TiffPlaneRows(client, header.size, sample * count).read(0, 0, header.size.height, pixels.data());
   deal_out(pixels, bands);
   return bands;
 }
@@ -260,14 +187,6 @@ void check_claimed_size(TIFF* tiff, GridSize size, std::uint64_t pixel_bytes,
                         " bytes of image data, which cannot hold them: it is cut short or "
                         "damaged");
   }
-}
-
-GridBands read_grid_pixels(const TiffMemory& memory, const PixelLayout& layout, SampleType type,
-                           std::uint64_t file_bytes) {
-  const std::uint64_t pixel_bytes = sample_bytes(type) * layout.samples_per_pixel;
-  const GridSize size = grid_size_of(memory.tiff(), pixel_bytes);
-  check_claimed_size(memory.tiff(), size, pixel_bytes, file_bytes);
-  return GridBands(read_bands(memory, size, type, layout.samples_per_pixel));
 }
 
 // libtiff counts the values of a tag in 16 or 32 bits, as the tag's definition says.
@@ -330,14 +249,22 @@ void check_one_page(TIFF* tiff) {
 
 }  // namespace
 
+GridHeader read_tiff_header(TIFF* tiff, std::uint64_t file_bytes) {
+  const PixelLayout layout = pixel_layout_of(tiff);
+  const SampleType type = check_grid_pixels(layout);
+  check_readable(tiff);
+  check_one_page(tiff);
+  const std::uint64_t pixel_bytes = sample_bytes(type) * layout.samples_per_pixel;
+  const GridSize size = grid_size_of(tiff, pixel_bytes);
+  check_claimed_size(tiff, size, pixel_bytes, file_bytes);
+  return {size, type, layout.samples_per_pixel, geotiff_tags_of(tiff, layout),
+          layout_of_tiff(tiff)};
+}
+
 GridFile read_tiff(ByteView bytes) {
   const TiffMemory memory = TiffMemory::reading(bytes);
-  const PixelLayout layout = pixel_layout_of(memory.tiff());
-  const SampleType type = check_grid_pixels(layout);
-  check_readable(memory.tiff());
-  check_one_page(memory.tiff());
-  return {read_grid_pixels(memory, layout, type, bytes.size()),
-          geotiff_tags_of(memory.tiff(), layout), layout_of_tiff(memory.tiff())};
+  const GridHeader header = read_tiff_header(memory.tiff(), bytes.size());
+  return {GridBands(read_bands(memory.client(), header)), header.geo, header.tiff_layout};
 }
 
 }  // namespace gridkit

@@ -5,6 +5,7 @@
 #include "tools/gridkit/formats/tiff_format.h"
 #include "tools/gridkit/formats/tiff_memory.h"
 #include "tools/gridkit/formats/tiff_overviews.h"
+#include "tools/gridkit/formats/tiff_rows.h"
 
 namespace gridkit {
 
@@ -16,7 +17,7 @@ void set_fields(TIFF* tiff, const GridBands& bands, const GeoTiffTags& geo,
   set_band_fields(tiff, bands.count(), geo);
 }
 
-void write_image(TIFF* tiff, const GridBands& bands, const TiffLayout& layout) {
+void write_blocks(TIFF* tiff, const GridBands& bands, const TiffLayout& layout) {
   TiffBlockWriter writer(tiff, bands.size(), bands.type(), layout, bands.count());
   for (const SizedGrid& band : bands) writer.write_rows(band);
 }
@@ -43,7 +44,7 @@ void write_cog(TIFF* tiff, const GridBands& bands, const GeoTiffTags& geo, const
   }
   for (std::size_t level = levels.size(); level-- > 0;) {
     TIFFSetDirectory(tiff, static_cast<tdir_t>(level));
-    write_image(tiff, levels[level], layout);
+    write_blocks(tiff, levels[level], layout);
     TIFFForceStrileArrayWriting(tiff);
   }
 }
@@ -52,17 +53,21 @@ void write_cog(TIFF* tiff, const GridBands& bands, const GeoTiffTags& geo, const
 
 Bytes write_tiff(const GridBands& bands, const GeoTiffTags& geo, const TiffLayout& layout,
                  std::optional<double> nodata) {
-  const auto count = static_cast<std::int32_t>(bands.count());
-  TiffMemory memory = TiffMemory::writing(layout.bigtiff ||
-                                          needs_bigtiff(layout, bands.size(), bands.type(), count));
   if (layout.organisation == TiffOrganisation::cog) {
+    const auto count = static_cast<std::int32_t>(bands.count());
+    TiffMemory memory = TiffMemory::writing(
+        layout.bigtiff || needs_bigtiff(layout, bands.size(), bands.type(), count));
     write_cog(memory.tiff(), bands, geo, layout, nodata);
-  } else {
-    set_fields(memory.tiff(), bands, geo, layout, false);
-    set_geotiff_fields(memory.tiff(), geo);
-    write_image(memory.tiff(), bands, layout);
+    return memory.finish();
   }
-  return memory.finish();
+  // Strips and tiles as a grid streamed writes them, all its rows at once.
+  MemoryOutput output;
+  const std::unique_ptr<RowSink> sink = create_tiff_rows(
+      output, {bands.size(), bands.type(), static_cast<std::int32_t>(bands.count()), geo, layout},
+      RawLayout::i16le);
+  for (const SizedGrid& band : bands) sink->write_rows(band);
+  sink->finish();
+  return std::move(output).taken();
 }
 
 }  // namespace gridkit

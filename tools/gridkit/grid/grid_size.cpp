@@ -26,28 +26,37 @@ std::uint64_t decimal(std::string_view digits, std::string_view whole) {
 
 }  // namespace
 
-GridSize checked_grid_size(std::uint64_t width, std::uint64_t height, std::uint64_t sample_bytes) {
+GridSize checked_grid_sides(std::uint64_t width, std::uint64_t height) {
   if (width == 0 || height == 0) {
     throw FormatRefusal("is " + size_text(width, height) +
                         "; a grid has at least one row and one column");
   }
-  // Each side is checked alone first so that the product cannot wrap.
-  if (width > GRID_BYTE_LIMIT || height > GRID_BYTE_LIMIT ||
-      width * height > GRID_BYTE_LIMIT / sample_bytes) {
+  if (width > INT32_MAX || height > INT32_MAX) {
     throw FormatRefusal("is " + size_text(width, height) +
-                        ", more than gridkit holds: a grid's samples take at most " +
-                        std::to_string(GRID_BYTE_LIMIT) + " bytes (1 GiB)");
+                        ", more than gridkit holds: a side has at most " +
+                        std::to_string(INT32_MAX) + " cells");
   }
   return {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
 }
 
-GridSize parse_grid_size(std::string_view text, std::uint64_t sample_bytes) {
+GridSize checked_grid_size(std::uint64_t width, std::uint64_t height, std::uint64_t sample_bytes) {
+  const GridSize size = checked_grid_sides(width, height);
+  if (size.cells() > GRID_BYTE_LIMIT / sample_bytes) {
+    throw FormatRefusal("is " + size_text(width, height) +
+                        ", more than gridkit holds whole: a grid held in memory takes at most " +
+                        std::to_string(GRID_BYTE_LIMIT) +
+                        " bytes (1 GiB); larger ones are read in bands of rows from a file");
+  }
+  return size;
+}
+
+GridSize parse_grid_size(std::string_view text) {
   const std::size_t cross = text.find('x');
   if (cross == std::string_view::npos) refuse_size_text(text);
   const std::uint64_t width = decimal(text.substr(0, cross), text);
   const std::uint64_t height = decimal(text.substr(cross + 1), text);
   try {
-    return checked_grid_size(width, height, sample_bytes);
+    return checked_grid_sides(width, height);
   } catch (const FormatRefusal& refusal) {
     throw Failure("the size " + std::string(text) + " " + refusal.what());
   }

@@ -17,13 +17,15 @@ struct GridSize {
   bool operator==(const GridSize&) const = default;
 };
 
-// The size of a grid `width` wide and `height` high of samples `sample_bytes` long; throws
-// FormatRefusal, phrased as what a file "is", for a side of 0 or more samples than
-// GRID_BYTE_LIMIT holds.
+// The size of a grid `width` wide and `height` high; throws FormatRefusal, phrased as what a
+// file "is", for a side of 0 or of more than 32 bits hold.
+GridSize checked_grid_sides(std::uint64_t width, std::uint64_t height);
+
+// The size of a grid held whole in memory, of samples `sample_bytes` long: as checked_grid_sides,
+// and refused (FormatRefusal) past GRID_BYTE_LIMIT of samples.
 GridSize checked_grid_size(std::uint64_t width, std::uint64_t height, std::uint64_t sample_bytes);
 
-// "WIDTHxHEIGHT" in decimal, such as "1201x1201"; throws Failure saying what is wrong with it,
-// or that a grid of that size and sample length is more than gridkit holds.
-GridSize parse_grid_size(std::string_view text, std::uint64_t sample_bytes);
+// "WIDTHxHEIGHT" in decimal, such as "1201x1201"; throws Failure saying what is wrong with it.
+GridSize parse_grid_size(std::string_view text);
 
 }  // namespace gridkit
