@@ -24,8 +24,7 @@ void smooth_grid_file(const SmoothOptions& options, Progress progress,
       return smoothed(std::move(band), options.passes, how, options.threads, progress);
     });
   });
-  file.geo.metadata = without_statistics(file.geo.metadata);
-  record_nodata(file, options.nodata);
+  mark_smoothed(file.geo, options.nodata);
   save_grid(options.output, format, std::move(file), options.formats, together);
 }
 

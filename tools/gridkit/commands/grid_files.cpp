@@ -9,18 +9,19 @@
 
 namespace gridkit {
 
-namespace {
+namespace {}  // namespace
 
 // A layout of TIFF asked of another format would be dropped without a word.
-void check_tiff_choice(const std::string& path, GridFormat format, const TiffChoice& choice) {
+TiffLayout output_tiff_layout(const std::string& path, GridFormat format,
+                              const FormatChoice& formats, const std::optional<TiffLayout>& input) {
+  const TiffChoice& choice = formats.tiff;
   const bool given = choice.organisation || choice.tile || choice.compression || choice.bigtiff;
   if (given && format != GridFormat::tiff) {
     throw Failure(path + ": --tiff, --tile, --compress and --bigtiff lay out a TIFF output, and " +
                   std::string(format_row(format).name) + " is not one");
   }
+  return chosen_tiff_layout(choice, input);
 }
-
-}  // namespace
 
 std::string_view extension_of(std::string_view path) {
   const std::size_t slash = path.rfind('/');
@@ -54,8 +55,7 @@ GridFile load_one_band(const std::string& path, std::optional<GridFormat> named,
 
 void save_grid(const std::string& path, GridFormat format, GridFile file,
                const FormatChoice& formats, OutputsSyncedTogether* together) {
-  check_tiff_choice(path, format, formats.tiff);
-  file.tiff_layout = chosen_tiff_layout(formats.tiff, file.tiff_layout);
+  file.tiff_layout = output_tiff_layout(path, format, formats, file.tiff_layout);
   on_file(shown_name(path, STANDARD_OUTPUT), "cannot write", [&] {
     write_output(path,
                  named_in_refusal(

@@ -32,7 +32,7 @@ struct OpenGrid {
 };
 
 // The input open for its rows, where it is to be streamed: a file that seeks, in a format read in
-// rows, of one band (none taken with --band), more than `memory` holds whole. Otherwise none,
+// rows (no band taken alone with --band), more than `memory` holds whole. Otherwise none,
 // and the whole-grid path reads it afresh.
 std::optional<OpenGrid> grid_to_stream(const std::string& path, const FormatChoice& formats,
                                        std::uint64_t memory) {
@@ -44,9 +44,11 @@ std::optional<OpenGrid> grid_to_stream(const std::string& path, const FormatChoi
     std::unique_ptr<RowSource> source = named_in_refusal(shown, [&] {
       return open_grid_rows(extension_of(path), *input, formats.of_input(), formats.raw);
     });
-    if (source == nullptr || source->header().bands != 1) return std::nullopt;
+    if (source == nullptr) return std::nullopt;
     OpenGrid grid{std::move(input), std::move(source)};
-    if (held_whole(grid.row_bytes() * static_cast<std::uint64_t>(grid.header().size.height),
+    const GridHeader& header = grid.header();
+    if (held_whole(grid.row_bytes() * static_cast<std::uint64_t>(header.size.height) *
+                       static_cast<std::uint64_t>(header.bands),
                    memory)) {
       return std::nullopt;
     }
@@ -106,9 +108,13 @@ void stream_into(OpenGrid& grid, const RowsOutput& output, StreamedPasses run,
   std::unique_ptr<RowSink> sink = named_in_refusal(
       shown, [&] { return create_grid_rows(output.format, file, header, output.raw_layout); });
   if (type) sink = std::make_unique<ConvertedRows>(std::move(sink), *type);
-  PassProgress line(
-      progress == Progress::hidden ? 0 : static_cast<std::uint64_t>(header.size.height), "row");
-  if (line.shown()) run.progress = [&line](std::int32_t rows) { line.passed(rows); };
+  PassProgress line(progress == Progress::hidden ? 0
+                                                 : static_cast<std::uint64_t>(header.size.height) *
+                                                       static_cast<std::uint64_t>(header.bands),
+                    "row");
+  if (line.shown()) {
+    run.progress = [&line](std::int64_t rows) { line.passed(static_cast<std::uint64_t>(rows)); };
+  }
   on_file(grid.input->shown(), "cannot smooth", [&] {
     named_in_refusal(grid.input->shown(), [&] { smooth_streamed(*grid.source, *sink, run); });
   });
@@ -123,9 +129,11 @@ bool smoothed_in_rows(const SmoothOptions& options, GridFormat output, Progress 
   std::optional<OpenGrid> grid = grid_to_stream(options.input, options.formats, memory);
   if (!grid) return false;
   GridHeader header = grid->header();
+  header.tiff_layout =
+      output_tiff_layout(options.output, output, options.formats, header.tiff_layout);
   const gridsmooth::PassOptions how{
       options.edges, chosen_nodata(header.type, header.geo, options.nodata, options.input)};
-  if (options.nodata) header.geo.nodata = number_text(*options.nodata);
+  mark_smoothed(header.geo, options.nodata);
   const StreamedPasses run{options.passes, how, options.threads,
                            band_rows_for(*grid, options.passes, memory), nullptr};
   stream_into(*grid, {options.output, output, options.formats.layout_of_output(), header}, run,
@@ -138,8 +146,11 @@ bool converted_in_rows(const ConvertOptions& options, GridFormat output, Progres
   std::optional<OpenGrid> grid = grid_to_stream(options.input, options.formats, memory);
   if (!grid) return false;
   const StreamedPasses run{0, {}, 1, band_rows_for(*grid, 0, memory), nullptr};
-  stream_into(*grid, {options.output, output, options.formats.layout_of_output(), grid->header()},
-              run, options.type, progress);
+  GridHeader header = grid->header();
+  header.tiff_layout =
+      output_tiff_layout(options.output, output, options.formats, header.tiff_layout);
+  stream_into(*grid, {options.output, output, options.formats.layout_of_output(), header}, run,
+              options.type, progress);
   return true;
 }
 

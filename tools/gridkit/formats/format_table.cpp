@@ -196,6 +196,7 @@ std::unique_ptr<RowSink> create_grid_rows(GridFormat format, ByteOutput& output,
                                           const GridHeader& header, RawLayout raw_layout) {
   const FormatRow& row = format_row(format);
   check_format_holds(row, header.type);
+  if (header.bands > 1 && !row.holds_bands) refuse_bands(row, std::size_t(header.bands));
   return row.create_rows(output, header, raw_layout);
 }
 
