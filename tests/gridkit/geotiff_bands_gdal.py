@@ -184,6 +184,14 @@ for name, dtype, count, options, nodata in GDAL_FILES[:2]:
                                                                      full_check=True)
             check(layout[1] != "cog" or not errors, "%s: %s" % (written, errors))
 
+# A grid larger than the memory given streams in bands of rows, and drops the statistics as the
+# grid held whole does.
+one = [samples((61, 53), np.float32, 77, float("nan"))]
+write_with_gdal("one_band.tif", one, ["COMPRESS=DEFLATE", "PREDICTOR=3"], float("nan"))
+if gridkit("smooth", "--memory", "8000", "one_band.tif", "one_streamed.tif"):
+    holds_bands_as("one_band.tif", "one_streamed.tif", [smoothed(one[0], 1, "wrap", None)], [1],
+                   smoothed=True)
+
 # --nodata is a sample as stored, not a value after scale and offset.
 scaled = samples((31, 23), np.float32, 99, 1.5)
 write_with_gdal("scaled.tif", [scaled], ["COMPRESS=DEFLATE"], None)

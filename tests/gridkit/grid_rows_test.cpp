@@ -164,6 +164,41 @@ TEST(GridRows, RefuseAPgmPixelAboveItsMaxval) {
   }
 }
 
+// The chunks of a PNG with its text chunk moved after its image data.
+Bytes with_text_after_image(const Bytes& png) {
+  Bytes head(png.begin(), png.begin() + 8);
+  Bytes text;
+  Bytes rest;
+  for (std::size_t at = 8; at < png.size();) {
+    const std::size_t length = (std::size_t{png[at]} << 24) | (std::size_t{png[at + 1]} << 16) |
+                               (std::size_t{png[at + 2]} << 8) | png[at + 3];
+    const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                           png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+    const auto first = png.begin() + static_cast<std::ptrdiff_t>(at);
+    const auto end = first + static_cast<std::ptrdiff_t>(length + 12);
+    Bytes& into = type == "tEXt" ? text : type == "IHDR" ? head : rest;
+    if (type == "IEND") into.insert(into.end(), text.begin(), text.end());
+    into.insert(into.end(), first, end);
+    at += length + 12;
+  }
+  head.insert(head.end(), rest.begin(), rest.end());
+  return head;
+}
+
+// Read in rows as unsigned before the mark of a signed grid comes, a PNG is refused, not read
+// wrong.
+TEST(GridRows, RefuseAPngMarkedSignedAfterItsImage) {
+  SizedGrid grid({3, 2}, SampleType::int16);
+  grid.set_value(0, -5);
+  const Bytes file = with_text_after_image(format_row(GridFormat::png).write({grid, {}}, {}));
+  ASSERT_TRUE(format_row(GridFormat::png).read(file, {}).bands.first() == grid);
+  MemoryInput input(file, true);
+  const std::unique_ptr<RowSource> source = format_row(GridFormat::png).open_rows(input, {});
+  ASSERT_NE(source, nullptr);
+  EXPECT_NE(refusal_of([&] { read_in_bands(*source, 2); }).find("marks its pixels as signed"),
+            std::string::npos);
+}
+
 // Its rows spread through the file, a Fortran-order array is read by the whole-grid reader.
 TEST(GridRows, LeaveAFortranOrderNpyToTheWholeGridReader) {
   const std::string header =

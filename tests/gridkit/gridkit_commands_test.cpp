@@ -676,6 +676,37 @@ TEST_F(GridkitStats, ANodataValueTheSamplesCannotHoldIsRefused) {
 
 class GridkitPreview : public GridkitFolder {};
 
+// A file that seeks is read a band of rows at a time (here a row, or a few) and scaled down as
+// they come, a pipe whole: the pictures are the same, stretched by the same percentiles, for
+// whole numbers and floats, at any scale.
+TEST_F(GridkitPreview, AFileReadInRowsGivesThePictureOfTheGridReadWhole) {
+  SizedGrid floats({300, 200}, SampleType::float32);
+  for (std::size_t cell = 0; cell < floats.cells(); ++cell) {
+    floats.set_value(cell, cell % 17 == 0 ? std::nan("") : std::sin(double(cell) / 50) * 1e4);
+  }
+  write("f.raw", encode_raw(floats, {SampleType::float32, std::endian::little}));
+  write("i.npy", write_npy(terrain_grid({301, 199}, 4, 3000)));
+  const std::vector<std::pair<std::string, std::vector<std::string>>> files = {
+      {"f.raw", {"--size", "300x200", "--layout", "f32le", "--memory", "1"}},
+      {"f.raw", {"--size", "300x200", "--layout", "f32le", "--width", "77", "--memory", "8K"}},
+      {"i.npy", {"--scale", "0.25", "--memory", "1", "--shade", "--colormap", "viridis"}},
+      {"i.npy", {"--width", "130", "--memory", "5K", "--nodata", "0"}},
+  };
+  for (const auto& [name, options] : files) {
+    const std::string what = ::testing::PrintToString(options);
+    std::vector<std::string> command = {"preview", "rows.png"};
+    command.insert(command.end(), options.begin(), options.end());
+    command.push_back(name);
+    ASSERT_EQ(gridkit(command).exit_code, 0) << what;
+    std::string piped = std::string("exec ") + GRIDKIT_EXE + " preview whole.png";
+    for (const std::string& word : options) piped += " " + word;
+    const ProgramRun whole =
+        run_program("/bin/sh", {"-c", piped + " - < " + name}, folder_.path().string());
+    ASSERT_EQ(whole.exit_code, 0) << what << whole.errors;
+    EXPECT_EQ(read("rows.png"), read("whole.png")) << what;
+  }
+}
+
 // 100 x 10: 0 on the left half, 100 on the right, and one outlier of 32767 at the far corner.
 SizedGrid grid_of_halves() {
   SizedGrid grid = constant_grid({100, 10}, 0);

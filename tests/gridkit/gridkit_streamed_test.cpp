@@ -4,6 +4,7 @@
 // rows and a run that fails midway are refused and leave no file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,22 @@ TEST_F(GridkitStreamed, RefusesWhatItCannotDoAndLeavesNoFile) {
     EXPECT_EQ(run.exit_code, 2u) << each.message;
     EXPECT_TRUE(contains(run.errors, each.message)) << run.errors;
     EXPECT_EQ(entries(), (std::set<std::string>{"in.raw", "floats.raw"})) << each.message;
+  }
+}
+
+// Each band through stages of its own, one after another, as the grid held whole smooths each.
+TEST_F(GridkitStreamed, SmoothsEveryBandOfAFileAsTheGridHeldWhole) {
+  const SizedGrid first = random_grid({50, 60}, SampleType::int16);
+  SizedGrid second = first;
+  std::reverse(second.bytes().begin(), second.bytes().end());
+  write("in.npy", write_npy(GridBands(std::vector<SizedGrid>{first, second})));
+  for (const std::string edges : {"wrap", "mirror"}) {
+    const std::vector<std::string> smooth = {"smooth", "in.npy", "--passes", "4", "--edges", edges};
+    ASSERT_EQ(gridkit(joined(smooth, {"whole.npy"})).exit_code, 0);
+    const std::string memory = std::to_string(4 * 2 * 50 * 60 * 2 - 1);
+    const ProgramRun streamed = gridkit(joined(smooth, {"rows.npy", "--memory", memory}));
+    ASSERT_EQ(streamed.exit_code, 0) << streamed.errors;
+    EXPECT_EQ(read("rows.npy"), read("whole.npy")) << edges;
   }
 }
 

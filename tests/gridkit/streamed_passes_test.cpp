@@ -87,8 +87,8 @@ TEST(StreamedPasses, SplitBandsAmongThreadsGiveTheSameBytes) {
 
 TEST(StreamedPasses, ProgressCountsTheRowsWritten) {
   const SizedGrid grid = random_grid({5, 10}, SampleType::uint8);
-  std::vector<std::int32_t> counts;
-  streamed(grid, {2, {}, 1, 4, [&](std::int32_t rows) { counts.push_back(rows); }});
+  std::vector<std::int64_t> counts;
+  streamed(grid, {2, {}, 1, 4, [&](std::int64_t rows) { counts.push_back(rows); }});
   ASSERT_FALSE(counts.empty());
   EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
   EXPECT_EQ(counts.back(), 10);

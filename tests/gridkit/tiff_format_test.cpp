@@ -554,5 +554,72 @@ TEST(TiffRows, ASinkRefusesACogAPipeAndRowsLeftOut) {
   EXPECT_THROW(sink->finish(), Failure);
 }
 
+// A file that takes `room` bytes and then fails, as a full disk does.
+class FullOutput final : public ByteOutput {
+ public:
+  explicit FullOutput(std::size_t room) : room_(room) {}
+  void write(ByteView bytes) override {
+    if (at_ + bytes.size() > room_) throw Failure("out.tif: cannot write: No space left on device");
+    at_ += bytes.size();
+  }
+  bool seeks() const override { return true; }
+  void seek(std::uint64_t offset) override { at_ = offset; }
+  std::size_t read(std::span<std::uint8_t>) override { return 0; }
+
+ private:
+  std::size_t room_;
+  std::uint64_t at_ = 0;
+};
+
+// The output's own failure comes out of libtiff as it was, at the write that met it or at the
+// end, never a TIFF reported written.
+TEST(TiffRows, AWriteThatFailsIsReportedAsItself) {
+  const SizedGrid grid = random_grid({600, 600}, SampleType::int16);
+  for (const std::size_t room : {std::size_t{0}, std::size_t{5000}, std::size_t{700000}}) {
+    FullOutput output(room);
+    const auto write = [&] {
+      const std::unique_ptr<RowSink> sink = create_tiff_rows(
+          output,
+          GridHeader(grid.size(), grid.type(), 1, {},
+                     TiffLayout{TiffOrganisation::strips, {}, TiffCompression::none, false}),
+          RawLayout::i16le);
+      sink->write_rows(grid);
+      sink->finish();
+    };
+    try {
+      write();
+      ADD_FAILURE() << room << " bytes of room: no failure";
+    } catch (const Failure& failure) {
+      EXPECT_STREQ(failure.what(), "out.tif: cannot write: No space left on device") << room;
+    }
+  }
+}
+
+// Every tile of a file's first image as the file stores it, compressed.
+std::vector<Bytes> raw_tiles(const Bytes& file) {
+  const TiffMemory memory = TiffMemory::reading(file);
+  std::vector<Bytes> tiles;
+  for (std::uint32_t tile = 0; tile < TIFFNumberOfTiles(memory.tiff()); ++tile) {
+    Bytes raw(1 << 20);
+    const tmsize_t got = TIFFReadRawTile(memory.tiff(), tile, raw.data(), tmsize_t(raw.size()));
+    raw.resize(got < 0 ? 0 : std::size_t(got));
+    tiles.push_back(std::move(raw));
+  }
+  return tiles;
+}
+
+// A cog's image is encoded as a tiled TIFF's is, at the same level of its codec: libtiff keeps
+// the level only with the image it was set on, and the cog writes its images after reading
+// their directories back.
+TEST(CogImage, IsCompressedAsATiledTiffIs) {
+  const SizedGrid grid = random_grid({200, 150}, SampleType::int16);
+  for (const TiffCompression compression : {TiffCompression::deflate, TiffCompression::zstd}) {
+    const Bytes cog = write_tiff(grid, {}, {TiffOrganisation::cog, {64, 64}, compression, false});
+    const Bytes tiled =
+        write_tiff(grid, {}, {TiffOrganisation::tiled, {64, 64}, compression, false});
+    EXPECT_EQ(raw_tiles(cog), raw_tiles(tiled)) << int(compression);
+  }
+}
+
 }  // namespace
 }  // namespace gridkit::testing

@@ -7,6 +7,7 @@ are kept by default.
 Usage: tiff_layouts_gdal.py GRIDKIT FOLDER. Exits 77 (skipped) where this Python has no GDAL."""
 import importlib.util
 import os
+import subprocess
 import sys
 
 try:
@@ -27,7 +28,8 @@ cog_validation = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(cog_validation)
 
 gdal.UseExceptions()
-checks = Checks(sys.argv[1], sys.argv[2])
+GRIDKIT, FOLDER = sys.argv[1], sys.argv[2]
+checks = Checks(GRIDKIT, FOLDER)
 path, check, gridkit = checks.path, checks.check, checks.gridkit
 GEOTRANSFORM = NORTH_UP
 UTM_33N = osr.SpatialReference()
@@ -224,5 +226,36 @@ for options, blocks, cog in ((["--passes", "0"], [64, 64], False),
         dataset = None
 if gridkit("convert", "--band", "2", "bands.tif", "band_2.tif"):
     check_layout("band_2.tif", planes[1], None, (64, 64), "LZW", "2", False)
+
+# Where the sides are even, the first overview is GDAL's own average.
+even = samples((512, 768), np.uint16, None)
+write_with_gdal("even.tif", even, [], None)
+if gridkit("convert", "--tiff", "cog", "--tile", "128x128", "even.tif", "even_cog.tif"):
+    dataset = gdal.Open(path("even.tif"), gdal.GA_Update)
+    dataset.BuildOverviews("AVERAGE", [2])
+    gdal_average = dataset.GetRasterBand(1).GetOverview(0).ReadAsArray()
+    dataset = gdal.Open(path("even_cog.tif"))
+    check(same(dataset.GetRasterBand(1).GetOverview(0).ReadAsArray(), gdal_average),
+          "even_cog.tif: the first overview is not GDAL's average")
+    dataset = None
+
+# Larger than the memory given, a TIFF is read a strip or a row of tiles at a time and written
+# as its rows come: the same bytes as the grid held whole, in the input's layout or the one
+# asked for. A cog needs the grid whole.
+STREAMING = str(4 * dem.nbytes - 1)
+for number, options in enumerate(([], ["--tiff", "tiled", "--tile", "32x16", "--compress", "zstd"],
+                                  ["--tiff", "strips", "--bigtiff"])):
+    source = "kept_0.tif"  # GDAL's LZW tiles of 64 x 32
+    whole, streamed = "whole_%d.tif" % number, "streamed_%d.tif" % number
+    smooth = ["smooth", "--passes", "3", "--edges", "mirror", *options, source]
+    if gridkit(*smooth, whole) and gridkit(*smooth, streamed, "--memory", STREAMING, "-q"):
+        with open(path(whole), "rb") as first, open(path(streamed), "rb") as second:
+            check(first.read() == second.read(), streamed + ": not the bytes of " + whole)
+refused = subprocess.run([GRIDKIT, "smooth", "--tiff", "cog", "kept_0.tif", "streamed_cog.tif",
+                          "--memory", STREAMING], capture_output=True, text=True, timeout=60,
+                         cwd=FOLDER)
+check(refused.returncode == 2 and "a Cloud Optimized GeoTIFF is written from a grid held whole"
+      in refused.stderr and not os.path.exists(path("streamed_cog.tif")),
+      "a cog streamed: exit %d: %s" % (refused.returncode, refused.stderr))
 
 checks.finish()

@@ -494,6 +494,20 @@ CommandLine smooth_options(const SmoothLine& line) {
                        line.streaming.quiet};
 }
 
+// --memory of the commands that read a file that seeks, in a format read in rows, a band of rows
+// at a time.
+void add_band_memory(CLI::App& command, OptionText& memory) {
+  add_text(command, "--memory", memory,
+           "Memory for the rows of a file read a band at a time (a file that seeks, in a format "
+           "read in rows): each band at most 16M or half of this, and at least a row")
+      ->type_name("BYTES (with K, M, G or T; default half the machine's memory)");
+}
+
+std::optional<std::uint64_t> band_memory_value(const OptionText& memory) {
+  if (!memory.given()) return std::nullopt;
+  return byte_count_value("--memory", memory.text, LEAST_MEMORY);
+}
+
 struct PreviewLine {
   CLI::App* command = nullptr;
   std::string output;
@@ -505,6 +519,7 @@ struct PreviewLine {
   bool shade = false;
   OptionText z_factor;
   OptionText nodata;
+  OptionText memory;
   FormatTexts formats;
 };
 
@@ -538,6 +553,7 @@ void add_preview(CLI::App& program, PreviewLine& line) {
       ->type_name("Z");
   add_nodata(*line.command, line.nodata,
              "Cells of this value hold no data: drawn in magenta, left out of the stretch");
+  add_band_memory(*line.command, line.memory);
   add_format_options(*line.command, line.formats, false);
 }
 
@@ -552,8 +568,12 @@ std::optional<SampleRange> preview_range(const std::vector<std::string>& texts) 
 }
 
 PreviewCommandOptions preview_options(const PreviewLine& line) {
-  PreviewCommandOptions options{
-      line.output, line.inputs, {}, format_choice(line.formats), nodata_value(line.nodata)};
+  PreviewCommandOptions options{line.output,
+                                line.inputs,
+                                {},
+                                format_choice(line.formats),
+                                nodata_value(line.nodata),
+                                band_memory_value(line.memory)};
   options.picture.range = preview_range(line.range);
   options.picture.shade = line.shade;
   if (line.z_factor.given()) {
@@ -632,24 +652,17 @@ void add_stats(CLI::App& program, StatsLine& line) {
       ->capture_default_str();
   line.command->add_flag("--json", line.json, "Print one JSON array with an object for each file");
   add_nodata(*line.command, line.nodata, "Cells of this value hold no data: counted, left out");
-  add_text(*line.command, "--memory", line.memory,
-           "Memory for the rows of a file read a band at a time (a file that seeks, in a format "
-           "read in rows): each band at most 16M or half of this, and at least a row")
-      ->type_name("BYTES (with K, M, G or T; default half the machine's memory)");
+  add_band_memory(*line.command, line.memory);
   add_format_options(*line.command, line.formats, false);
 }
 
 StatsOptions stats_options(const StatsLine& line) {
-  const std::optional<std::uint64_t> memory =
-      line.memory.given()
-          ? std::optional(byte_count_value("--memory", line.memory.text, LEAST_MEMORY))
-          : std::nullopt;
   return {line.inputs,
           decimal_value<std::int32_t>("--bins", line.bins, 0, MOST_BINS),
           line.json,
           format_choice(line.formats),
           nodata_value(line.nodata),
-          memory};
+          band_memory_value(line.memory)};
 }
 
 // The whole command line, as CLI11 fills it in.

@@ -80,7 +80,8 @@ struct PreviewCommandOptions {
   std::vector<std::string> inputs;
   PreviewOptions picture;
   FormatChoice formats;
-  std::optional<double> nodata;  // --nodata; without it, a GeoTIFF's own (or NaN for floats)
+  std::optional<double> nodata;         // --nodata; without it, a GeoTIFF's own (or NaN for floats)
+  std::optional<std::uint64_t> memory;  // --memory: sizes the bands of rows read at a time
 };
 
 struct DiffOptions {

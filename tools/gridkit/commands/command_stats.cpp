@@ -7,28 +7,15 @@
 #include "tools/gridkit/commands/commands.h"
 #include "tools/gridkit/commands/failure_report.h"
 #include "tools/gridkit/commands/grid_files.h"
-#include "tools/gridkit/commands/grid_memory.h"
+#include "tools/gridkit/commands/rows_of_file.h"
 #include "tools/gridkit/commands/standard_output.h"
 #include "tools/gridkit/commands/stats_report.h"
 #include "tools/gridkit/core/row_stats.h"
-#include "tools/gridkit/files/input_stream.h"
 #include "tools/gridkit/files/named_descriptor.h"
-#include "tools/gridkit/files/resource_failure.h"
-#include "tools/gridkit/formats/format_detection.h"
 
 namespace gridkit {
 
 namespace {
-
-constexpr std::uint64_t BAND_BYTES = std::uint64_t{16} << 20;  // of the rows read at a time
-
-// Rows of `row_bytes` read at a time: a band within the memory for rows, at least a row.
-std::int32_t band_rows(std::uint64_t row_bytes, std::int32_t height,
-                       std::optional<std::uint64_t> memory) {
-  const std::uint64_t band_bytes = std::min(BAND_BYTES, memory_for_rows(memory_bound(memory)));
-  return static_cast<std::int32_t>(
-      std::clamp<std::uint64_t>(band_bytes / row_bytes, 1, std::uint64_t(height)));
-}
 
 // The bands reported, from 0, of a file of `count`: all of them, or the one --band takes.
 std::vector<std::size_t> reported_bands(std::size_t count, std::optional<std::int32_t> band,
@@ -70,25 +57,15 @@ FileReport described(const std::string& path, const GridHeader& header, const St
 // A file that seeks, in a format read in rows, is read a band of rows at a time: a grid of any
 // size in bounded memory, with the figures of the whole grid. None leaves it to the whole read.
 std::optional<FileReport> report_from_rows(const std::string& path, const StatsOptions& options) {
-  const std::string shown = shown_name(path, STANDARD_INPUT);
-  return on_file(shown, "cannot read", [&]() -> std::optional<FileReport> {
-    InputStream input(path);
-    if (!input.size()) return std::nullopt;
-    return named_in_refusal(shown, [&]() -> std::optional<FileReport> {
-      const std::unique_ptr<RowSource> source = open_grid_rows(
-          extension_of(path), input, options.formats.of_input(), options.formats.raw);
-      if (source == nullptr) return std::nullopt;
-      const GridHeader& header = source->header();
-      const std::int32_t rows =
-          band_rows(std::uint64_t(header.size.width) * sample_bytes(header.type),
-                    header.size.height, options.memory);
-      std::optional<std::vector<GridStats>> all;
-      return described(path, header, options,
-                       [&](std::size_t index, std::int32_t bins, std::optional<double> nodata) {
-                         if (!all) all = stats_of_rows(*source, rows, bins, nodata);
-                         return (*all)[index];
-                       });
-    });
+  const std::optional<RowsOfFile> rows = rows_of_file(path, options.formats, options.memory);
+  if (!rows) return std::nullopt;
+  return reading_rows(rows->shown, [&] {
+    std::optional<std::vector<GridStats>> all;
+    return described(path, rows->source->header(), options,
+                     [&](std::size_t index, std::int32_t bins, std::optional<double> nodata) {
+                       if (!all) all = stats_of_rows(*rows->source, rows->band_rows, bins, nodata);
+                       return (*all)[index];
+                     });
   });
 }
 

@@ -11,15 +11,6 @@ namespace gridkit {
 
 namespace {
 
-// A layout of TIFF asked of another format would be dropped without a word.
-void check_tiff_choice(const std::string& path, GridFormat format, const TiffChoice& choice) {
-  const bool given = choice.organisation || choice.tile || choice.compression || choice.bigtiff;
-  if (given && format != GridFormat::tiff) {
-    throw Failure(path + ": --tiff, --tile, --compress and --bigtiff lay out a TIFF output, and " +
-                  std::string(format_row(format).name) + " is not one");
-  }
-}
-
 // A file read as raw holds its grid and no more: a stream that delivers more is stopped there.
 InputLimit grid_file_limit(std::string_view extension, std::optional<GridFormat> named,
                            const RawShape& raw) {
@@ -31,6 +22,18 @@ InputLimit grid_file_limit(std::string_view extension, std::optional<GridFormat>
 }
 
 }  // namespace
+
+// A layout of TIFF asked of another format would be dropped without a word.
+TiffLayout output_tiff_layout(const std::string& path, GridFormat format,
+                              const FormatChoice& formats, const std::optional<TiffLayout>& input) {
+  const TiffChoice& choice = formats.tiff;
+  const bool given = choice.organisation || choice.tile || choice.compression || choice.bigtiff;
+  if (given && format != GridFormat::tiff) {
+    throw Failure(path + ": --tiff, --tile, --compress and --bigtiff lay out a TIFF output, and " +
+                  std::string(format_row(format).name) + " is not one");
+  }
+  return chosen_tiff_layout(choice, input);
+}
 
 std::string_view extension_of(std::string_view path) {
   const std::size_t slash = path.rfind('/');
@@ -69,8 +72,7 @@ void check_output_holds(const std::string& path, GridFormat format, GridSize siz
 
 void save_grid(const std::string& path, GridFormat format, GridFile file,
                const FormatChoice& formats, OutputsSyncedTogether* together) {
-  check_tiff_choice(path, format, formats.tiff);
-  file.tiff_layout = chosen_tiff_layout(formats.tiff, file.tiff_layout);
+  file.tiff_layout = output_tiff_layout(path, format, formats, file.tiff_layout);
   on_file(shown_name(path, STANDARD_OUTPUT), "cannot write", [&] {
     write_output(path,
                  named_in_refusal(

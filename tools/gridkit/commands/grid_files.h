@@ -46,6 +46,11 @@ void check_output_holds(const std::string& path, GridFormat format, GridSize siz
 void save_grid(const std::string& path, GridFormat format, GridFile file,
                const FormatChoice& formats, OutputsSyncedTogether* together = nullptr);
 
+// The layout of an output in `format`: for TIFF, the command line's over the input TIFF's own;
+// a TIFF layout asked of another format is refused.
+TiffLayout output_tiff_layout(const std::string& path, GridFormat format,
+                              const FormatChoice& formats, const std::optional<TiffLayout>& input);
+
 void save_picture(const std::string& path, const PngImage& picture);
 
 // The nodata value of the grid read from `path` (see nodata_of); a `given` one its samples cannot

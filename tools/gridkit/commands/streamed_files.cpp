@@ -7,12 +7,11 @@
 #include "tools/gridkit/commands/grid_files.h"
 #include "tools/gridkit/commands/grid_memory.h"
 #include "tools/gridkit/commands/pass_progress.h"
+#include "tools/gridkit/commands/rows_of_file.h"
 #include "tools/gridkit/core/streamed_passes.h"
-#include "tools/gridkit/files/input_stream.h"
 #include "tools/gridkit/files/named_descriptor.h"
 #include "tools/gridkit/files/output_file.h"
 #include "tools/gridkit/files/resource_failure.h"
-#include "tools/gridkit/formats/format_detection.h"
 #include "tools/gridkit/formats/format_table.h"
 #include "tools/gridkit/grid/sample_conversion.h"
 #include "tools/gridkit/sentence.h"
@@ -21,37 +20,24 @@ namespace gridkit {
 
 namespace {
 
-struct OpenGrid {
-  std::unique_ptr<InputStream> input;
-  std::unique_ptr<RowSource> source;
-
-  const GridHeader& header() const { return source->header(); }
-  std::uint64_t row_bytes() const {
-    return static_cast<std::uint64_t>(header().size.width) * sample_bytes(header().type);
-  }
-};
+std::uint64_t row_bytes_of(const GridHeader& header) {
+  return static_cast<std::uint64_t>(header.size.width) * sample_bytes(header.type);
+}
 
 // The input open for its rows, where it is to be streamed: a file that seeks, in a format read in
-// rows, of one band (none taken with --band), more than `memory` holds whole. Otherwise none,
+// rows (no band taken alone with --band), more than `memory` holds whole. Otherwise none,
 // and the whole-grid path reads it afresh.
-std::optional<OpenGrid> grid_to_stream(const std::string& path, const FormatChoice& formats,
-                                       std::uint64_t memory) {
-  const std::string shown = shown_name(path, STANDARD_INPUT);
+std::optional<RowsOfFile> grid_to_stream(const std::string& path, const FormatChoice& formats,
+                                         std::uint64_t memory) {
   if (formats.band) return std::nullopt;
-  return on_file(shown, "cannot read", [&]() -> std::optional<OpenGrid> {
-    auto input = std::make_unique<InputStream>(path);
-    if (!input->size()) return std::nullopt;
-    std::unique_ptr<RowSource> source = named_in_refusal(shown, [&] {
-      return open_grid_rows(extension_of(path), *input, formats.of_input(), formats.raw);
-    });
-    if (source == nullptr || source->header().bands != 1) return std::nullopt;
-    OpenGrid grid{std::move(input), std::move(source)};
-    if (held_whole(grid.row_bytes() * static_cast<std::uint64_t>(grid.header().size.height),
-                   memory)) {
-      return std::nullopt;
-    }
-    return grid;
-  });
+  std::optional<RowsOfFile> rows = rows_of_file(path, formats, memory);
+  if (!rows) return std::nullopt;
+  const GridHeader& header = rows->source->header();
+  const std::uint64_t grid_bytes = row_bytes_of(header) *
+                                   static_cast<std::uint64_t>(header.size.height) *
+                                   static_cast<std::uint64_t>(header.bands);
+  if (held_whole(grid_bytes, memory)) return std::nullopt;
+  return rows;
 }
 
 void check_writes_rows(const std::string& output, GridFormat format) {
@@ -65,14 +51,15 @@ void check_writes_rows(const std::string& output, GridFormat format) {
                 std::string(format_row(format).name));
 }
 
-std::int32_t band_rows_for(const OpenGrid& grid, std::uint64_t passes, std::uint64_t memory) {
+std::int32_t band_rows_for(const RowsOfFile& grid, std::uint64_t passes, std::uint64_t memory) {
+  const std::uint64_t row_bytes = row_bytes_of(grid.source->header());
   const std::uint64_t rows_memory = memory_for_rows(memory);
-  const std::int32_t band = band_rows_within(rows_memory, grid.row_bytes(), passes);
+  const std::int32_t band = band_rows_within(rows_memory, row_bytes, passes);
   if (band > 0) return band;
-  throw Failure(grid.input->shown() + ": " + std::to_string(passes) + " passes over rows of " +
-                std::to_string(grid.row_bytes()) + " bytes take more than --memory " +
+  throw Failure(grid.shown + ": " + std::to_string(passes) + " passes over rows of " +
+                std::to_string(row_bytes) + " bytes take more than --memory " +
                 std::to_string(memory) + " bytes gives them; they take at least " +
-                std::to_string(streamed_bytes(grid.row_bytes(), passes, 1) + memory - rows_memory));
+                std::to_string(streamed_bytes(row_bytes, passes, 1) + memory - rows_memory));
 }
 
 // Each band converted to `type` before the rows after it.
@@ -96,7 +83,7 @@ struct RowsOutput {
 };
 
 // The rows of `grid` through `run` into the output, which becomes the file only once whole.
-void stream_into(OpenGrid& grid, const RowsOutput& output, StreamedPasses run,
+void stream_into(RowsOfFile& grid, const RowsOutput& output, StreamedPasses run,
                  std::optional<SampleType> type, Progress progress) {
   const std::string shown = shown_name(output.path, STANDARD_OUTPUT);
   check_writes_rows(shown, output.format);
@@ -106,11 +93,15 @@ void stream_into(OpenGrid& grid, const RowsOutput& output, StreamedPasses run,
   std::unique_ptr<RowSink> sink = named_in_refusal(
       shown, [&] { return create_grid_rows(output.format, file, header, output.raw_layout); });
   if (type) sink = std::make_unique<ConvertedRows>(std::move(sink), *type);
-  PassProgress line(
-      progress == Progress::hidden ? 0 : static_cast<std::uint64_t>(header.size.height), "row");
-  if (line.shown()) run.progress = [&line](std::int32_t rows) { line.passed(rows); };
-  on_file(grid.input->shown(), "cannot smooth", [&] {
-    named_in_refusal(grid.input->shown(), [&] { smooth_streamed(*grid.source, *sink, run); });
+  PassProgress line(progress == Progress::hidden ? 0
+                                                 : static_cast<std::uint64_t>(header.size.height) *
+                                                       static_cast<std::uint64_t>(header.bands),
+                    "row");
+  if (line.shown()) {
+    run.progress = [&line](std::int64_t rows) { line.passed(static_cast<std::uint64_t>(rows)); };
+  }
+  on_file(grid.shown, "cannot smooth", [&] {
+    named_in_refusal(grid.shown, [&] { smooth_streamed(*grid.source, *sink, run); });
   });
   line.finish();
   file.commit();
@@ -120,12 +111,14 @@ void stream_into(OpenGrid& grid, const RowsOutput& output, StreamedPasses run,
 
 bool smoothed_in_rows(const SmoothOptions& options, GridFormat output, Progress progress) {
   const std::uint64_t memory = memory_bound(options.memory);
-  std::optional<OpenGrid> grid = grid_to_stream(options.input, options.formats, memory);
+  std::optional<RowsOfFile> grid = grid_to_stream(options.input, options.formats, memory);
   if (!grid) return false;
-  GridHeader header = grid->header();
+  GridHeader header = grid->source->header();
+  header.tiff_layout =
+      output_tiff_layout(options.output, output, options.formats, header.tiff_layout);
   const gridsmooth::PassOptions how{
       options.edges, chosen_nodata(header.type, header.geo, options.nodata, options.input)};
-  if (options.nodata) header.geo.nodata = number_text(*options.nodata);
+  mark_smoothed(header.geo, options.nodata);
   const StreamedPasses run{options.passes, how, options.threads,
                            band_rows_for(*grid, options.passes, memory), nullptr};
   stream_into(*grid, {options.output, output, options.formats.layout_of_output(), header}, run,
@@ -135,11 +128,14 @@ bool smoothed_in_rows(const SmoothOptions& options, GridFormat output, Progress 
 
 bool converted_in_rows(const ConvertOptions& options, GridFormat output, Progress progress) {
   const std::uint64_t memory = memory_bound(options.memory);
-  std::optional<OpenGrid> grid = grid_to_stream(options.input, options.formats, memory);
+  std::optional<RowsOfFile> grid = grid_to_stream(options.input, options.formats, memory);
   if (!grid) return false;
   const StreamedPasses run{0, {}, 1, band_rows_for(*grid, 0, memory), nullptr};
-  stream_into(*grid, {options.output, output, options.formats.layout_of_output(), grid->header()},
-              run, options.type, progress);
+  GridHeader header = grid->source->header();
+  header.tiff_layout =
+      output_tiff_layout(options.output, output, options.formats, header.tiff_layout);
+  stream_into(*grid, {options.output, output, options.formats.layout_of_output(), header}, run,
+              options.type, progress);
   return true;
 }
 

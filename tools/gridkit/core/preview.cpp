@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -16,69 +17,6 @@ namespace {
 constexpr std::uint8_t GAP_LEVEL = 255;
 constexpr double NO_DATA = std::numeric_limits<double>::quiet_NaN();
 
-// A cell shown by its value: one of data, and finite (an infinity has no place in a stretch).
-bool shows_data(double value, std::optional<double> nodata) {
-  return std::isfinite(value) && (!nodata || value != *nodata);
-}
-
-// The ranks of the 0.5th and 99.5th percentiles among `total` values.
-std::pair<std::int64_t, std::int64_t> percentile_ranks(std::int64_t total) {
-  return {total * 5 / 1000, (total - 1) - total * 5 / 1000};
-}
-
-// Of whole-number grids, from a count of every value.
-SampleRange whole_percentile_range(std::span<const ShownGrid> grids) {
-  constexpr std::int32_t LOWEST = -32768;
-  std::vector<std::int64_t> counts(65536 + 32768, 0);
-  std::int64_t total = 0;
-  for (const ShownGrid& shown : grids) {
-    for (std::size_t cell = 0; cell < shown.grid->cells(); ++cell) {
-      const std::int32_t value = shown.grid->whole_value(cell);
-      if (value == shown.nodata) continue;
-      ++counts[static_cast<std::size_t>(value - LOWEST)];
-      ++total;
-    }
-  }
-  if (total == 0) return {0, 0};
-  const auto value_at = [&](std::int64_t rank) {
-    std::int64_t seen = 0;
-    for (std::size_t value = 0; value < counts.size(); ++value) {
-      seen += counts[value];
-      if (seen > rank) return static_cast<double>(static_cast<std::int32_t>(value) + LOWEST);
-    }
-    return static_cast<double>(static_cast<std::int32_t>(counts.size() - 1) + LOWEST);
-  };
-  const auto [low, high] = percentile_ranks(total);
-  return {value_at(low), value_at(high)};
-}
-
-// With a float grid among them, from the values themselves, each held as a float.
-SampleRange float_percentile_range(std::span<const ShownGrid> grids) {
-  std::vector<float> values;
-  for (const ShownGrid& shown : grids) {
-    for (std::size_t cell = 0; cell < shown.grid->cells(); ++cell) {
-      const double value = shown.grid->value(cell);
-      if (shows_data(value, shown.nodata)) values.push_back(static_cast<float>(value));
-    }
-  }
-  if (values.empty()) return {0, 0};
-  const auto [low, high] = percentile_ranks(static_cast<std::int64_t>(values.size()));
-  const auto value_at = [&](std::int64_t rank) {
-    std::nth_element(values.begin(), values.begin() + rank, values.end());
-    return static_cast<double>(values[static_cast<std::size_t>(rank)]);
-  };
-  return {value_at(low), value_at(high)};
-}
-
-bool all_whole_numbers(std::span<const ShownGrid> grids) {
-  return std::ranges::all_of(
-      grids, [](const ShownGrid& shown) { return sample_type_row(shown.grid->type()).is_integer; });
-}
-
-SampleRange percentile_range(std::span<const ShownGrid> grids) {
-  return all_whole_numbers(grids) ? whole_percentile_range(grids) : float_percentile_range(grids);
-}
-
 struct TileSize {
   std::int32_t width;
   std::int32_t height;
@@ -87,7 +25,7 @@ struct TileSize {
 // Each grid's picture, all scaled by the same factor.
 std::vector<TileSize> tile_sizes(std::span<const ShownGrid> grids, const PreviewOptions& options) {
   std::int32_t widest = 1;
-  for (const ShownGrid& shown : grids) widest = std::max(widest, shown.grid->width());
+  for (const ShownGrid& shown : grids) widest = std::max(widest, shown.size.width);
   const auto columns = static_cast<std::int32_t>(
       std::min<std::size_t>(grids.size(), static_cast<std::size_t>(TILES_PER_ROW)));
   const std::int64_t room = std::int64_t{options.width} - (columns - 1) * TILE_GAP;
@@ -104,7 +42,7 @@ std::vector<TileSize> tile_sizes(std::span<const ShownGrid> grids, const Preview
       if (options.shrink) return (cells + *options.shrink - 1) / *options.shrink;
       return std::max(1, static_cast<std::int32_t>(std::floor(cells * factor)));
     };
-    sizes.push_back({scaled(shown.grid->width()), scaled(shown.grid->height())});
+    sizes.push_back({scaled(shown.size.width), scaled(shown.size.height)});
   }
   return sizes;
 }
@@ -117,32 +55,62 @@ std::int64_t first_cell(std::int64_t pixel, std::int32_t cells, std::int32_t pix
 // Each pixel the mean of the cells with data it covers, as any downscaling does; NaN where it
 // covers none. Picking one cell of each block instead would alias the checkerboard, which
 // smoothing never removes (it only flips its sign every pass), into a flat panel of one of its
-// two values.
-std::vector<double> pixel_means(const ShownGrid& shown, TileSize tile) {
-  const SizedGrid& grid = *shown.grid;
-  std::vector<double> means(std::size_t(tile.width) * std::size_t(tile.height));
-  for (std::int32_t y = 0; y < tile.height; ++y) {
-    const std::int64_t top = first_cell(y, grid.height(), tile.height);
-    const std::int64_t bottom = std::max(first_cell(y + 1, grid.height(), tile.height), top + 1);
+// two values. The rows come from the top, and each cell is added to its pixel's sum in the
+// order of the rows and of the cells in a row, whatever the bands.
+class PixelMeans {
+ public:
+  PixelMeans(GridSize grid, TileSize tile, std::optional<double> nodata)
+      : grid_(grid), tile_(tile), nodata_(nodata), sums_(pixels(), 0.0), counts_(pixels(), 0) {
     for (std::int32_t x = 0; x < tile.width; ++x) {
-      const std::int64_t left = first_cell(x, grid.width(), tile.width);
-      const std::int64_t right = std::max(first_cell(x + 1, grid.width(), tile.width), left + 1);
-      double sum = 0;
-      std::int64_t count = 0;
-      for (std::int64_t row = top; row < bottom; ++row) {
-        for (std::int64_t column = left; column < right; ++column) {
-          const double value = grid.value(std::size_t(row * grid.width() + column));
-          if (!shows_data(value, shown.nodata)) continue;
-          sum += value;
-          ++count;
-        }
-      }
-      means[std::size_t(y) * std::size_t(tile.width) + std::size_t(x)] =
-          count == 0 ? NO_DATA : sum / static_cast<double>(count);
+      const std::int64_t left = first_cell(x, grid.width, tile.width);
+      const std::int64_t right = std::max(first_cell(x + 1, grid.width, tile.width), left + 1);
+      for (std::int64_t column = left; column < right; ++column) column_pixel_.push_back(x);
     }
   }
-  return means;
-}
+
+  void add(const SizedGrid& rows) {
+    for (std::int32_t row = 0; row < rows.height(); ++row, ++next_row_) {
+      const std::size_t pixel_row = std::size_t(pixel_of_row(next_row_)) * std::size_t(tile_.width);
+      for (std::int32_t column = 0; column < grid_.width; ++column) {
+        const double value =
+            rows.value(std::size_t(row) * std::size_t(grid_.width) + std::size_t(column));
+        if (!shows_data(value, nodata_)) continue;
+        const std::size_t pixel = pixel_row + std::size_t(column_pixel_[std::size_t(column)]);
+        sums_[pixel] += value;
+        ++counts_[pixel];
+      }
+    }
+  }
+
+  std::vector<double> means() const {
+    std::vector<double> means(pixels());
+    for (std::size_t pixel = 0; pixel < means.size(); ++pixel) {
+      means[pixel] =
+          counts_[pixel] == 0 ? NO_DATA : sums_[pixel] / static_cast<double>(counts_[pixel]);
+    }
+    return means;
+  }
+
+ private:
+  std::size_t pixels() const { return std::size_t(tile_.width) * std::size_t(tile_.height); }
+  // The last pixel row whose first cell row is at or above `row`.
+  std::int32_t pixel_of_row(std::int64_t row) {
+    while (pixel_row_ + 1 < tile_.height &&
+           first_cell(pixel_row_ + 1, grid_.height, tile_.height) <= row) {
+      ++pixel_row_;
+    }
+    return pixel_row_;
+  }
+
+  GridSize grid_;
+  TileSize tile_;
+  std::optional<double> nodata_;
+  std::vector<double> sums_;
+  std::vector<std::int64_t> counts_;
+  std::vector<std::int32_t> column_pixel_;  // the pixel of each column
+  std::int64_t next_row_ = 0;
+  std::int32_t pixel_row_ = 0;
+};
 
 class Canvas {
  public:
@@ -184,13 +152,13 @@ constexpr double EXAGGERATION = 0.1;  // of the longer side, for the whole relie
 // The ground between a tile's pixels, row by row: a pixel spans as many cells as the tile is
 // smaller than its grid, and a row of pixels lies at the latitude of its middle cell row.
 std::vector<CellSpacing> pixel_spacing(const ShownGrid& shown, TileSize tile) {
-  const SizedGrid& grid = *shown.grid;
-  const double across_cells = static_cast<double>(grid.width()) / tile.width;
-  const double down_cells = static_cast<double>(grid.height()) / tile.height;
+  const GridSize grid = shown.size;
+  const double across_cells = static_cast<double>(grid.width) / tile.width;
+  const double down_cells = static_cast<double>(grid.height) / tile.height;
   std::vector<CellSpacing> rows;
   for (std::int32_t y = 0; y < tile.height; ++y) {
-    const std::int64_t top = first_cell(y, grid.height(), tile.height);
-    const std::int64_t bottom = std::max(first_cell(y + 1, grid.height(), tile.height), top + 1);
+    const std::int64_t top = first_cell(y, grid.height, tile.height);
+    const std::int64_t bottom = std::max(first_cell(y + 1, grid.height, tile.height), top + 1);
     const CellSpacing cell =
         shown.ground ? (*shown.ground)[std::size_t((top + bottom - 1) / 2)] : CellSpacing{1, 1};
     rows.push_back({cell.across * across_cells, cell.down * down_cells});
@@ -233,17 +201,36 @@ void paint_tile(Canvas& canvas, const std::vector<double>& means, const std::vec
 
 }  // namespace
 
+ShownGrid shown_whole(const SizedGrid& grid, std::optional<double> nodata,
+                      std::optional<std::vector<CellSpacing>> ground) {
+  return {grid.size(), grid.type(), nodata, std::move(ground),
+          [&grid](const std::function<void(const SizedGrid&)>& take) { take(grid); }};
+}
+
 PngImage preview_picture(std::span<const ShownGrid> grids, const PreviewOptions& options) {
   if (grids.empty()) throw Failure("a preview needs at least one grid");
-  const SampleRange range = options.range.value_or(percentile_range(grids));
   const std::vector<TileSize> sizes = tile_sizes(grids, options);
+  StretchCounter stretch(std::ranges::all_of(
+      grids, [](const ShownGrid& shown) { return sample_type_row(shown.type).is_integer; }));
   std::vector<std::vector<double>> means;
   bool any_nodata = false;
   for (std::size_t index = 0; index < grids.size(); ++index) {
-    means.push_back(pixel_means(grids[index], sizes[index]));
+    const ShownGrid& shown = grids[index];
+    PixelMeans pixels(shown.size, sizes[index], shown.nodata);
+    shown.each_band([&](const SizedGrid& rows) {
+      pixels.add(rows);
+      if (!options.range) stretch.add(rows, shown.nodata);
+    });
+    means.push_back(pixels.means());
     any_nodata = any_nodata || std::any_of(means.back().begin(), means.back().end(),
                                            [](double mean) { return std::isnan(mean); });
   }
+  if (!options.range && stretch.needs_second_read()) {
+    for (const ShownGrid& shown : grids) {
+      shown.each_band([&](const SizedGrid& rows) { stretch.add_again(rows, shown.nodata); });
+    }
+  }
+  const SampleRange range = options.range.value_or(stretch.range());
   // Every grid gets a place the size of the largest picture; a smaller one sits at its top left.
   TileSize place{1, 1};
   for (const TileSize& size : sizes) {
@@ -259,7 +246,7 @@ PngImage preview_picture(std::span<const ShownGrid> grids, const PreviewOptions&
     const Placed placed{index % TILES_PER_ROW * (place.width + TILE_GAP),
                         index / TILES_PER_ROW * (place.height + TILE_GAP),
                         sizes[std::size_t(index)],
-                        sample_type_row(grids[std::size_t(index)].grid->type()).is_integer};
+                        sample_type_row(grids[std::size_t(index)].type).is_integer};
     const ShownGrid& shown = grids[std::size_t(index)];
     paint_tile(canvas, means[std::size_t(index)],
                tile_light(shown, means[std::size_t(index)], placed.size, range, options), placed,

@@ -1,23 +1,22 @@
 // A picture of several grids for people: side by side, up to four in a row, with a white gap,
-// on one common contrast stretch, scaled down to fit a width, optionally hillshaded.
+// on one common contrast stretch, scaled down to fit a width, optionally hillshaded. The grids
+// are read a band of rows at a time and scaled down as they come, so that a grid of any size
+// takes only its picture's memory.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "tools/gridkit/core/colormap.h"
 #include "tools/gridkit/core/ground_spacing.h"
+#include "tools/gridkit/core/preview_stretch.h"
 #include "tools/gridkit/formats/png_codec.h"
 #include "tools/gridkit/grid/sized_grid.h"
 
 namespace gridkit {
-
-struct SampleRange {
-  double low;
-  double high;
-};
 
 inline constexpr std::int32_t TILES_PER_ROW = 4;
 inline constexpr std::int32_t TILE_GAP = 8;
@@ -45,12 +44,20 @@ struct PreviewOptions {
 inline constexpr Rgb NODATA_COLOUR{255, 0, 255};
 
 struct ShownGrid {
-  const SizedGrid* grid;
+  GridSize size;
+  SampleType type;
   std::optional<double> nodata;
   // Metres between the cells of each row, where the grid says where it lies; without it a cell
   // is one unit of height from the next.
   std::optional<std::vector<CellSpacing>> ground;
+  // Gives `take` every row of the grid from the top, in bands of rows; called once, or twice
+  // where the stretch is counted from float values.
+  std::function<void(const std::function<void(const SizedGrid& rows)>& take)> each_band;
 };
+
+// A grid held whole, read as one band.
+ShownGrid shown_whole(const SizedGrid& grid, std::optional<double> nodata,
+                      std::optional<std::vector<CellSpacing>> ground);
 
 // Throws Failure when the width leaves no pixel for a grid.
 PngImage preview_picture(std::span<const ShownGrid> grids, const PreviewOptions& options);

@@ -120,12 +120,18 @@ class Stage {
   std::int64_t next_;   // the next result row
 };
 
-// The source's rows in the order the first stage takes them: for wrap, row -k is the grid's
-// row height - k, and row height + k its row k, read where the source seeks.
+// The source's rows of one band in the order the first stage takes them: for wrap, row -k is the
+// band's row height - k, and row height + k its row k, read where the source seeks. The bands
+// come one after another in the source's rows; `position` is the source's next row.
 class Feed {
  public:
-  Feed(RowSource& source, RowRange rows)
-      : source_(source), height_(source.header().size.height), next_(rows.first), rows_(rows) {}
+  Feed(RowSource& source, RowRange rows, std::int64_t band_first, std::int64_t& position)
+      : source_(source),
+        height_(source.header().size.height),
+        next_(rows.first),
+        rows_(rows),
+        band_first_(band_first),
+        position_(position) {}
 
   std::int64_t left() const { return rows_.end - next_; }
 
@@ -133,11 +139,13 @@ class Feed {
     while (count > 0) {
       const auto row = static_cast<std::int32_t>(((next_ % height_) + height_) % height_);
       const std::int32_t run = std::min(count, height_ - row);
-      if (row != source_row_) source_.go_to_row(row);
+      if (band_first_ + row != position_) {
+        source_.go_to_row(static_cast<std::int32_t>(band_first_ + row));
+      }
       const SizedGrid rows = source_.next_rows(run);
       std::memcpy(place, rows.bytes().data(), rows.bytes().size());
       place += rows.bytes().size();
-      source_row_ = row + run;
+      position_ = band_first_ + row + run;
       next_ += run;
       count -= run;
     }
@@ -148,7 +156,8 @@ class Feed {
   std::int32_t height_;
   std::int64_t next_;
   RowRange rows_;
-  std::int32_t source_row_ = 0;
+  std::int64_t band_first_;
+  std::int64_t& position_;
 };
 
 std::vector<Stage> stages_of(const gridsmooth::RowPass& pass, const GridHeader& header,
@@ -197,22 +206,27 @@ void smooth_streamed(RowSource& source, RowSink& sink, const StreamedPasses& run
   const std::size_t row_bytes =
       static_cast<std::size_t>(width) * gridsmooth::sample_bytes(header.type);
   const gridsmooth::RowPass pass(header.type, width, run.how);
-  std::vector<Stage> stages = stages_of(pass, header, row_bytes, run);
   RowWorkers workers(run.threads);
-  Feed feed(source, rows_of_stage(0, run.passes, height, run.how.edges));
-  for (std::int32_t written = 0; written < height;) {
-    const std::int32_t done = stages.empty() ? std::min(run.band_rows, height - written)
-                                             : move_through(stages, feed, run.band_rows, workers);
-    if (done == 0) continue;
-    SizedGrid band({width, done}, header.type);
-    if (stages.empty()) {
-      feed.read_into(band.bytes().data(), done);
-    } else {
-      stages.back().smooth_into(band.bytes().data(), done, workers);
+  std::int64_t position = 0;
+  // Every band a grid of its own, through stages of its own.
+  for (std::int32_t band = 0; band < header.bands; ++band) {
+    std::vector<Stage> stages = stages_of(pass, header, row_bytes, run);
+    const std::int64_t band_first = std::int64_t{band} * height;
+    Feed feed(source, rows_of_stage(0, run.passes, height, run.how.edges), band_first, position);
+    for (std::int32_t written = 0; written < height;) {
+      const std::int32_t done = stages.empty() ? std::min(run.band_rows, height - written)
+                                               : move_through(stages, feed, run.band_rows, workers);
+      if (done == 0) continue;
+      SizedGrid band_rows({width, done}, header.type);
+      if (stages.empty()) {
+        feed.read_into(band_rows.bytes().data(), done);
+      } else {
+        stages.back().smooth_into(band_rows.bytes().data(), done, workers);
+      }
+      sink.write_rows(band_rows);
+      written += done;
+      if (run.progress) run.progress(band_first + written);
     }
-    sink.write_rows(band);
-    written += done;
-    if (run.progress) run.progress(written);
   }
   source.finish();
   sink.finish();

@@ -22,8 +22,9 @@ struct StreamedPasses {
   gridsmooth::PassOptions how;
   std::int32_t threads = 1;
   std::int32_t band_rows = 1;  // the rows a stage takes at a time
-  // After each band written, with the rows written so far.
-  std::function<void(std::int32_t rows_done)> progress;
+  // After each band of rows written, with the rows written so far (of every band of the grid,
+  // one band after another).
+  std::function<void(std::int64_t rows_done)> progress;
 };
 
 // The bytes a run holds: its stages' rows, the band read and the band written.
@@ -33,8 +34,8 @@ std::uint64_t streamed_bytes(std::uint64_t row_bytes, std::uint64_t passes, std:
 // `memory` bytes; 0 where not even a band of one row fits.
 std::int32_t band_rows_within(std::uint64_t memory, std::uint64_t row_bytes, std::uint64_t passes);
 
-// Every row of `source` smoothed `run.passes` times into `sink`, then the sink finished. The
-// source must seek for wrap edges.
+// Every row of `source` smoothed `run.passes` times into `sink`, each band of the grid alone and
+// one after another, then the sink finished. The source must seek for wrap edges.
 void smooth_streamed(RowSource& source, RowSink& sink, const StreamedPasses& run);
 
 }  // namespace gridkit

@@ -251,6 +251,7 @@ std::unique_ptr<RowSink> create_grid_rows(GridFormat format, ByteOutput& output,
   if (std::ranges::find(row.holds, header.type) == row.holds.end()) {
     refuse_sample_type(row, header.type);
   }
+  if (header.bands > 1 && !row.holds_bands) refuse_bands(row, std::size_t(header.bands));
   return row.create_rows(output, header, raw_layout);
 }
 

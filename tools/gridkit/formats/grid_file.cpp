@@ -38,8 +38,9 @@ bool holds_nodata(SampleType type, double value) {
   return type_holds(sample_type_row(type), value);
 }
 
-void record_nodata(GridFile& file, std::optional<double> given) {
-  if (given) file.geo.nodata = number_text(*given);
+void mark_smoothed(GeoTiffTags& geo, std::optional<double> given) {
+  if (given) geo.nodata = number_text(*given);
+  geo.metadata = without_statistics(geo.metadata);
 }
 
 }  // namespace gridkit

@@ -38,8 +38,9 @@ std::optional<double> nodata_of(SampleType type, const GeoTiffTags& geo,
 // integer type's range.
 bool holds_nodata(SampleType type, double value);
 
-// A nodata value given for the input marks the same cells in a GeoTIFF output: it becomes the
-// tags' GDAL_NODATA.
-void record_nodata(GridFile& file, std::optional<double> given);
+// The tags of a smoothed grid: a nodata value given for the input marks the same cells in a
+// GeoTIFF output (it becomes the tags' GDAL_NODATA), and GDAL's statistics of its bands, which
+// no longer hold, are left out.
+void mark_smoothed(GeoTiffTags& geo, std::optional<double> given);
 
 }  // namespace gridkit

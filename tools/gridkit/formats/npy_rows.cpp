@@ -25,7 +25,7 @@ Bytes npy_header_bytes(ByteInput& input) {
 class NpySink final : public RowSink {
  public:
   NpySink(ByteOutput& output, const GridHeader& header) : output_(output) {
-    output_.write(npy_header_of(header.size, header.type, 1));
+    output_.write(npy_header_of(header.size, header.type, static_cast<std::size_t>(header.bands)));
   }
   void write_rows(const SizedGrid& rows) override {
     for_each_slice(rows, [this](const SizedGrid& slice) {
@@ -43,13 +43,12 @@ class NpySink final : public RowSink {
 std::unique_ptr<RowSource> open_npy_rows(ByteInput& input, const RawShape&) {
   const Bytes header = npy_header_bytes(input);
   const NpyGrid npy = npy_grid_of(header);
-  // Several bands are read whole.
-  if (npy.fortran_order || npy.bands != 1) return nullptr;
+  if (npy.fortran_order) return nullptr;
   const std::uint64_t row_bytes =
       static_cast<std::uint64_t>(npy.size.width) * sample_bytes(npy.type);
   const std::endian order = npy.order;
   return open_packed_rows(
-      input, {npy.size, npy.type, 1, {}},
+      input, {npy.size, npy.type, static_cast<std::int32_t>(npy.bands), {}},
       {npy.data_start, row_bytes, [order](SizedGrid& rows) { match_byte_order(rows, order); },
        [npy](std::uint64_t length) { refuse_npy_data_length(npy, length); }});
 }

@@ -19,7 +19,8 @@ class PackedRows final : public RowSource {
   const GridHeader& header() const override { return header_; }
 
   SizedGrid next_rows(std::int32_t count) override {
-    const std::int32_t rows = std::min(count, header_.size.height - next_row_);
+    const auto rows =
+        static_cast<std::int32_t>(std::min<std::int64_t>(count, all_rows() - next_row_));
     SizedGrid band({header_.size.width, rows}, header_.type);
     const std::size_t got = input_.read(band.bytes());
     if (got < band.bytes().size()) layout_.refuse_length(offset() + got);
@@ -46,8 +47,10 @@ class PackedRows final : public RowSource {
 
  private:
   std::uint64_t grid_bytes() const {
-    return layout_.row_bytes * static_cast<std::uint64_t>(header_.size.height);
+    return layout_.row_bytes * static_cast<std::uint64_t>(all_rows());
   }
+  // Every band's rows, band after band.
+  std::int64_t all_rows() const { return std::int64_t{header_.size.height} * header_.bands; }
   std::uint64_t offset() const { return layout_.row_bytes * static_cast<std::uint64_t>(next_row_); }
 
   ByteInput& input_;

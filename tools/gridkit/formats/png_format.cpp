@@ -163,8 +163,16 @@ class PngRows final : public RowSource {
     while (next_row_ < row) decode_row(skipped.data());
   }
 
-  // The chunks after the image, as the whole-grid reader checks them.
-  void finish() override { refuse_on(checked(spng_decode_chunks(context_.get()))); }
+  // The chunks after the image, as the whole-grid reader checks them. Its rows were read as
+  // unsigned: a mark of a signed grid after them is refused rather than ignored.
+  void finish() override {
+    refuse_on(checked(spng_decode_chunks(context_.get())));
+    if (header_.type == SampleType::uint16 && marked_signed(context_.get())) {
+      throw FormatRefusal(
+          "marks its pixels as signed only after them; gridkit reads such a PNG "
+          "in bands of rows only when the mark comes first");
+    }
+  }
 
  private:
   void start() {

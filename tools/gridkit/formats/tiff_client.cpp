@@ -174,7 +174,6 @@ TiffClient::TiffClient(std::unique_ptr<Channel> channel, const char* mode)
 }
 
 TiffClient::TiffClient(TiffClient&&) noexcept = default;
-TiffClient& TiffClient::operator=(TiffClient&&) noexcept = default;
 TiffClient::~TiffClient() = default;
 
 TiffClient TiffClient::reading(ByteInput& input) {

@@ -33,7 +33,6 @@ class TiffClient {
   static TiffClient writing(ByteOutput& output, bool bigtiff);
 
   TiffClient(TiffClient&&) noexcept;
-  TiffClient& operator=(TiffClient&&) noexcept;
   ~TiffClient();
 
   TIFF* tiff() const { return tiff_.get(); }

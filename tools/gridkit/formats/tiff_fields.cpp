@@ -20,10 +20,7 @@ void set_compression_fields(TIFF* tiff, const TiffLayout& layout, SampleType typ
   TIFFSetField(tiff, TIFFTAG_COMPRESSION, tiff_compression_code(layout.compression));
   if (layout.compression == TiffCompression::none) return;
   TIFFSetField(tiff, TIFFTAG_PREDICTOR, tiff_predictor(layout.compression, type));
-  // The fastest levels: on terrain after the predictor they compress about as well as the
-  // defaults, in half the time.
-  if (layout.compression == TiffCompression::deflate) TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, 1);
-  if (layout.compression == TiffCompression::zstd) TIFFSetField(tiff, TIFFTAG_ZSTD_LEVEL, 1);
+  set_codec_level(tiff, layout);
 }
 
 // Whether another image follows the current one and is a reduced one, as overviews are.
@@ -50,6 +47,13 @@ TiffCompression compression_of(TIFF* tiff) {
 }
 
 }  // namespace
+
+// The fastest levels: on terrain after the predictor they compress about as well as the
+// defaults, in half the time.
+void set_codec_level(TIFF* tiff, const TiffLayout& layout) {
+  if (layout.compression == TiffCompression::deflate) TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, 1);
+  if (layout.compression == TiffCompression::zstd) TIFFSetField(tiff, TIFFTAG_ZSTD_LEVEL, 1);
+}
 
 void set_image_fields(TIFF* tiff, GridSize size, SampleType type, const TiffLayout& layout,
                       bool overview) {

@@ -13,6 +13,10 @@ namespace gridkit {
 void set_image_fields(TIFF* tiff, GridSize size, SampleType type, const TiffLayout& layout,
                       bool overview = false);
 
+// The codec's level, which libtiff keeps with the open image only, not in the file: set again
+// on an image read back to be written.
+void set_codec_level(TIFF* tiff, const TiffLayout& layout);
+
 // Bands in planes of their own, each as one band alone would be stored; red, green and blue
 // stay so when there are three of them, and every other band says what it is.
 void set_band_fields(TIFF* tiff, std::size_t count, const GeoTiffTags& geo);

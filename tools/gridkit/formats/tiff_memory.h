@@ -45,7 +45,6 @@ class TiffMemory {
 
   TIFF* tiff() const { return client_.tiff(); }
   const TiffClient& client() const { return client_; }
-  std::string error() const { return client_.error(); }
 
   // Writes what is pending, closes the TIFF and gives its bytes; throws Failure if libtiff
   // reported an error on the way.

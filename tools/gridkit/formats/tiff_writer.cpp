@@ -44,6 +44,7 @@ void write_cog(TIFF* tiff, const GridBands& bands, const GeoTiffTags& geo, const
   }
   for (std::size_t level = levels.size(); level-- > 0;) {
     TIFFSetDirectory(tiff, static_cast<tdir_t>(level));
+    set_codec_level(tiff, layout);
     write_blocks(tiff, levels[level], layout);
     TIFFForceStrileArrayWriting(tiff);
   }
