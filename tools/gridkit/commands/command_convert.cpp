@@ -16,7 +16,7 @@ int run_command(const ConvertOptions& options) {
                             options.formats.band);
   check_output_holds(options.output, format, file.bands.size(),
                      options.type.value_or(file.bands.type()), file.bands.count(),
-                     chosen_tiff_layout(options.formats.tiff, file.tiff_layout));
+                     output_tiff_layout(options.output, format, options.formats, file.tiff_layout));
   if (options.type) {
     try {
       file.bands.change_each(

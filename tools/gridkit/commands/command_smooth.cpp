@@ -18,7 +18,7 @@ void smooth_grid_file(const SmoothOptions& options, Progress progress,
                             options.formats.band);
   check_output_holds(options.output, format, file.bands.size(), file.bands.type(),
                      file.bands.count(),
-                     chosen_tiff_layout(options.formats.tiff, file.tiff_layout));
+                     output_tiff_layout(options.output, format, options.formats, file.tiff_layout));
   const gridsmooth::PassOptions how{options.edges,
                                     chosen_nodata(file, options.nodata, options.input)};
   // Every band alike, one after another, each a grid of its own for the passes.
