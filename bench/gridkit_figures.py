@@ -77,11 +77,12 @@ def one_run_table(build, folders, rounds):
     gridkit = build / "tools" / "gridkit" / "gridkit"
     print("\nOne run on a raw grid: gridkit smooth (all cores, which one pass runs on one) "
           "beside gridsmooth, into an output that exists, into a fresh name, and started by "
-          "env with and without fsync (made a no-op by eatmydata's preloaded library) "
+          "env with and without fsync (made a no-op by eatmydata's preloaded library), and "
+          "gridkit --version "
           f"({rounds} rounds of 20 runs each, medians):\n")
     print("| data on | gridsmooth ms | gridkit ms | / gridsmooth | to a fresh name ms | "
-          "by env ms | by env without fsync ms |")
-    print("|---|--:|--:|--:|--:|--:|--:|")
+          "by env ms | by env without fsync ms | gridkit --version ms |")
+    print("|---|--:|--:|--:|--:|--:|--:|--:|")
     for label, folder in folders:
         source = folder / "in.dat"
         fresh = folder / "kit-fresh.dat"
@@ -94,11 +95,13 @@ def one_run_table(build, folders, rounds):
             Timed("env", quoted("env", gridkit, "smooth", source, folder / "kit.dat")),
             Timed("eatmydata", quoted("env", "LD_PRELOAD=libeatmydata.so", gridkit, "smooth",
                                       source, folder / "kit.dat")),
+            # Start and exit alone, which loads no format's library.
+            Timed("version", quoted(gridkit, "--version")),
         ]
         in_rounds(group, rounds, 20, 3, folder, os.environ)
-        tool, kit, to_fresh, through_env, no_fsync = (timed.median for timed in group)
+        tool, kit, to_fresh, through_env, no_fsync, version = (timed.median for timed in group)
         print(f"| {label} | {ms(tool)} | {ms(kit)} | {kit / tool:.2f} | {ms(to_fresh)} | "
-              f"{ms(through_env)} | {ms(no_fsync)} |")
+              f"{ms(through_env)} | {ms(no_fsync)} | {ms(version)} |")
     sys.stdout.flush()
 
 

@@ -104,5 +104,17 @@ TEST(StreamedPasses, MemoryOfABandWithinTheBound) {
   EXPECT_EQ(band_rows_within(60000 * 12 * 3 - 1, 60000, 10), 0);
 }
 
+// Under the default bound (half the machine's memory) a convert of a grid of a few GiB once took
+// the whole grid as its band, which is more than a grid held whole may be.
+TEST(StreamedPasses, ABandStaysSmallUnderALargeBound) {
+  const std::uint64_t twelve_gib = std::uint64_t{12} << 30;
+  for (const std::uint64_t passes : {0, 1, 5}) {
+    const std::int32_t band = band_rows_within(twelve_gib, 80000, passes);
+    EXPECT_GT(band, 0);
+    EXPECT_LE(std::uint64_t(band) * 80000, LARGEST_BAND_BYTES) << passes;
+  }
+  EXPECT_EQ(band_rows_within(twelve_gib, LARGEST_BAND_BYTES * 2, 0), 1);
+}
+
 }  // namespace
 }  // namespace gridkit::testing

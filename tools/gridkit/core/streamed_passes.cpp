@@ -196,7 +196,9 @@ std::uint64_t streamed_bytes(std::uint64_t row_bytes, std::uint64_t passes,
 
 std::int32_t band_rows_within(std::uint64_t memory, std::uint64_t row_bytes, std::uint64_t passes) {
   const std::uint64_t rows = memory / row_bytes / (passes + 2);
-  return static_cast<std::int32_t>(std::min<std::uint64_t>(rows < 3 ? 0 : rows - 2, INT32_MAX));
+  if (rows < 3) return 0;
+  const std::uint64_t largest = std::max<std::uint64_t>(LARGEST_BAND_BYTES / row_bytes, 1);
+  return static_cast<std::int32_t>(std::min({rows - 2, largest, std::uint64_t{INT32_MAX}}));
 }
 
 void smooth_streamed(RowSource& source, RowSink& sink, const StreamedPasses& run) {

@@ -30,8 +30,13 @@ struct StreamedPasses {
 // The bytes a run holds: its stages' rows, the band read and the band written.
 std::uint64_t streamed_bytes(std::uint64_t row_bytes, std::uint64_t passes, std::int32_t band_rows);
 
+// A band of rows larger than this gains nothing, and under a bound of many GiB would be a grid
+// too large to hold whole.
+inline constexpr std::uint64_t LARGEST_BAND_BYTES = std::uint64_t{64} << 20;
+
 // The most rows a band may have for a run of `passes` over rows of `row_bytes` to hold at most
-// `memory` bytes; 0 where not even a band of one row fits.
+// `memory` bytes, and no more than LARGEST_BAND_BYTES of them (one row at least); 0 where not
+// even a band of one row fits.
 std::int32_t band_rows_within(std::uint64_t memory, std::uint64_t row_bytes, std::uint64_t passes);
 
 // Every row of `source` smoothed `run.passes` times into `sink`, each band of the grid alone and

@@ -160,11 +160,19 @@ std::uint64_t largest_file(GridFormat format, GridSize size, SampleType type, st
   return rows + (bound.growth == 0 ? 0 : rows / bound.growth + 1) + bound.fixed;
 }
 
+namespace {
+
+void check_format_holds(const FormatRow& row, SampleType type, std::size_t bands) {
+  if (std::ranges::find(row.holds, type) == row.holds.end()) refuse_sample_type(row, type);
+  if (bands > 1 && !row.holds_bands) refuse_bands(row, bands);
+}
+
+}  // namespace
+
 void check_grid_fits(GridFormat format, GridSize size, SampleType type, std::size_t bands,
                      bool in_tiles) {
   const FormatRow& row = format_row(format);
-  if (std::ranges::find(row.holds, type) == row.holds.end()) refuse_sample_type(row, type);
-  if (bands > 1 && !row.holds_bands) refuse_bands(row, bands);
+  check_format_holds(row, type, bands);
   const std::string cannot =
       shape_text(size, type, bands) + " cannot be written as " + std::string(row.name) + ": ";
   const std::uint64_t row_bytes = std::uint64_t(size.width) * sample_bytes(type);
@@ -248,10 +256,7 @@ Bytes write_grid(GridFormat format, const GridFile& file, RawLayout raw_layout) 
 std::unique_ptr<RowSink> create_grid_rows(GridFormat format, ByteOutput& output,
                                           const GridHeader& header, RawLayout raw_layout) {
   const FormatRow& row = format_row(format);
-  if (std::ranges::find(row.holds, header.type) == row.holds.end()) {
-    refuse_sample_type(row, header.type);
-  }
-  if (header.bands > 1 && !row.holds_bands) refuse_bands(row, std::size_t(header.bands));
+  check_format_holds(row, header.type, std::size_t(header.bands));
   return row.create_rows(output, header, raw_layout);
 }
 

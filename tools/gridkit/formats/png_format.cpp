@@ -257,12 +257,6 @@ std::unique_ptr<RowSink> create_png_rows(ByteOutput& output, const GridHeader& h
   return std::make_unique<PngSink>(output, header);
 }
 
-bool starts_like_png(ByteView bytes) {
-  constexpr std::uint8_t SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  return bytes.size() >= sizeof SIGNATURE &&
-         std::equal(SIGNATURE, std::end(SIGNATURE), bytes.begin());
-}
-
 SizedGrid read_png(ByteView bytes) {
   const SpngContext context = new_spng_context(0);
   refuse_on(spng_set_chunk_limits(context.get(), CHUNK_LIMIT, CHUNK_LIMIT));

@@ -249,14 +249,6 @@ void check_one_page(TIFF* tiff) {
 
 }  // namespace
 
-bool has_tiff_signature(ByteView bytes) {
-  if (bytes.size() < 4) return false;
-  const bool little = bytes[0] == 'I' && bytes[1] == 'I' && bytes[3] == 0;
-  const bool big = bytes[0] == 'M' && bytes[1] == 'M' && bytes[2] == 0;
-  const std::uint8_t version = little ? bytes[2] : bytes[3];
-  return (little || big) && (version == 42 || version == 43);
-}
-
 GridHeader read_tiff_header(TIFF* tiff, std::uint64_t file_bytes) {
   const PixelLayout layout = pixel_layout_of(tiff);
   const SampleType type = check_grid_pixels(layout);
