@@ -9,6 +9,18 @@
 
 namespace gridkit {
 
+// A layout of TIFF asked of another format would be dropped without a word.
+TiffLayout output_tiff_layout(const std::string& path, GridFormat format,
+                              const FormatChoice& formats, const std::optional<TiffLayout>& input) {
+  const TiffChoice& choice = formats.tiff;
+  const bool given = choice.organisation || choice.tile || choice.compression || choice.bigtiff;
+  if (given && format != GridFormat::tiff) {
+    throw Failure(path + ": --tiff, --tile, --compress and --bigtiff lay out a TIFF output, and " +
+                  std::string(format_row(format).name) + " is not one");
+  }
+  return chosen_tiff_layout(choice, input);
+}
+
 namespace {
 
 // A file read as raw holds its grid and no more: a stream that delivers more is stopped there.
@@ -22,18 +34,6 @@ InputLimit grid_file_limit(std::string_view extension, std::optional<GridFormat>
 }
 
 }  // namespace
-
-// A layout of TIFF asked of another format would be dropped without a word.
-TiffLayout output_tiff_layout(const std::string& path, GridFormat format,
-                              const FormatChoice& formats, const std::optional<TiffLayout>& input) {
-  const TiffChoice& choice = formats.tiff;
-  const bool given = choice.organisation || choice.tile || choice.compression || choice.bigtiff;
-  if (given && format != GridFormat::tiff) {
-    throw Failure(path + ": --tiff, --tile, --compress and --bigtiff lay out a TIFF output, and " +
-                  std::string(format_row(format).name) + " is not one");
-  }
-  return chosen_tiff_layout(choice, input);
-}
 
 std::string_view extension_of(std::string_view path) {
   const std::size_t slash = path.rfind('/');
