@@ -5,7 +5,6 @@ overviews hold the 2 x 2 means of the image before them. An input TIFF's own til
 are kept by default.
 
 Usage: tiff_layouts_gdal.py GRIDKIT FOLDER. Exits 77 (skipped) where this Python has no GDAL."""
-import importlib.util
 import os
 import subprocess
 import sys
@@ -13,19 +12,12 @@ import sys
 try:
     import numpy as np
     from osgeo import gdal, osr
+    from osgeo_utils.samples import validate_cloud_optimized_geotiff as cog_validation
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     from gdal_checks import GDAL_TYPES, NORTH_UP, Checks
 except ImportError:
     print("skipped: this Python (%s) has no osgeo.gdal; install python3-gdal" % sys.executable)
     sys.exit(77)
-
-VALIDATOR = "/usr/share/doc/python3-gdal/examples/validate_cloud_optimized_geotiff.py"
-if not os.path.exists(VALIDATOR):
-    print("skipped: no %s; install python3-gdal" % VALIDATOR)
-    sys.exit(77)
-spec = importlib.util.spec_from_file_location("cog_validation", VALIDATOR)
-cog_validation = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(cog_validation)
 
 gdal.UseExceptions()
 GRIDKIT, FOLDER = sys.argv[1], sys.argv[2]
