@@ -39,25 +39,54 @@ std::string copy_name_for(const std::string& name) {
 const std::string PASSES_COUNTER = "passes";
 constexpr std::int32_t SIDES[] = {1024, 1201, 4097};
 
+// Where a grid's cells hold no data (the smallest int16, NaN): nowhere, one cell in 16 at random,
+// or 15 % of the cells in square clumps 8 to 64 cells wide, as the voids of an elevation model
+// lie.
+enum class Voids : std::uint8_t { none, scattered, clumped };
+
 // A source of random samples and a result, square, cache-line aligned as the tool's are: random
-// words for 16-bit samples (random bytes for uint8 ones), elevations up to 4000 for float32 ones;
-// with voids, one cell in 16 holds no data (the smallest int16, NaN).
+// words for 16-bit samples (random bytes for uint8 ones), elevations up to 4000 for float32 ones.
 struct SquareGrids {
-  SquareGrids(std::int32_t side, SampleType type, bool voids)
+  SquareGrids(std::int32_t side, SampleType type, Voids voids)
       : side(side), type(type), bytes(static_cast<std::size_t>(side) * side * sample_bytes(type)) {
     std::mt19937 generator(1);
     const std::size_t cells = static_cast<std::size_t>(side) * side;
     for (std::size_t cell = 0; cell < cells; ++cell) {
-      const bool void_cell = voids && generator() % 16 == 0;
-      if (type == SampleType::float32) {
-        const float value = void_cell ? NAN : static_cast<float>(generator() % 4'000'000) / 1000;
-        std::memcpy(source.get() + cell * 4, &value, 4);
-      } else {
-        const auto word = static_cast<std::uint16_t>(void_cell ? 0x8000 : generator());
-        std::memcpy(source.get() + cell * sample_bytes(type), &word, sample_bytes(type));
+      const bool void_cell = voids == Voids::scattered && generator() % 16 == 0;
+      store(cell, void_cell, generator);
+    }
+    if (voids == Voids::clumped) add_clumps(generator);
+    std::memset(result.get(), 0, bytes);
+  }
+
+  void store(std::size_t cell, bool void_cell, std::mt19937& generator) {
+    if (type == SampleType::float32) {
+      const float value = void_cell ? NAN : static_cast<float>(generator() % 4'000'000) / 1000;
+      std::memcpy(source.get() + cell * 4, &value, 4);
+    } else {
+      const auto word = static_cast<std::uint16_t>(void_cell ? 0x8000 : generator());
+      std::memcpy(source.get() + cell * sample_bytes(type), &word, sample_bytes(type));
+    }
+  }
+
+  void add_clumps(std::mt19937& generator) {
+    const std::size_t cells = static_cast<std::size_t>(side) * side;
+    std::vector<bool> lacking(cells);
+    std::size_t voids = 0;
+    while (voids * 100 < cells * 15) {
+      const auto clump = static_cast<std::int32_t>(8 + generator() % 57);
+      const auto left = static_cast<std::int32_t>(generator() % static_cast<std::uint32_t>(side));
+      const auto top = static_cast<std::int32_t>(generator() % static_cast<std::uint32_t>(side));
+      for (std::int32_t row = top; row < std::min(top + clump, side); ++row) {
+        for (std::int32_t column = left; column < std::min(left + clump, side); ++column) {
+          const std::size_t cell = static_cast<std::size_t>(row) * side + column;
+          if (lacking[cell]) continue;
+          lacking[cell] = true;
+          ++voids;
+          store(cell, true, generator);
+        }
       }
     }
-    std::memset(result.get(), 0, bytes);
   }
 
   GridView view() const { return {source.get(), side, side, type}; }
@@ -79,8 +108,8 @@ struct SquareGrids {
 };
 
 SquareGrids& grids_of_side(std::int32_t side, SampleType type = SampleType::int16,
-                           bool voids = false) {
-  static std::map<std::tuple<std::int32_t, SampleType, bool>, std::unique_ptr<SquareGrids>> grids;
+                           Voids voids = Voids::none) {
+  static std::map<std::tuple<std::int32_t, SampleType, Voids>, std::unique_ptr<SquareGrids>> grids;
   auto& entry = grids[{side, type, voids}];
   if (!entry) entry = std::make_unique<SquareGrids>(side, type, voids);
   return *entry;
@@ -106,7 +135,7 @@ void copy_grid(benchmark::State& state, SampleType type) {
 }
 
 void kernel(benchmark::State& state, const PassKernel* pass, SampleType type, PassOptions options,
-            bool voids) {
+            Voids voids) {
   time_grid_to_grid(state, grids_of_side(side_of(state), type, voids), [&](SquareGrids& grids) {
     smooth_pass_with(*pass, grids.view(), grids.result.get(), options);
   });
@@ -143,9 +172,9 @@ benchmark::internal::Benchmark* at_every_side(benchmark::internal::Benchmark* be
 
 // Every kernel of the table this processor runs, on signed grids wrapped at the edges and on
 // float32 and uint8 ones (their names begin with the type; the copy they are measured by ends
-// with it), and with nodata on grids with voids and on grids of random words (which hold almost
-// none); the chosen kernel also on unsigned samples with nearest edges and with nodata, and many
-// passes on many threads.
+// with it), and with nodata on grids of random words (which hold almost no voids), with one void
+// in 16 and with voids in clumps; the chosen kernel also on unsigned samples with nearest edges
+// and with nodata, and many passes on many threads.
 void register_benchmarks() {
   const std::pair<SampleType, std::string> types[] = {{SampleType::int16, ""},
                                                       {SampleType::float32, FLOAT_PREFIX},
@@ -160,23 +189,26 @@ void register_benchmarks() {
     }
     for (const auto& [type, prefix] : types) {
       at_every_side(benchmark::RegisterBenchmark((prefix + "kernel_" + pass.name).c_str(), kernel,
-                                                 &pass, type, PassOptions{}, false));
+                                                 &pass, type, PassOptions{}, Voids::none));
     }
-    for (const bool voids : {false, true}) {
+    const std::pair<Voids, std::string> void_cases[] = {{Voids::none, "_nodata"},
+                                                        {Voids::scattered, "_nodata_voids"},
+                                                        {Voids::clumped, "_nodata_clumped"}};
+    for (const auto& [voids, suffix] : void_cases) {
       at_every_side(benchmark::RegisterBenchmark(
-          ("kernel_" + std::string(pass.name) + (voids ? "_nodata_voids" : "_nodata")).c_str(),
-          kernel, &pass, SampleType::int16, PassOptions{EdgeMode::wrap, INT16_MIN}, voids));
+          ("kernel_" + std::string(pass.name) + suffix).c_str(), kernel, &pass, SampleType::int16,
+          PassOptions{EdgeMode::wrap, INT16_MIN}, voids));
     }
     at_every_side(benchmark::RegisterBenchmark(
         (FLOAT_PREFIX + "kernel_" + pass.name + "_nodata_voids").c_str(), kernel, &pass,
-        SampleType::float32, PassOptions{EdgeMode::wrap, NAN}, true));
+        SampleType::float32, PassOptions{EdgeMode::wrap, NAN}, Voids::scattered));
   }
   const PassKernel* chosen = &chosen_pass_kernel();
   at_every_side(benchmark::RegisterBenchmark("chosen_unsigned_nearest", kernel, chosen,
                                              SampleType::uint16, PassOptions{EdgeMode::nearest, {}},
-                                             false));
+                                             Voids::none));
   at_every_side(benchmark::RegisterBenchmark("chosen_nodata", kernel, chosen, SampleType::int16,
-                                             PassOptions{EdgeMode::wrap, INT16_MIN}, false));
+                                             PassOptions{EdgeMode::wrap, INT16_MIN}, Voids::none));
   auto* passes = benchmark::RegisterBenchmark("passes", many_passes);
   for (const std::int64_t threads : {1, 2, 4, 8, 15}) passes->Args({1024, threads, 1000});
   for (const std::int64_t threads : {1, 15}) passes->Args({4097, threads, 20});

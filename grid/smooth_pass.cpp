@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "grid/smooth_pass_kernels.h"
+#include "grid/smooth_pass_voids.h"
 
 namespace gridsmooth {
 
@@ -46,9 +47,18 @@ std::optional<std::uint32_t> nodata_bits(SampleType type, std::optional<double> 
          ((std::uint32_t{1} << (8 * sample_bytes(type))) - 1);
 }
 
+// The index of the source row that stands for `row`, one step from the grid at most.
+std::int32_t source_row_index(const PassPlan& plan, std::int32_t row) {
+  return neighbour_index(row, plan.height, plan.edges);
+}
+
+template <typename Byte>
+Byte* row_at(Byte* rows, const PassPlan& plan, std::int32_t index) {
+  return rows + static_cast<std::size_t>(index) * plan.row_bytes;
+}
+
 const std::byte* source_row(const PassPlan& plan, std::int32_t row) {
-  const std::int32_t inside = neighbour_index(row, plan.height, plan.edges);
-  return plan.source + static_cast<std::size_t>(inside) * plan.row_bytes;
+  return row_at(plan.source, plan, source_row_index(plan, row));
 }
 
 // What every row of the plan shares; the rows themselves are set row by row.
@@ -61,6 +71,22 @@ RowNeighbourhood shared_part(const PassPlan& plan) {
           neighbour_index(-1, plan.width, plan.edges),
           neighbour_index(plan.width, plan.width, plan.edges),
           plan.nodata};
+}
+
+// The rows with nodata, each source row searched once: a result row none of whose source rows
+// holds a void is smoothed as a grid without nodata, which is the same there.
+void smooth_rows_with_voids(const PassPlan& plan, std::int32_t first, std::int32_t end) {
+  VoidRows voids(plan.search_voids, plan.source, plan.row_bytes, plan.width, plan.nodata);
+  RowNeighbourhood rows = shared_part(plan);
+  for (std::int32_t row = first; row < end; ++row) {
+    const std::int32_t above = source_row_index(plan, row - 1);
+    const std::int32_t below = source_row_index(plan, row + 1);
+    rows.middle = row_at(plan.source, plan, row);
+    rows.above = row_at(plan.source, plan, above);
+    rows.below = row_at(plan.source, plan, below);
+    rows.out = row_at(plan.result, plan, row);
+    (voids.near(above, row, below) ? plan.row : plan.row_without_voids)(rows);
+  }
 }
 
 }  // namespace
@@ -80,9 +106,10 @@ PassPlan plan_pass(std::span<const PassKernel> kernels, const GridView& source, 
                    const PassOptions& options) {
   const std::optional<std::uint32_t> nodata = nodata_bits(source.type, options.nodata);
   const TypeRows* rows = serving_rows(kernels, source.type, nodata.has_value(), source.width);
+  const TypeRows* rows_without_voids = serving_rows(kernels, source.type, false, source.width);
   // A type that no kernel of this build smooths (floats in the Windows tool): a caller's fault,
   // stopped without the C library, which the Windows tool does not link.
-  if (rows == nullptr) __builtin_trap();
+  if (rows == nullptr || rows_without_voids == nullptr) __builtin_trap();
   return {static_cast<const std::byte*>(source.samples),
           static_cast<std::byte*>(result),
           source.width,
@@ -90,10 +117,16 @@ PassPlan plan_pass(std::span<const PassKernel> kernels, const GridView& source, 
           static_cast<std::size_t>(source.width) * sample_bytes(source.type),
           options.edges,
           nodata.value_or(0),
-          rows->row};
+          rows->row,
+          rows->search_voids,
+          rows_without_voids->row};
 }
 
 void smooth_rows(const PassPlan& plan, std::int32_t first, std::int32_t end) {
+  if (plan.search_voids != nullptr) {
+    smooth_rows_with_voids(plan, first, end);
+    return;
+  }
   RowNeighbourhood rows = shared_part(plan);
   for (std::int32_t row = first; row < end; ++row) {
     const std::byte* middle = plan.source + static_cast<std::size_t>(row) * plan.row_bytes;

@@ -6,6 +6,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+#include <array>
 #include <type_traits>
 
 #include "grid/smooth_pass_nodata.h"
@@ -286,7 +288,44 @@ template <typename Sample, bool heeds_nodata>
   smooth_vector<Sample, heeds_nodata>(rows, last_vector_column);
 }
 
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i equal_lanes(const void* row,
+                                                                       std::int32_t column,
+                                                                       __m256i wanted) {
+  return _mm256_cmpeq_epi16(load_lanes(row, column), wanted);
+}
+
+// Whether one of the samples of the four vectors from these columns on is `wanted`.
+[[gnu::always_inline, gnu::target("avx2")]] inline bool holds(const void* row,
+                                                              std::array<std::int32_t, 4> columns,
+                                                              __m256i wanted) {
+  const __m256i found = _mm256_or_si256(
+      _mm256_or_si256(equal_lanes(row, columns[0], wanted), equal_lanes(row, columns[1], wanted)),
+      _mm256_or_si256(equal_lanes(row, columns[2], wanted), equal_lanes(row, columns[3], wanted)));
+  return _mm256_testz_si256(found, found) == 0;
+}
+
 }  // namespace
+
+// Four vectors at a time, stopping at the first that holds it; the last four end at the row's
+// last sample, looking again at some samples before them where the row is no whole number of
+// them.
+[[gnu::target("avx2")]] bool avx2_row_holds(const void* row, std::int32_t width,
+                                            std::uint32_t nodata) {
+  constexpr std::int32_t lanes = VECTOR_BYTES / sizeof(std::uint16_t);
+  const __m256i wanted = _mm256_set1_epi16(static_cast<std::int16_t>(nodata));
+  std::int32_t first = 0;
+  for (; first + 4 * lanes <= width; first += 4 * lanes) {
+    if (holds(row, {first, first + lanes, first + 2 * lanes, first + 3 * lanes}, wanted)) {
+      return true;
+    }
+  }
+  if (first == width) return false;
+  const std::int32_t last = width - lanes;
+  return holds(row,
+               {std::min(first, last), std::min(first + lanes, last),
+                std::min(first + 2 * lanes, last), last},
+               wanted);
+}
 
 // uint8 rows are the portable ones, which the compiler vectorises here in AVX2.
 template <SampleType type>

@@ -12,6 +12,7 @@
 
 #include "grid/smooth_pass.h"
 #include "grid/smooth_pass_rows.h"
+#include "grid/smooth_pass_voids.h"
 
 namespace gridsmooth {
 
@@ -25,6 +26,9 @@ struct TypeRows {
   // Rows narrower than this go to the next kernel of the table that has rows of the type.
   std::int32_t narrowest;
   RowFunction row;
+  // For rows with nodata that are worth leaving where no void is near, the search of a source
+  // row for one; none for the others.
+  RowSearch search_voids = nullptr;
 };
 
 struct PassKernel {
@@ -57,6 +61,9 @@ struct PassPlan {
   EdgeMode edges;
   std::uint32_t nodata;
   RowFunction row;
+  RowSearch search_voids;
+  // Rows of the type without nodata, for the rows that `search_voids` finds without voids near.
+  RowFunction row_without_voids;
 };
 
 // The plan of a pass with the first of `kernels` that runs here and has rows of the grid's
@@ -122,6 +129,9 @@ template <SampleType type>
 void avx2_row(const RowNeighbourhood& rows);
 template <SampleType type>
 void avx2_nodata_row(const RowNeighbourhood& rows);
+// Whether a row of 16-bit samples, at least 16 wide, holds the nodata sample; the AVX-512
+// kernel's search too.
+bool avx2_row_holds(const void* row, std::int32_t width, std::uint32_t nodata);
 // One vector between the two border columns.
 constexpr std::int32_t avx2_narrowest(std::size_t bytes_per_sample) {
   return static_cast<std::int32_t>(32 / bytes_per_sample) + 2;

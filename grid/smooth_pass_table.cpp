@@ -20,8 +20,10 @@ constexpr TypeRows AVX512_ROWS[] = {
 #endif
     {SampleType::uint8, false, 1, avx512_row<SampleType::uint8>},
     {SampleType::uint8, true, 1, avx512_nodata_row<SampleType::uint8>},
-    {SampleType::int16, true, AVX512_NODATA_NARROWEST, avx512_nodata_row<SampleType::int16>},
-    {SampleType::uint16, true, AVX512_NODATA_NARROWEST, avx512_nodata_row<SampleType::uint16>},
+    {SampleType::int16, true, AVX512_NODATA_NARROWEST, avx512_nodata_row<SampleType::int16>,
+     avx2_row_holds},
+    {SampleType::uint16, true, AVX512_NODATA_NARROWEST, avx512_nodata_row<SampleType::uint16>,
+     avx2_row_holds},
 };
 #endif
 
@@ -35,8 +37,10 @@ constexpr TypeRows AVX2_ROWS[] = {
 #endif
     {SampleType::uint8, false, 1, avx2_row<SampleType::uint8>},
     {SampleType::uint8, true, 1, avx2_nodata_row<SampleType::uint8>},
-    {SampleType::int16, true, avx2_narrowest(2), avx2_nodata_row<SampleType::int16>},
-    {SampleType::uint16, true, avx2_narrowest(2), avx2_nodata_row<SampleType::uint16>},
+    {SampleType::int16, true, avx2_narrowest(2), avx2_nodata_row<SampleType::int16>,
+     avx2_row_holds},
+    {SampleType::uint16, true, avx2_narrowest(2), avx2_nodata_row<SampleType::uint16>,
+     avx2_row_holds},
 };
 #endif
 

@@ -315,10 +315,12 @@ class AnyGrid : public ::testing::TestWithParam<KernelAndVariant> {
     }
   }
 
-  void fill(Samples& source, std::size_t cells, bool boundary, std::uint32_t seed) const {
+  // With nodata, one cell in `voids_one_in` on average holds it.
+  void fill(Samples& source, std::size_t cells, bool boundary, std::uint32_t seed,
+            std::uint32_t voids_one_in) const {
     std::mt19937 generator(seed);
     for (std::size_t cell = 0; cell < cells; ++cell) {
-      if (variant().nodata && generator() % 4 == 0) {
+      if (variant().nodata && generator() % voids_one_in == 0) {
         store_nodata(generator, source.at(cell));
       } else {
         store_random(generator, boundary, source.at(cell));
@@ -334,12 +336,17 @@ class AnyGrid : public ::testing::TestWithParam<KernelAndVariant> {
   }
 
   void expect_same_as_reference(Size size, std::size_t source_skew, std::size_t result_skew,
-                                bool boundary, std::uint32_t seed) {
+                                bool boundary, std::uint32_t seed, std::uint32_t voids_one_in = 4,
+                                std::optional<std::size_t> lone_void = std::nullopt) {
     const std::size_t cells = static_cast<std::size_t>(size.width) * size.height;
     Samples source(type(), cells, source_skew);
     Samples result(type(), cells, result_skew);
     Samples expected(type(), cells, 0);
-    fill(source, cells, boundary, seed);
+    fill(source, cells, boundary, seed, voids_one_in);
+    if (lone_void) {
+      std::mt19937 generator(seed);
+      store_nodata(generator, source.at(*lone_void));
+    }
     smooth_pass_with(kernel(), {source.data(), size.width, size.height, type()}, result.data(),
                      {variant().edges, variant().nodata});
     reference_pass(source, size, variant(), expected);
@@ -371,6 +378,36 @@ TEST_P(AnyGrid, MatchesTheDefinitionAtEveryAlignment) {
     for (std::size_t skew = 0; skew < skews; ++skew) {
       expect_same_as_reference(size, skew, skew, true, ++seed);
       expect_same_as_reference(size, skew, skews - 1 - skew, false, ++seed);
+    }
+  }
+}
+
+// Voids few and far between, so that rows without any lie beside rows with some, alone and a
+// few in a row, in narrow rows and wide ones.
+TEST_P(AnyGrid, MatchesTheDefinitionWithFewVoids) {
+  if (!variant().nodata) GTEST_SKIP() << "no nodata, no voids";
+  std::uint32_t seed = 200;
+  for (const Size size :
+       {Size{34, 40}, Size{65, 30}, Size{200, 20}, Size{1024, 24}, Size{4097, 9}}) {
+    for (const std::uint32_t voids_one_in : {300u, 3000u}) {
+      expect_same_as_reference(size, 1, 0, true, ++seed, voids_one_in);
+    }
+  }
+}
+
+// One void in a grid without others, in the first, a middle or the last row, at either end of
+// the row and on either side of the seams between the stretches of 64 columns that the search
+// for voids takes together.
+TEST_P(AnyGrid, MatchesTheDefinitionAroundALoneVoid) {
+  if (!variant().nodata) GTEST_SKIP() << "no nodata, no voids";
+  std::uint32_t seed = 300;
+  for (const Size size : {Size{34, 3}, Size{100, 4}, Size{4097, 3}}) {
+    const std::int32_t last = size.width - 1;
+    for (const std::int32_t column : {0, 1, 2, 31, 32, 33, 62, 63, 64, 65, last - 1, last}) {
+      for (const std::int32_t row : {0, 1, size.height - 1}) {
+        const auto at = static_cast<std::size_t>(row) * size.width + std::min(column, last);
+        expect_same_as_reference(size, 0, 0, false, ++seed, UINT32_MAX, at);
+      }
     }
   }
 }

@@ -6,16 +6,20 @@
 // that put the nodata value above, below, both or neither: every pattern of neighbours with and
 // without data, and so every count, times every pair. Too long for the test suite (minutes a
 // kernel on six cores); run it by hand after changing a kernel, naming the kernels to prove or
-// none for every kernel this processor runs:
-//   build/native/tests/grid/grid_kernel_proof [KERNEL...]
+// none for every kernel this processor runs, with --nodata for the jobs with nodata only and
+// --threads N for other than six workers:
+//   build/native/tests/grid/grid_kernel_proof [--nodata] [--threads N] [KERNEL...]
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,7 +29,29 @@
 namespace gridsmooth {
 namespace {
 
-constexpr std::int32_t WORKERS = 6;
+constexpr std::int32_t DEFAULT_WORKERS = 6;
+
+// What the command line asks for.
+struct Request {
+  std::vector<std::string> kernels;
+  bool nodata_only = false;
+  std::int32_t workers = DEFAULT_WORKERS;
+};
+
+Request request_of(int argc, char** argv) {
+  Request request;
+  for (int argument = 1; argument < argc; ++argument) {
+    const std::string word = argv[argument];
+    if (word == "--nodata") {
+      request.nodata_only = true;
+    } else if (word == "--threads" && argument + 1 < argc) {
+      request.workers = std::max(1, std::atoi(argv[++argument]));
+    } else {
+      request.kernels.push_back(word);
+    }
+  }
+  return request;
+}
 
 struct UpAndDown {
   std::uint16_t first;
@@ -173,23 +199,21 @@ std::int64_t mismatches_of(const Job& job) {
   return mismatches;
 }
 
-bool asked_for(const PassKernel& kernel, int argc, char** argv) {
-  if (argc < 2) return true;
-  for (int argument = 1; argument < argc; ++argument) {
-    if (std::strcmp(argv[argument], kernel.name) == 0) return true;
-  }
-  return false;
+bool asked_for(const PassKernel& kernel, const Request& request) {
+  return request.kernels.empty() || std::find(request.kernels.begin(), request.kernels.end(),
+                                              kernel.name) != request.kernels.end();
 }
 
-std::vector<Job> jobs_for(int argc, char** argv) {
+std::vector<Job> jobs_for(const Request& request) {
   std::vector<Job> jobs;
   for (const PassKernel& kernel : pass_kernels()) {
-    if (!asked_for(kernel, argc, argv)) continue;
+    if (!asked_for(kernel, request)) continue;
     if (!kernel.runs_here()) {
       std::printf("%s: skipped, this processor cannot run it\n", kernel.name);
       continue;
     }
     for (const bool nodata : {true, false}) {
+      if (request.nodata_only && !nodata) continue;
       for (const SampleType type : {SampleType::int16, SampleType::uint16}) {
         if (nodata && kernel.rows_for(type, true) == nullptr) continue;
         const std::span<const UpAndDown> settings =
@@ -213,12 +237,13 @@ std::vector<Job> jobs_for(int argc, char** argv) {
 int main(int argc, char** argv) {
   using namespace gridsmooth;
   const auto start = std::chrono::steady_clock::now();
-  const std::vector<Job> jobs = jobs_for(argc, argv);
+  const Request request = request_of(argc, argv);
+  const std::vector<Job> jobs = jobs_for(request);
   std::atomic<std::size_t> next_job{0};
   std::atomic<bool> all_exact{true};
   std::mutex printing;
   std::vector<std::thread> workers;
-  for (std::int32_t worker = 0; worker < WORKERS; ++worker) {
+  for (std::int32_t worker = 0; worker < request.workers; ++worker) {
     workers.emplace_back([&] {
       for (std::size_t next = next_job++; next < jobs.size(); next = next_job++) {
         const Job& job = jobs[next];
@@ -237,6 +262,6 @@ int main(int argc, char** argv) {
   for (std::thread& worker : workers) worker.join();
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   std::printf("%s in %.0f s on %d threads\n", all_exact ? "all exact" : "NOT EXACT",
-              elapsed.count(), WORKERS);
+              elapsed.count(), request.workers);
   return all_exact ? 0 : 1;
 }
