@@ -89,6 +89,22 @@ TEST(PassThreads, StartsWithAtMostTheFirstCountAndNeverTakesMoreThanTheMost) {
   }
 }
 
+// Other work is counted on the cores this process may not use first: bound to 4 of 15 cores,
+// it finds its cores free while the other work fits on the other 11, and busy beyond that.
+TEST(GridPasses, CountsTheOtherWorkOnTheCoresItMayNotUseFirst) {
+  const struct {
+    std::int32_t ours;
+    std::int32_t online;
+    std::int32_t runnable;
+    std::int32_t free;
+  } cases[] = {{15, 15, 1, 15}, {15, 15, 6, 10}, {15, 15, 40, 1}, {4, 15, 1, 4},
+               {4, 15, 12, 4},  {4, 15, 14, 2},  {4, 15, 30, 1},  {1, 1, 9, 1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(cores_left_free(c.ours, c.online, c.runnable), c.free)
+        << c.ours << " of " << c.online << ", " << c.runnable << " runnable";
+  }
+}
+
 // A run long enough for several stretches, each from where the last one ended.
 TEST(GridPasses, StretchesOfPassesEqualSinglePasses) {
   constexpr std::int32_t PASSES = 300;
