@@ -102,6 +102,9 @@ class PassRounds {
            static_cast<std::size_t>(inside) * row_bytes_;
   }
 
+  // Where a window's rows lie in the grid in order (not across a wrapped edge), its first pass
+  // reads them where they are and its last writes the band straight into its place in the
+  // grid: only a window across the edge is copied in and out.
   void smooth_in_window(std::int32_t band, std::int64_t round, const GridView& from,
                         std::byte* scratch) const {
     const std::int32_t first = band_end(band - 1);
@@ -114,23 +117,44 @@ class PassRounds {
     const bool grid_top = !wrapped && top == 0;
     const bool grid_bottom = !wrapped && bottom == source_.height;
     const std::int32_t rows = bottom - top;
-    std::byte* window = scratch;
-    std::byte* next = scratch + static_cast<std::size_t>(rows) * row_bytes_;
+    const bool in_place = top >= 0 && bottom <= source_.height;
+    std::byte* spare_rows = scratch;
+    std::byte* other_rows = scratch + static_cast<std::size_t>(rows) * row_bytes_;
+    const std::byte* window = row_of(from, top);
+    if (!in_place) {
+      copy_rows(from, top, rows, other_rows);
+      window = other_rows;
+    }
+    for (std::int32_t pass = 1; pass < passes; ++pass) {
+      smooth_window(window, rows, spare_rows, grid_top ? 0 : pass,
+                    grid_bottom ? rows : rows - pass);
+      window = spare_rows;
+      std::swap(spare_rows, other_rows);
+    }
+    std::byte* band_rows = output_of(round) + static_cast<std::size_t>(first) * row_bytes_;
+    const std::size_t above_band = static_cast<std::size_t>(first - top) * row_bytes_;
+    // The last pass smooths the band's rows alone, into the band's place or the window's.
+    std::byte* last = in_place ? band_rows - above_band : spare_rows;
+    smooth_window(window, rows, last, first - top, end - top);
+    if (!in_place) {
+      std::memcpy(band_rows, last + above_band, static_cast<std::size_t>(end - first) * row_bytes_);
+    }
+  }
+
+  void copy_rows(const GridView& grid, std::int32_t top, std::int32_t rows, std::byte* to) const {
     for (std::int32_t row = 0; row < rows; ++row) {
-      std::memcpy(window + static_cast<std::size_t>(row) * row_bytes_, row_of(from, top + row),
+      std::memcpy(to + static_cast<std::size_t>(row) * row_bytes_, row_of(grid, top + row),
                   row_bytes_);
     }
-    for (std::int32_t pass = 1; pass <= passes; ++pass) {
-      GridView in_window = source_;
-      in_window.samples = window;
-      in_window.height = rows;
-      smooth_rows(plan_pass(kernel_, in_window, next, options_), grid_top ? 0 : pass,
-                  grid_bottom ? rows : rows - pass);
-      std::swap(window, next);
-    }
-    std::memcpy(output_of(round) + static_cast<std::size_t>(first) * row_bytes_,
-                window + static_cast<std::size_t>(first - top) * row_bytes_,
-                static_cast<std::size_t>(end - first) * row_bytes_);
+  }
+
+  // Rows `first` to `end` - 1 of one pass over the `rows` rows of a window.
+  void smooth_window(const std::byte* window, std::int32_t rows, std::byte* result,
+                     std::int32_t first, std::int32_t end) const {
+    GridView in_window = source_;
+    in_window.samples = window;
+    in_window.height = rows;
+    smooth_rows(plan_pass(kernel_, in_window, result, options_), first, end);
   }
 
   const GridView source_;
