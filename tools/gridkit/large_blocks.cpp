@@ -29,13 +29,12 @@ class LargeBlocks {
  public:
   void* take(std::size_t bytes) {
     const std::lock_guard lock(mutex_);
-    void* block = take_kept(bytes);
+    Block* block = take_kept(bytes);
     if (block == nullptr) block = map_new(bytes);
-    if (block != nullptr) {
-      in_use_ += bytes;
-      most_in_use_ = std::max(most_in_use_, in_use_);
-    }
-    return block;
+    if (block == nullptr) return nullptr;
+    in_use_ += block->bytes;
+    most_in_use_ = std::max(most_in_use_, in_use_);
+    return block->start;
   }
 
   // False for a block that is not one of these.
@@ -62,18 +61,24 @@ class LargeBlocks {
     bool in_use = false;
   };
 
-  void* take_kept(std::size_t bytes) {
+  // The smallest kept block that holds `bytes` and is at most twice as large: a grid may take
+  // the block its file's bytes were read into.
+  Block* take_kept(std::size_t bytes) {
+    Block* best = nullptr;
     for (Block& slot : blocks_) {
-      if (slot.start != nullptr && !slot.in_use && slot.bytes == bytes) {
-        slot.in_use = true;
-        kept_ -= bytes;
-        return slot.start;
+      if (slot.start != nullptr && !slot.in_use && slot.bytes >= bytes && slot.bytes / 2 <= bytes &&
+          (best == nullptr || slot.bytes < best->bytes)) {
+        best = &slot;
       }
     }
-    return nullptr;
+    if (best != nullptr) {
+      best->in_use = true;
+      kept_ -= best->bytes;
+    }
+    return best;
   }
 
-  void* map_new(std::size_t bytes) {
+  Block* map_new(std::size_t bytes) {
     Block* const slot = free_slot();
     if (slot == nullptr) return nullptr;
     give_kept_back(std::max(most_in_use_, in_use_ + bytes) - bytes - in_use_);
@@ -82,8 +87,9 @@ class LargeBlocks {
       give_kept_back(0);
       mapped = map(bytes);
     }
-    if (mapped != nullptr) *slot = {mapped, bytes, true};
-    return mapped;
+    if (mapped == nullptr) return nullptr;
+    *slot = {mapped, bytes, true};
+    return slot;
   }
 
   // Kept blocks back to the system until at most `most` bytes are kept.
