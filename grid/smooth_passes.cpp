@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "grid/smooth_pass_kernels.h"
+#include "grid/smooth_rows.h"
 #include "grid/wake_signal.h"
 
 namespace gridsmooth {
@@ -38,6 +39,7 @@ class PassRounds {
         spare_(static_cast<std::byte*>(spare)),
         options_(options),
         kernel_(chosen_pass_kernel()),
+        row_pass_(source.type, source.width, options),
         passes_(passes),
         bands_(bands),
         row_bytes_(static_cast<std::size_t>(source.width) * sample_bytes(source.type)),
@@ -102,15 +104,21 @@ class PassRounds {
            static_cast<std::size_t>(inside) * row_bytes_;
   }
 
-  // Where a window's rows lie in the grid in order (not across a wrapped edge), its first pass
-  // reads them where they are and its last writes the band straight into its place in the
-  // grid: only a window across the edge is copied in and out.
+  // Where a window's rows lie in the grid in order, its first pass reads them where they are and
+  // its last writes the band straight into its place in the grid; across a wrapped edge, the
+  // first pass reads the rows as the edge wraps them and the last writes the band row by row.
+  // So no band copies rows, and none is slower than the others for it.
   void smooth_in_window(std::int32_t band, std::int64_t round, const GridView& from,
                         std::byte* scratch) const {
     const std::int32_t first = band_end(band - 1);
     const std::int32_t end = band_end(band);
     const auto passes =
         static_cast<std::int32_t>(std::min<std::int64_t>(depth_, passes_ - round * depth_));
+    std::byte* band_rows = output_of(round) + static_cast<std::size_t>(first) * row_bytes_;
+    if (passes == 1) {
+      smooth_rows(plan_pass(kernel_, from, output_of(round), options_), first, end);
+      return;
+    }
     const bool wrapped = options_.edges == EdgeMode::wrap;
     const std::int32_t top = wrapped ? first - passes : std::max(first - passes, 0);
     const std::int32_t bottom = wrapped ? end + passes : std::min(end + passes, source_.height);
@@ -122,29 +130,40 @@ class PassRounds {
     std::byte* other_rows = scratch + static_cast<std::size_t>(rows) * row_bytes_;
     const std::byte* window = row_of(from, top);
     if (!in_place) {
-      copy_rows(from, top, rows, other_rows);
-      window = other_rows;
+      first_pass_across_edge(from, top, rows, spare_rows);
+      window = spare_rows;
+      std::swap(spare_rows, other_rows);
     }
-    for (std::int32_t pass = 1; pass < passes; ++pass) {
+    for (std::int32_t pass = in_place ? 1 : 2; pass < passes; ++pass) {
       smooth_window(window, rows, spare_rows, grid_top ? 0 : pass,
                     grid_bottom ? rows : rows - pass);
       window = spare_rows;
       std::swap(spare_rows, other_rows);
     }
-    std::byte* band_rows = output_of(round) + static_cast<std::size_t>(first) * row_bytes_;
     const std::size_t above_band = static_cast<std::size_t>(first - top) * row_bytes_;
-    // The last pass smooths the band's rows alone, into the band's place or the window's.
-    std::byte* last = in_place ? band_rows - above_band : spare_rows;
-    smooth_window(window, rows, last, first - top, end - top);
-    if (!in_place) {
-      std::memcpy(band_rows, last + above_band, static_cast<std::size_t>(end - first) * row_bytes_);
+    if (in_place) {
+      smooth_window(window, rows, band_rows - above_band, first - top, end - top);
+    } else {
+      last_pass_across_edge(window + above_band, end - first, band_rows);
     }
   }
 
-  void copy_rows(const GridView& grid, std::int32_t top, std::int32_t rows, std::byte* to) const {
+  // Rows 1 to `rows` - 2 of a window from `top` on, from the grid's rows, the edge wrapped.
+  void first_pass_across_edge(const GridView& grid, std::int32_t top, std::int32_t rows,
+                              std::byte* window) const {
+    for (std::int32_t row = 1; row < rows - 1; ++row) {
+      row_pass_.smooth_row(row_of(grid, top + row - 1), row_of(grid, top + row),
+                           row_of(grid, top + row + 1),
+                           window + static_cast<std::size_t>(row) * row_bytes_);
+    }
+  }
+
+  // The `rows` rows of a band from the window's rows at `band`, with the rows around them.
+  void last_pass_across_edge(const std::byte* band, std::int32_t rows, std::byte* result) const {
     for (std::int32_t row = 0; row < rows; ++row) {
-      std::memcpy(to + static_cast<std::size_t>(row) * row_bytes_, row_of(grid, top + row),
-                  row_bytes_);
+      const std::byte* middle = band + static_cast<std::size_t>(row) * row_bytes_;
+      row_pass_.smooth_row(middle - row_bytes_, middle, middle + row_bytes_,
+                           result + static_cast<std::size_t>(row) * row_bytes_);
     }
   }
 
@@ -162,6 +181,7 @@ class PassRounds {
   std::byte* const spare_;
   const PassOptions options_;
   const PassKernel& kernel_;
+  const RowPass row_pass_;
   const std::int64_t passes_;
   const std::int32_t bands_;
   const std::size_t row_bytes_;
