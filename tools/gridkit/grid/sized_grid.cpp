@@ -24,7 +24,7 @@ double SizedGrid::value(std::size_t cell) const {
   switch (type_) {
     case SampleType::int16: return static_cast<std::int16_t>(samples<std::uint16_t>()[cell]);
     case SampleType::uint16: return samples<std::uint16_t>()[cell];
-    case SampleType::uint8: return bytes_[cell];
+    case SampleType::uint8: return bytes()[cell];
     case SampleType::float32: return samples<float>()[cell];
   }
   return 0;
@@ -38,7 +38,7 @@ void SizedGrid::set_value(std::size_t cell, double value) {
     case SampleType::uint16:
       samples<std::uint16_t>()[cell] = static_cast<std::uint16_t>(value);
       return;
-    case SampleType::uint8: bytes_[cell] = static_cast<std::uint8_t>(value); return;
+    case SampleType::uint8: bytes()[cell] = static_cast<std::uint8_t>(value); return;
     case SampleType::float32: samples<float>()[cell] = static_cast<float>(value); return;
   }
 }
