@@ -373,6 +373,25 @@ TEST_F(GridkitLimits, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
   EXPECT_EQ(read("out/b.dat"), read("b64.dat"));
 }
 
+// A batch holds the memory of the grids its threads are on, whatever its length: 150 grids of 2
+// MiB on 4 threads fit in 200 MB of address space, as one would.
+TEST_F(GridkitLimits, ABatchHoldsTheMemoryOfTheGridsAtHandNotOfAllOfThem) {
+  if (const char* reason = gridsmooth::testing::why_memory_limits_fail()) GTEST_SKIP() << reason;
+  make_folder("in");
+  make_folder("out");
+  write("in/0.dat", tool_raw(noise_grid(TOOL_SIZE, 6)));
+  ASSERT_EQ(gridsmooth("in/0.dat", "once.dat").exit_code, 0);
+  std::vector<std::string> batch = {"smooth", "--threads", "4", "--out-dir", "out", "in/0.dat"};
+  for (int grid = 1; grid < 150; ++grid) {
+    batch.push_back("in/" + std::to_string(grid) + ".dat");
+    fs::create_hard_link(folder_.path() / "in/0.dat", folder_.path() / batch.back());
+  }
+  const ProgramRun run = limited({"-v 200000"}, batch);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(entries_of("out").size(), 150U);
+  EXPECT_EQ(read("out/149.dat"), read("once.dat"));
+}
+
 // Outputs waiting for their names hold descriptors: a batch with more grids than the limit
 // leaves room for goes in rounds, and writes every one.
 TEST_F(GridkitLimits, ABatchBeyondTheDescriptorLimitGoesInRounds) {
