@@ -79,8 +79,8 @@ TEST(GridSizeLimit, SidesOfThirtyOneBitsAndNotOneMore) {
   }
 }
 
-// Small blocks come from the allocator, large ones straight from the system; either way every
-// byte is 0 to begin with, up to the last, and a copy is a block of its own.
+// Every byte of a grid's block is 0 to begin with, up to the last, and a copy is a block of its
+// own.
 TEST(GridBlocks, StartAtZeroAndCopyIntoBlocksOfTheirOwn) {
   constexpr std::size_t MEBIBYTE = std::size_t{1} << 20;
   for (const std::size_t size : {std::size_t{0}, std::size_t{1}, MEBIBYTE - 1, MEBIBYTE,

@@ -30,7 +30,8 @@ GridFile read_raw_grid(int fd, ByteView first, const RawShape& raw, const std::s
                          "; " + raw_grid_bytes_told(raw.size, raw.layout)};
   std::optional<SizedGrid> grid;
   const std::size_t held = read_rest_into(
-      fd, first, bound, [&] { return grid.emplace(raw.size, raw.layout.type).bytes(); }, shown);
+      fd, first, bound,
+      [&] { return grid.emplace(raw.size, raw.layout.type, Uncleared{}).bytes(); }, shown);
   if (held != bound.most) refuse_raw_length(held, raw.size, raw.layout);
   match_byte_order(*grid, raw.layout.order);
   return {std::move(*grid)};

@@ -1,7 +1,5 @@
-// The bytes of a grid: one block, every byte 0 when made. A large block comes straight from the
-// system as fresh pages, which are 0 already, on huge pages where the system allows them: it
-// is never cleared in passing, and a part never touched (a spare grid that one pass leaves
-// alone) costs nothing at all.
+// The bytes of a grid: one block, cleared to 0 when made, or left as it comes where every byte
+// is written before any is read (a grid read from a file), which spares a pass over it.
 #pragma once
 
 #include <cstddef>
@@ -10,9 +8,13 @@
 
 namespace gridkit {
 
+// Asks for a block whose bytes are all to be written before any is read.
+struct Uncleared {};
+
 class GridBlock {
  public:
   explicit GridBlock(std::size_t size);
+  GridBlock(std::size_t size, Uncleared);
   ~GridBlock();
   GridBlock(const GridBlock& other);
   GridBlock& operator=(const GridBlock& other);
@@ -25,8 +27,6 @@ class GridBlock {
   bool operator==(const GridBlock& other) const;
 
  private:
-  void release() noexcept;
-
   std::uint8_t* data_;
   std::size_t size_;
 };

@@ -12,13 +12,20 @@ namespace {
 // read as signed: the one step both directions of a type change take.
 constexpr std::uint16_t SIGN_BIT = 0x8000;
 
+GridSize checked_size(GridSize size, SampleType type) {
+  return checked_grid_size(static_cast<std::uint64_t>(size.width),
+                           static_cast<std::uint64_t>(size.height), sample_bytes(type));
+}
+
 }  // namespace
 
 SizedGrid::SizedGrid(GridSize size, SampleType type)
-    : size_(checked_grid_size(static_cast<std::uint64_t>(size.width),
-                              static_cast<std::uint64_t>(size.height), sample_bytes(type))),
+    : size_(checked_size(size, type)), type_(type), bytes_(size_.cells() * sample_bytes(type)) {}
+
+SizedGrid::SizedGrid(GridSize size, SampleType type, Uncleared)
+    : size_(checked_size(size, type)),
       type_(type),
-      bytes_(size_.cells() * sample_bytes(type)) {}
+      bytes_(size_.cells() * sample_bytes(type), Uncleared{}) {}
 
 double SizedGrid::value(std::size_t cell) const {
   switch (type_) {

@@ -16,6 +16,8 @@ class SizedGrid {
  public:
   // Every sample 0 (every byte 0, which is 0 in each type).
   SizedGrid(GridSize size, SampleType type);
+  // Samples of no value yet, every one to be written before it is read.
+  SizedGrid(GridSize size, SampleType type, Uncleared);
 
   GridSize size() const { return size_; }
   std::int32_t width() const { return size_.width; }
