@@ -292,8 +292,9 @@ class GridkitLimits : public GridkitBatch {
 };
 
 // Memory that runs out is a failure of the grid at hand, named with what was being done; a
-// batch carries on with the grids that fit. A grid of 128 MiB takes twice that to read (its
-// bytes and its samples) or to write, and three times to smooth (two more grids for the passes).
+// batch carries on with the grids that fit. A raw grid of 128 MiB is read straight into its own
+// block and written from it, so it takes that much to read and three times to smooth (two more
+// grids for the passes); written as NPY it takes twice (its samples and the file's bytes).
 TEST_F(GridkitLimits, MemoryThatRunsOutIsAFailureOfTheGridAtHand) {
   if (const char* reason = gridsmooth::testing::why_memory_limits_fail()) GTEST_SKIP() << reason;
   make_folder("out");
@@ -307,12 +308,13 @@ TEST_F(GridkitLimits, MemoryThatRunsOutIsAFailureOfTheGridAtHand) {
                                            "out/big.dat"};
   const std::vector<std::string> batch = {"smooth", "--out-dir", "out",     "--threads", "1",
                                           "--size", "8192x8192", "big.dat", "small.npy"};
-  const std::vector<std::string> make = {"make", "zeros", "--size", "8192x8192", "out/big.dat"};
+  const std::vector<std::string> make = {"make", "zeros", "--size", "8192x8192", "out/big.npy"};
   const std::vector<std::tuple<std::string, std::vector<std::string>, std::string>> cases = {
-      {"-v 204800", single, cannot_read},
+      {"-v 122880", single, cannot_read},
+      {"-v 204800", single, cannot_smooth},
       {"-v 337920", single, cannot_smooth},
       {"-v 337920", batch, cannot_smooth},
-      {"-v 204800", make, "gridkit: out/big.dat: cannot write: Cannot allocate memory\n"},
+      {"-v 204800", make, "gridkit: out/big.npy: cannot write: Cannot allocate memory\n"},
       {"-v 102400", make, "gridkit: Cannot allocate memory\n"},  // no file at hand yet
   };
   for (const auto& [limits, arguments, message] : cases) {
@@ -320,6 +322,7 @@ TEST_F(GridkitLimits, MemoryThatRunsOutIsAFailureOfTheGridAtHand) {
     EXPECT_EQ(run.exit_code, 2) << limits;
     EXPECT_EQ(run.errors, message) << limits;
     EXPECT_FALSE(exists("out/big.dat")) << limits;
+    EXPECT_FALSE(exists("out/big.npy")) << limits;
   }
   EXPECT_EQ(tool_raw(read_npy(read("out/small.npy")).first()), read("small.once"));
 }
@@ -368,6 +371,25 @@ TEST_F(GridkitLimits, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
   ASSERT_EQ(batch.exit_code, 0) << batch.errors;
   EXPECT_EQ(read("out/a.dat"), read("a64.dat"));
   EXPECT_EQ(read("out/b.dat"), read("b64.dat"));
+}
+
+// A batch holds the memory of the grids its threads are on, whatever its length: 150 grids of 2
+// MiB on 4 threads fit in 200 MB of address space, as one would.
+TEST_F(GridkitLimits, ABatchHoldsTheMemoryOfTheGridsAtHandNotOfAllOfThem) {
+  if (const char* reason = gridsmooth::testing::why_memory_limits_fail()) GTEST_SKIP() << reason;
+  make_folder("in");
+  make_folder("out");
+  write("in/0.dat", tool_raw(noise_grid(TOOL_SIZE, 6)));
+  ASSERT_EQ(gridsmooth("in/0.dat", "once.dat").exit_code, 0);
+  std::vector<std::string> batch = {"smooth", "--threads", "4", "--out-dir", "out", "in/0.dat"};
+  for (int grid = 1; grid < 150; ++grid) {
+    batch.push_back("in/" + std::to_string(grid) + ".dat");
+    fs::create_hard_link(folder_.path() / "in/0.dat", folder_.path() / batch.back());
+  }
+  const ProgramRun run = limited({"-v 200000"}, batch);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(entries_of("out").size(), 150U);
+  EXPECT_EQ(read("out/149.dat"), read("once.dat"));
 }
 
 // Outputs waiting for their names hold descriptors: a batch with more grids than the limit

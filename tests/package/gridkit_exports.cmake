@@ -1,6 +1,7 @@
 # gridkit shares the C++ library that libtiff loads, one run-time in the process, and exports
-# no function but the operator new it lays on huge pages (its data exports are the copies of
-# the libraries' objects that its code addresses directly).
+# no function but the operators new and delete of its large blocks, which the libraries' code
+# must call too (its data exports are the copies of the libraries' objects that its code
+# addresses directly).
 # Run as: cmake -DREADELF=... -DPROGRAM=... -P gridkit_exports.cmake
 execute_process(COMMAND ${READELF} -d -W "${PROGRAM}" OUTPUT_VARIABLE dynamic
                 COMMAND_ERROR_IS_FATAL ANY)
@@ -11,7 +12,7 @@ endif()
 execute_process(COMMAND ${READELF} --dyn-syms -W "${PROGRAM}" OUTPUT_VARIABLE symbols
                 COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCHALL "FUNC +(GLOBAL|WEAK) +DEFAULT +[0-9]+ +[^\n]+" exported "${symbols}")
-list(FILTER exported EXCLUDE REGEX " _Zn[wa][^ ]*$")
+list(FILTER exported EXCLUDE REGEX " _Z(n[wa]|d[la])[^ ]*$")
 if(exported)
   list(LENGTH exported count)
   list(JOIN exported "\n" listed)

@@ -2,7 +2,6 @@
 // each output written whole as a single `gridkit smooth` writes it, the outputs made durable
 // together before they get their names. A grid that fails is named on standard error and the
 // others are carried on.
-#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -10,7 +9,6 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
-#include <limits>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -207,21 +205,10 @@ class Batch {
   std::atomic<bool> failed_{false};
 };
 
-// Every grid of a batch takes and gives back the same few large blocks. Kept in one arena and
-// never handed back to the system, they are taken again by the next grid on any thread, instead
-// of each grid faulting in fresh pages that the system must first clear.
-void reuse_grid_memory() {
-  constexpr int LARGEST_FROM_THE_HEAP = 32 << 20;  // glibc's largest mmap threshold
-  ::mallopt(M_ARENA_MAX, 1);
-  ::mallopt(M_MMAP_THRESHOLD, LARGEST_FROM_THE_HEAP);
-  ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
-}
-
 }  // namespace
 
 int run_command(const SmoothBatchOptions& options) {
   check_folder(options.folder);
-  reuse_grid_memory();
   std::vector<Job> jobs = jobs_of(options);
   refuse_meetings(jobs);
   Batch batch(options, std::move(jobs));

@@ -20,7 +20,9 @@ constexpr int NAME_LETTERS = 10;
 // Short whatever the output's name, so that a name of 255 bytes still has a temporary.
 std::string fresh_name() {
   static const char letters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  thread_local std::random_device source;
+  // Seeded once a thread: a batch names thousands of files, and the system's source of
+  // randomness is slow to draw from in a virtual machine.
+  thread_local std::mt19937_64 source{std::random_device{}()};
   std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
   std::string name = ".gridkit-";
   for (int letter = 0; letter < NAME_LETTERS; ++letter) name += letters[pick(source)];

@@ -1,5 +1,6 @@
 #include "tools/gridkit/files/outputs_synced_together.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,10 @@ bool on_disk(const UnnamedFile& file, std::map<dev_t, bool>& synced_file_systems
 }  // namespace
 
 void OutputsSyncedTogether::add(UnnamedFile file) {
+  // The disk starts on it now, while the batch goes on, so that the sync of the round waits
+  // for little more than the last files. Only a start: a file system that cannot is synced all
+  // the same.
+  ::sync_file_range(file.descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
   const std::scoped_lock held(lock_);
   files_.push_back(std::move(file));
 }
