@@ -367,6 +367,11 @@ TEST_F(GridkitUsage, MistakesExitTwoWithOneLineSayingWhatIsAllowedAndWriteNothin
        "gridkit: diff: --picture: '' is not a file name; see gridkit diff --help"},
       {{"make", "zeros", ""},
        "gridkit: make zeros: OUT: '' is not a file name; see gridkit make zeros --help"},
+      // Another command's name after a command is one more argument of the command.
+      {{"convert", "g.dat", "o.dat", "smooth"},
+       "gridkit: convert: unexpected argument 'smooth'; see gridkit convert --help"},
+      {{"make", "zeros", "o.dat", "convert"},
+       "gridkit: make zeros: unexpected argument 'convert'; see gridkit make zeros --help"},
       // Any count is taken: this one is refused for its output alone.
       {{"smooth", "g.dat", "o.jpg", "--passes", "18446744073709551615"},
        "gridkit: o.jpg: gridkit does not write JPEG"},

@@ -292,8 +292,9 @@ class GridkitLimits : public GridkitBatch {
 };
 
 // Memory that runs out is a failure of the grid at hand, named with what was being done; a
-// batch carries on with the grids that fit. A grid of 128 MiB takes twice that to read (its
-// bytes and its samples) or to write, and three times to smooth (two more grids for the passes).
+// batch carries on with the grids that fit. A raw grid of 128 MiB is read straight into its own
+// block and written from it, so it takes that much to read and three times to smooth (two more
+// grids for the passes); written as NPY it takes twice (its samples and the file's bytes).
 TEST_F(GridkitLimits, MemoryThatRunsOutIsAFailureOfTheGridAtHand) {
   if (const char* reason = gridsmooth::testing::why_memory_limits_fail()) GTEST_SKIP() << reason;
   make_folder("out");
@@ -307,12 +308,13 @@ TEST_F(GridkitLimits, MemoryThatRunsOutIsAFailureOfTheGridAtHand) {
                                            "out/big.dat"};
   const std::vector<std::string> batch = {"smooth", "--out-dir", "out",     "--threads", "1",
                                           "--size", "8192x8192", "big.dat", "small.npy"};
-  const std::vector<std::string> make = {"make", "zeros", "--size", "8192x8192", "out/big.dat"};
+  const std::vector<std::string> make = {"make", "zeros", "--size", "8192x8192", "out/big.npy"};
   const std::vector<std::tuple<std::string, std::vector<std::string>, std::string>> cases = {
-      {"-v 204800", single, cannot_read},
+      {"-v 122880", single, cannot_read},
+      {"-v 204800", single, cannot_smooth},
       {"-v 337920", single, cannot_smooth},
       {"-v 337920", batch, cannot_smooth},
-      {"-v 204800", make, "gridkit: out/big.dat: cannot write: Cannot allocate memory\n"},
+      {"-v 204800", make, "gridkit: out/big.npy: cannot write: Cannot allocate memory\n"},
       {"-v 102400", make, "gridkit: Cannot allocate memory\n"},  // no file at hand yet
   };
   for (const auto& [limits, arguments, message] : cases) {
@@ -320,6 +322,7 @@ TEST_F(GridkitLimits, MemoryThatRunsOutIsAFailureOfTheGridAtHand) {
     EXPECT_EQ(run.exit_code, 2) << limits;
     EXPECT_EQ(run.errors, message) << limits;
     EXPECT_FALSE(exists("out/big.dat")) << limits;
+    EXPECT_FALSE(exists("out/big.npy")) << limits;
   }
   EXPECT_EQ(tool_raw(read_npy(read("out/small.npy")).first()), read("small.once"));
 }

@@ -2,10 +2,15 @@
 // and the four raw layouts byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "tests/gridkit/random_sized_grid.h"
+#include "tools/gridkit/grid/grid_block.h"
 #include "tools/gridkit/grid/raw_layout.h"
 #include "tools/gridkit/grid/sized_grid.h"
 
@@ -71,6 +76,31 @@ TEST(GridSizeLimit, SidesOfThirtyOneBitsAndNotOneMore) {
                                       {0, 1},
                                       {UINT64_MAX, 2}}) {
     EXPECT_THROW(checked_grid_sides(width, height), FormatRefusal) << width << " x " << height;
+  }
+}
+
+// Every byte of a grid's block is 0 to begin with, up to the last, and a copy is a block of its
+// own.
+TEST(GridBlocks, StartAtZeroAndCopyIntoBlocksOfTheirOwn) {
+  constexpr std::size_t MEBIBYTE = std::size_t{1} << 20;
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, MEBIBYTE - 1, MEBIBYTE,
+                                 2 * MEBIBYTE, 2 * MEBIBYTE + 1, 5 * MEBIBYTE + 3}) {
+    GridBlock block(size);
+    ASSERT_EQ(block.bytes().size(), size);
+    EXPECT_TRUE(std::ranges::all_of(block.bytes(), [](std::uint8_t byte) { return byte == 0; }))
+        << size;
+    if (size < 2) continue;  // the first byte and the last apart
+    block.bytes().back() = 7;
+    GridBlock copy = block;
+    EXPECT_EQ(copy, block) << size;
+    copy.bytes().front() = 9;
+    EXPECT_NE(copy, block) << size;
+    EXPECT_EQ(block.bytes().front(), 0) << size;
+    GridBlock moved = std::move(copy);
+    EXPECT_EQ(moved.bytes().front(), 9) << size;
+    EXPECT_EQ(moved.bytes().back(), 7) << size;
+    moved = block;
+    EXPECT_EQ(moved, block) << size;
   }
 }
 

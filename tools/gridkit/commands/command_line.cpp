@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <list>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -675,14 +676,17 @@ struct Lines {
   StatsLine stats;
 };
 
+// A command that was not built was not chosen.
+bool parsed(const CLI::App* command) { return command != nullptr && command->parsed(); }
+
 CommandLine chosen_command(const Lines& lines) {
-  if (lines.convert.command->parsed()) return convert_options(lines.convert);
-  if (lines.smooth.command->parsed()) return smooth_options(lines.smooth);
-  if (lines.preview.command->parsed()) return preview_options(lines.preview);
-  if (lines.diff.command->parsed()) return diff_options(lines.diff);
-  if (lines.stats.command->parsed()) return stats_options(lines.stats);
+  if (parsed(lines.convert.command)) return convert_options(lines.convert);
+  if (parsed(lines.smooth.command)) return smooth_options(lines.smooth);
+  if (parsed(lines.preview.command)) return preview_options(lines.preview);
+  if (parsed(lines.diff.command)) return diff_options(lines.diff);
+  if (parsed(lines.stats.command)) return stats_options(lines.stats);
   for (const KindLine& kind : lines.make.kinds) {
-    if (kind.command->parsed()) return make_options(lines.make, kind);
+    if (parsed(kind.command)) return make_options(lines.make, kind);
   }
   throw Failure("no command given");
 }
@@ -790,23 +794,61 @@ std::string usage_message(CLI::App& program, const Lines& lines, const CLI::Pars
   return path + ": " + parse_reason(error, program, *deepest) + "; see gridkit " + path + " --help";
 }
 
+struct CommandBuilder {
+  std::string_view name;
+  void (*add)(CLI::App& program, Lines& lines);
+};
+
+constexpr CommandBuilder COMMAND_BUILDERS[] = {
+    {"make", [](CLI::App& program, Lines& lines) { add_make(program, lines.make); }},
+    {"convert", [](CLI::App& program, Lines& lines) { add_convert(program, lines.convert); }},
+    {"smooth", [](CLI::App& program, Lines& lines) { add_smooth(program, lines.smooth); }},
+    {"preview", [](CLI::App& program, Lines& lines) { add_preview(program, lines.preview); }},
+    {"diff", [](CLI::App& program, Lines& lines) { add_diff(program, lines.diff); }},
+    {"stats", [](CLI::App& program, Lines& lines) { add_stats(program, lines.stats); }},
+};
+
+// The flags of the program itself, whichever commands it is built with.
+void add_program_flags(CLI::App& program, std::string_view version) {
+  program.set_version_flag("--version", "gridkit " + std::string(version));
+  program.require_subcommand(1);
+}
+
+std::string program_description() {
+  return "Make, convert, smooth, look at and compare grid files of 16-bit samples, of any size: "
+         "gridsmooth's own 1024 x 1024 signed raw grids, and " +
+         formats_in_a_sentence(&FormatRow::name, true) + " (and GeoTIFF) files.";
+}
+
+// Building every command's options costs a short run more than its grid does, so the command
+// named first is built alone. A line it does not take cleanly (help, a mistake) is left to the
+// whole program, whose texts and messages know every command.
+std::optional<CommandLine> parse_named_command(std::string_view version, int argc,
+                                               const char* const* argv) {
+  if (argc < 2) return std::nullopt;
+  const auto builder =
+      std::ranges::find(COMMAND_BUILDERS, std::string_view(argv[1]), &CommandBuilder::name);
+  if (builder == std::end(COMMAND_BUILDERS)) return std::nullopt;
+  CLI::App program(program_description(), "gridkit");
+  add_program_flags(program, version);
+  Lines lines;
+  builder->add(program, lines);
+  try {
+    program.parse(argc, argv);
+  } catch (const CLI::Error&) {
+    return std::nullopt;
+  }
+  return chosen_command(lines);
+}
+
 }  // namespace
 
 CommandLine parse_command_line(std::string_view version, int argc, const char* const* argv) {
-  CLI::App program(
-      "Make, convert, smooth, look at and compare grid files of 16-bit samples, of any size: "
-      "gridsmooth's own 1024 x 1024 signed raw grids, and " +
-          formats_in_a_sentence(&FormatRow::name, true) + " (and GeoTIFF) files.",
-      "gridkit");
-  program.set_version_flag("--version", "gridkit " + std::string(version));
-  program.require_subcommand(1);
+  if (std::optional<CommandLine> named = parse_named_command(version, argc, argv)) return *named;
+  CLI::App program(program_description(), "gridkit");
+  add_program_flags(program, version);
   Lines lines;
-  add_make(program, lines.make);
-  add_convert(program, lines.convert);
-  add_smooth(program, lines.smooth);
-  add_preview(program, lines.preview);
-  add_diff(program, lines.diff);
-  add_stats(program, lines.stats);
+  for (const CommandBuilder& builder : COMMAND_BUILDERS) builder.add(program, lines);
   try {
     program.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

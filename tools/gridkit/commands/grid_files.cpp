@@ -24,13 +24,26 @@ TiffLayout output_tiff_layout(const std::string& path, GridFormat format,
 namespace {
 
 // A file read as raw holds its grid and no more: a stream that delivers more is stopped there.
-InputLimit grid_file_limit(std::string_view extension, std::optional<GridFormat> named,
-                           const RawShape& raw) {
-  return {SIGNATURE_BYTES, [=](ByteView first_bytes) {
-            if (!is_read_as_raw(extension, first_bytes, named)) return any_grid_file().bound({});
-            return InputBound{raw_grid_bytes(raw.size, raw.layout),
-                              "; " + raw_grid_bytes_told(raw.size, raw.layout)};
-          }};
+// Its samples are read straight into the grid's own block, in the machine's order only then.
+GridFile read_raw_grid(int fd, ByteView first, const RawShape& raw, const std::string& shown) {
+  const InputBound bound{raw_grid_bytes(raw.size, raw.layout),
+                         "; " + raw_grid_bytes_told(raw.size, raw.layout)};
+  std::optional<SizedGrid> grid;
+  const std::size_t held = read_rest_into(
+      fd, first, bound,
+      [&] { return grid.emplace(raw.size, raw.layout.type, Uncleared{}).bytes(); }, shown);
+  if (held != bound.most) refuse_raw_length(held, raw.size, raw.layout);
+  match_byte_order(*grid, raw.layout.order);
+  return {std::move(*grid)};
+}
+
+GridFile read_grid_input(int fd, std::string_view extension, std::optional<GridFormat> named,
+                         const RawShape& raw, const std::string& shown) {
+  Bytes first(SIGNATURE_BYTES);
+  first.resize(read_some(fd, first, shown));
+  if (is_read_as_raw(extension, first, named)) return read_raw_grid(fd, first, raw, shown);
+  const Bytes bytes = read_rest(fd, first, any_grid_file().bound(first), shown);
+  return read_grid_file(extension, bytes, named, raw);
 }
 
 }  // namespace
@@ -45,13 +58,16 @@ std::string_view extension_of(std::string_view path) {
 
 GridFile load_grid(const std::string& path, std::optional<GridFormat> named, const RawShape& raw,
                    std::optional<std::int32_t> band) {
-  return on_file(shown_name(path, STANDARD_INPUT), "cannot read", [&] {
-    const InputFile input = read_input(path, grid_file_limit(extension_of(path), named, raw));
-    return named_in_refusal(input.shown, [&] {
-      GridFile file = read_grid_file(extension_of(input.name), input.bytes, named, raw);
-      if (band) return band_of(std::move(file), *band);
-      return file;
+  const std::string shown = shown_name(path, STANDARD_INPUT);
+  return on_file(shown, "cannot read", [&] {
+    std::optional<GridFile> file;
+    read_input_with(path, [&](int fd, const std::string& input_shown) {
+      file = named_in_refusal(input_shown, [&] {
+        return read_grid_input(fd, extension_of(path), named, raw, input_shown);
+      });
     });
+    if (band) return named_in_refusal(shown, [&] { return band_of(std::move(*file), *band); });
+    return std::move(*file);
   });
 }
 
@@ -73,10 +89,12 @@ void check_output_holds(const std::string& path, GridFormat format, GridSize siz
 void save_grid(const std::string& path, GridFormat format, GridFile file,
                const FormatChoice& formats, OutputsSyncedTogether* together) {
   file.tiff_layout = output_tiff_layout(path, format, formats, file.tiff_layout);
+  const RawLayout layout = formats.layout_of_output();
   on_file(shown_name(path, STANDARD_OUTPUT), "cannot write", [&] {
-    write_output(path,
-                 named_in_refusal(
-                     path, [&] { return write_grid(format, file, formats.layout_of_output()); }),
+    const std::optional<ByteView> as_held =
+        named_in_refusal(path, [&] { return grid_as_its_file(format, file, layout); });
+    if (as_held) return write_output(path, *as_held, OverAnInput::allowed, together);
+    write_output(path, named_in_refusal(path, [&] { return write_grid(format, file, layout); }),
                  OverAnInput::allowed, together);
   });
 }

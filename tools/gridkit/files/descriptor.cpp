@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace gridkit {
 
@@ -52,17 +53,31 @@ std::optional<std::uint64_t> bytes_left(int fd) {
 }  // namespace
 
 Bytes read_all(int fd, const InputLimit& limit, const std::string& shown) {
-  Bytes bytes(limit.first_bytes);
-  std::size_t used = read_some(fd, bytes, shown);
-  const InputBound bound = limit.bound(ByteView(bytes.data(), used));
-  if (used > bound.most) refuse_beyond(bound, shown);
-  // A regular file says its size and is read in one go into a buffer of that size and one byte
-  // more, which tells that it has ended; a stream's buffer doubles as it fills.
+  Bytes first(limit.first_bytes);
+  first.resize(read_some(fd, first, shown));
+  const InputBound bound = limit.bound(first);
+  return read_rest(fd, std::move(first), bound, shown);
+}
+
+Bytes read_rest(int fd, Bytes first, const InputBound& bound, const std::string& shown) {
+  Bytes bytes = std::move(first);
+  if (bytes.size() > bound.most) refuse_beyond(bound, shown);
+  // A regular file says its size and is read in one go into a buffer of that size, a read of
+  // one byte more telling that it has ended; a stream's buffer doubles as it fills, and so does
+  // the buffer of a file that grew as it was read.
+  if (const std::optional<std::uint64_t> left = bytes_left(fd)) {
+    const std::size_t used = bytes.size();
+    if (*left > bound.most - used) refuse_beyond(bound, shown, used + *left);
+    bytes.resize(used + static_cast<std::size_t>(*left));
+    bytes.resize(used + read_some(fd, std::span(bytes).subspan(used), shown));
+    std::uint8_t next = 0;
+    if (read_once(fd, std::span(&next, 1), shown) == 0) return bytes;
+    bytes.push_back(next);
+    if (bytes.size() > bound.most) refuse_beyond(bound, shown);
+  }
   constexpr std::size_t CHUNK = 1 << 16;
-  const std::optional<std::uint64_t> left = bytes_left(fd);
-  if (left && *left > bound.most - used) refuse_beyond(bound, shown, used + *left);
-  bytes.resize(left ? used + static_cast<std::size_t>(*left) + 1
-                    : std::min(std::max(used, CHUNK), bound.most + 1));
+  std::size_t used = bytes.size();
+  bytes.resize(std::min(std::max(used, CHUNK), bound.most + 1));
   for (;;) {
     if (used == bytes.size()) {
       bytes.resize(std::min(used + std::max(CHUNK, used), bound.most + 1));
@@ -74,6 +89,22 @@ Bytes read_all(int fd, const InputLimit& limit, const std::string& shown) {
   }
   bytes.resize(used);
   return bytes;
+}
+
+std::size_t read_rest_into(int fd, ByteView first, const InputBound& bound,
+                           const std::function<std::span<std::uint8_t>()>& block,
+                           const std::string& shown) {
+  if (first.size() > bound.most) refuse_beyond(bound, shown);
+  const std::optional<std::uint64_t> left = bytes_left(fd);
+  if (left && *left > bound.most - first.size()) refuse_beyond(bound, shown, first.size() + *left);
+  const std::span<std::uint8_t> into = block();
+  std::copy(first.begin(), first.end(), into.begin());
+  const std::size_t used = first.size() + read_some(fd, into.subspan(first.size()), shown);
+  std::uint8_t next = 0;
+  if (used == into.size() && read_once(fd, std::span(&next, 1), shown) != 0) {
+    refuse_beyond(bound, shown);
+  }
+  return used;
 }
 
 std::size_t read_some(int fd, std::span<std::uint8_t> into, const std::string& shown) {

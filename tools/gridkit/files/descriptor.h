@@ -47,6 +47,13 @@ struct InputLimit {
 // regular file by its size, before it is read; a stream as soon as it delivers one byte more,
 // never holding more than the bound and that byte.
 Bytes read_all(int fd, const InputLimit& limit, const std::string& shown);
+// The same, once the input's `first` bytes are read and have told its bound.
+Bytes read_rest(int fd, Bytes first, const InputBound& bound, const std::string& shown);
+// The same into a block of the caller's of `bound.most` bytes, which `block` makes once the
+// input is not known to be longer. Returns the bytes the input held, all of them in the block.
+std::size_t read_rest_into(int fd, ByteView first, const InputBound& bound,
+                           const std::function<std::span<std::uint8_t>()>& block,
+                           const std::string& shown);
 // Fills `into` from the descriptor's offset on, fewer bytes only where the file ends.
 std::size_t read_some(int fd, std::span<std::uint8_t> into, const std::string& shown);
 void write_all(int fd, ByteView bytes, const std::string& shown);

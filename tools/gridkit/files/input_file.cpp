@@ -38,15 +38,6 @@ void remember_input(int fd) {
   inputs.files.emplace(file.st_dev, file.st_ino);
 }
 
-namespace {
-
-Bytes read_descriptor(int fd, const InputLimit& limit, const std::string& shown) {
-  remember_input(fd);
-  return read_all(fd, limit, shown);
-}
-
-}  // namespace
-
 InputLimit any_grid_file() {
   return {0, [](ByteView) {
             return InputBound{LARGEST_INPUT,
@@ -55,15 +46,25 @@ InputLimit any_grid_file() {
           }};
 }
 
-InputFile read_input(const std::string& name, const InputLimit& limit) {
+void read_input_with(const std::string& name,
+                     const std::function<void(int fd, const std::string& shown)>& read) {
   const std::string shown = shown_name(name, STANDARD_INPUT);
   if (const std::optional<int> held = named_descriptor(name, STANDARD_INPUT)) {
     if (was_closed_at_start(*held)) fail(shown, "cannot read", EBADF);
-    return {name, shown, read_descriptor(*held, limit, shown)};
+    remember_input(*held);
+    return read(*held, shown);
   }
   Descriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
   if (file.get() < 0) fail(shown, "cannot open", errno);
-  return {name, shown, read_descriptor(file.get(), limit, shown)};
+  remember_input(file.get());
+  read(file.get(), shown);
+}
+
+InputFile read_input(const std::string& name, const InputLimit& limit) {
+  InputFile input{name, shown_name(name, STANDARD_INPUT), {}};
+  read_input_with(
+      name, [&](int fd, const std::string& shown) { input.bytes = read_all(fd, limit, shown); });
+  return input;
 }
 
 bool is_an_input(const FileIdentity& file) {

@@ -3,6 +3,7 @@
 // replace one of the inputs, under whatever name.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "tools/gridkit/bytes.h"
@@ -22,6 +23,11 @@ InputLimit any_grid_file();
 
 // The input whole; one over its limit is refused (see read_all).
 InputFile read_input(const std::string& name, const InputLimit& limit = any_grid_file());
+
+// Opens the input, remembers it as read_input does, and hands it to `read` with its name for
+// messages, to be read in whatever way suits it.
+void read_input_with(const std::string& name,
+                     const std::function<void(int fd, const std::string& shown)>& read);
 
 // Remembers the file open as `fd` as an input, if it is a regular file.
 void remember_input(int fd);

@@ -253,6 +253,13 @@ Bytes write_grid(GridFormat format, const GridFile& file, RawLayout raw_layout) 
   return format_row(format).write(file, raw_layout);
 }
 
+std::optional<ByteView> grid_as_its_file(GridFormat format, const GridFile& file,
+                                         RawLayout raw_layout) {
+  if (format != GridFormat::raw || !is_held_as(file.bands.first(), raw_layout)) return {};
+  check_grid_fits(format, file.bands.size(), file.bands.type(), file.bands.count());
+  return file.bands.first().bytes();
+}
+
 std::unique_ptr<RowSink> create_grid_rows(GridFormat format, ByteOutput& output,
                                           const GridHeader& header, RawLayout raw_layout) {
   const FormatRow& row = format_row(format);

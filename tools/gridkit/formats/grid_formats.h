@@ -4,6 +4,7 @@
 // keeps the type of its samples, and a format that stores the other type shifts them by 32768.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "tools/gridkit/failure.h"
@@ -46,5 +47,9 @@ GridFile read_grid(GridFormat format, ByteView bytes, const RawShape& raw);
 // `raw_layout` is the layout of a raw output; the other formats store the grid as they do, and
 // only TIFF keeps the GeoTIFF tags.
 Bytes write_grid(GridFormat format, const GridFile& file, RawLayout raw_layout);
+// The same where the file is the grid's bytes as they are held (raw in the grid's own sample
+// type and the machine's byte order): a view of them, nothing copied. None for any other file.
+std::optional<ByteView> grid_as_its_file(GridFormat format, const GridFile& file,
+                                         RawLayout raw_layout);
 
 }  // namespace gridkit

@@ -77,6 +77,11 @@ SizedGrid decode_raw(ByteView bytes, GridSize size, RawLayout layout) {
   return grid;
 }
 
+bool is_held_as(const SizedGrid& grid, RawLayout layout) {
+  return grid.type() == layout.type &&
+         (sample_bytes(layout.type) == 1 || layout.order == std::endian::native);
+}
+
 Bytes encode_raw(const SizedGrid& grid, RawLayout layout) {
   SizedGrid stored = stored_as(grid, layout.type);
   match_byte_order(stored, layout.order);

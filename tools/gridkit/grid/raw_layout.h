@@ -48,6 +48,10 @@ std::string raw_grid_bytes_told(GridSize size, RawLayout layout);
 // samples.
 SizedGrid decode_raw(ByteView bytes, GridSize size, RawLayout layout);
 
+// Whether the grid's bytes as they are held are its raw file in the layout: the layout's sample
+// type, in the machine's byte order.
+bool is_held_as(const SizedGrid& grid, RawLayout layout);
+
 // The grid's samples in the layout; a grid of another sample type is stored as stored_as does.
 Bytes encode_raw(const SizedGrid& grid, RawLayout layout);
 

@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <vector>
-
+#include "tools/gridkit/grid/grid_block.h"
 #include "tools/gridkit/grid/grid_size.h"
 #include "tools/gridkit/grid/sample_types.h"
 
@@ -17,6 +16,8 @@ class SizedGrid {
  public:
   // Every sample 0 (every byte 0, which is 0 in each type).
   SizedGrid(GridSize size, SampleType type);
+  // Samples of no value yet, every one to be written before it is read.
+  SizedGrid(GridSize size, SampleType type, Uncleared);
 
   GridSize size() const { return size_; }
   std::int32_t width() const { return size_.width; }
@@ -24,18 +25,18 @@ class SizedGrid {
   SampleType type() const { return type_; }
   std::size_t cells() const { return size_.cells(); }
 
-  std::span<std::uint8_t> bytes() { return bytes_; }
-  std::span<const std::uint8_t> bytes() const { return bytes_; }
+  std::span<std::uint8_t> bytes() { return bytes_.bytes(); }
+  std::span<const std::uint8_t> bytes() const { return bytes_.bytes(); }
 
   // The samples as `Sample`, which must be the type's own size (std::uint16_t for int16 and
   // uint16, whose signed samples are their two's complement).
   template <typename Sample>
   std::span<Sample> samples() {
-    return {reinterpret_cast<Sample*>(bytes_.data()), bytes_.size() / sizeof(Sample)};
+    return {reinterpret_cast<Sample*>(bytes().data()), bytes().size() / sizeof(Sample)};
   }
   template <typename Sample>
   std::span<const Sample> samples() const {
-    return {reinterpret_cast<const Sample*>(bytes_.data()), bytes_.size() / sizeof(Sample)};
+    return {reinterpret_cast<const Sample*>(bytes().data()), bytes().size() / sizeof(Sample)};
   }
   // The 16-bit words of an int16 or uint16 grid.
   std::span<std::uint16_t> words() { return samples<std::uint16_t>(); }
@@ -60,7 +61,7 @@ class SizedGrid {
  private:
   GridSize size_;
   SampleType type_;
-  std::vector<std::uint8_t> bytes_;
+  GridBlock bytes_;
 };
 
 }  // namespace gridkit
