@@ -105,14 +105,23 @@ def one_run_table(build, folders, rounds):
     sys.stdout.flush()
 
 
-def memcpy_microseconds(build):
-    lines = subprocess.run([build / "bench" / "bench_smooth_pass",
-                            "--benchmark_filter=^copy_grid/1024$", "--benchmark_repetitions=15",
+def benchmark_medians(build, pattern):
+    """The median time of each Google Benchmark whose name matches `pattern`, in microseconds."""
+    lines = subprocess.run([build / "bench" / "bench_smooth_pass", f"--benchmark_filter={pattern}",
+                            "--benchmark_repetitions=15",
                             "--benchmark_report_aggregates_only=true"],
                            check=True, capture_output=True, text=True).stdout.splitlines()
-    median = next(line for line in lines if line.startswith("copy_grid/1024_median"))
-    time, unit = median.split()[1:3]
-    return float(time) * {"ns": 1e-3, "us": 1.0, "ms": 1e3}[unit]
+    medians = {}
+    for line in lines:
+        name, *fields = line.split()
+        if name.endswith("_median"):
+            medians[name[:-len("_median")]] = (
+                float(fields[0]) * {"ns": 1e-3, "us": 1.0, "ms": 1e3}[fields[1]])
+    return medians
+
+
+def memcpy_microseconds(build):
+    return benchmark_medians(build, "^copy_grid/1024$")["copy_grid/1024"]
 
 
 def threads_table(build, folder, rounds):
@@ -129,16 +138,23 @@ def threads_table(build, folder, rounds):
     load_before = os.getloadavg()[0]
     in_rounds(group, rounds, 5, 1, folder, os.environ)
     copy = memcpy_microseconds(build)
+    # The same passes in a process that has run them before: its grids are touched already.
+    warm = benchmark_medians(build, f"^passes/1024/[0-9]+/{MANY_PASSES}$")
     print(f"\ngridkit smooth --passes {MANY_PASSES} of a 1024 x 1024 grid on tmpfs, per "
           f"--threads (at most that many; the default at most every core) ({rounds} rounds of 5 "
           f"runs each, medians, load {load_before:.1f} before and {os.getloadavg()[0]:.1f} "
           f"after; a pass is the run less one of 0 passes, over {MANY_PASSES}; memcpy of the "
-          f"grid {copy:.1f} us, Google Benchmark):\n")
-    print("| --threads | run ms | us a pass | / memcpy |")
-    print("|--:|--:|--:|--:|")
+          f"grid {copy:.1f} us, Google Benchmark; in one process: the same passes in "
+          "bench_smooth_pass, exactly that many threads, medians of 15):\n")
+    print("| --threads | run ms | us a pass | / memcpy | in one process us a pass | / memcpy |")
+    print("|--:|--:|--:|--:|--:|--:|")
     for timed, count in zip(group[1:], [*counts, "default"]):
         per_pass = (timed.median - baseline.median) / MANY_PASSES * 1e6
-        print(f"| {count} | {ms(timed.median)} | {per_pass:.1f} | {per_pass / copy:.2f} |")
+        in_one = warm.get(f"passes/1024/{count}/{MANY_PASSES}")
+        beside = (f"{in_one / MANY_PASSES:.1f} | {in_one / MANY_PASSES / copy:.2f}"
+                  if in_one else "| ")
+        print(f"| {count} | {ms(timed.median)} | {per_pass:.1f} | {per_pass / copy:.2f} | "
+              f"{beside} |")
     sys.stdout.flush()
 
 

@@ -5,29 +5,19 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
-#include <thread>
-#include <vector>
 
 #include "grid/smooth_pass_kernels.h"
+#include "grid/smooth_rows.h"
 #include "grid/wake_signal.h"
 
 namespace gridsmooth {
 
 namespace {
 
-void pause_briefly() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
-
-// A pass can take less than 20 us, far less than a sleeping thread needs to wake, so a thread
-// that waits spins first. Once it has spun a few microseconds (a pause is some 30 ns on a Zen
-// 4) with the pass not over, the band it waits for most likely belongs to a thread that has
-// lost its core, and it looks for bands nobody has taken; after about a pass's worth of
-// spinning it sleeps, leaving its core to that thread.
+// A thread waiting for a round spins (see SPINS_BEFORE_SLEEPING); once it has spun a few
+// microseconds with the round not over, the band it waits for most likely belongs to a thread
+// that has lost its core, and it looks for bands nobody has taken.
 constexpr std::int32_t SPINS_BETWEEN_LOOKS = 1 << 7;
-constexpr std::int32_t SPINS_BEFORE_SLEEPING = 1 << 12;
 
 // A band's window of rows for a round of passes: a round smooths its band `depth` passes deep
 // between two waits for the others, in rows of its own that stay in its core's cache, and
@@ -35,6 +25,7 @@ constexpr std::int32_t SPINS_BEFORE_SLEEPING = 1 << 12;
 // the grid whose edge is not wrapped, where the window ends and the edge mode rules.
 constexpr std::size_t WINDOW_BYTES = std::size_t{512} << 10;
 constexpr std::int32_t DEEPEST_ROUND = 8;
+constexpr std::int32_t THINNEST_BAND = 8 * DEEPEST_ROUND;
 
 // The passes in rounds of `depth`, each round from the grid the last one left into the other
 // grid of the two, so that the last lands in `result`; a round of one pass goes from grid to
@@ -48,6 +39,7 @@ class PassRounds {
         spare_(static_cast<std::byte*>(spare)),
         options_(options),
         kernel_(chosen_pass_kernel()),
+        row_pass_(source.type, source.width, options),
         passes_(passes),
         bands_(bands),
         row_bytes_(static_cast<std::size_t>(source.width) * sample_bytes(source.type)),
@@ -112,35 +104,76 @@ class PassRounds {
            static_cast<std::size_t>(inside) * row_bytes_;
   }
 
+  // Where a window's rows lie in the grid in order, its first pass reads them where they are and
+  // its last writes the band straight into its place in the grid; across a wrapped edge, the
+  // first pass reads the rows as the edge wraps them and the last writes the band row by row.
+  // So no band copies rows, and none is slower than the others for it.
   void smooth_in_window(std::int32_t band, std::int64_t round, const GridView& from,
                         std::byte* scratch) const {
     const std::int32_t first = band_end(band - 1);
     const std::int32_t end = band_end(band);
     const auto passes =
         static_cast<std::int32_t>(std::min<std::int64_t>(depth_, passes_ - round * depth_));
+    std::byte* band_rows = output_of(round) + static_cast<std::size_t>(first) * row_bytes_;
+    if (passes == 1) {
+      smooth_rows(plan_pass(kernel_, from, output_of(round), options_), first, end);
+      return;
+    }
     const bool wrapped = options_.edges == EdgeMode::wrap;
     const std::int32_t top = wrapped ? first - passes : std::max(first - passes, 0);
     const std::int32_t bottom = wrapped ? end + passes : std::min(end + passes, source_.height);
     const bool grid_top = !wrapped && top == 0;
     const bool grid_bottom = !wrapped && bottom == source_.height;
     const std::int32_t rows = bottom - top;
-    std::byte* window = scratch;
-    std::byte* next = scratch + static_cast<std::size_t>(rows) * row_bytes_;
+    const bool in_place = top >= 0 && bottom <= source_.height;
+    std::byte* spare_rows = scratch;
+    std::byte* other_rows = scratch + static_cast<std::size_t>(rows) * row_bytes_;
+    const std::byte* window = row_of(from, top);
+    if (!in_place) {
+      first_pass_across_edge(from, top, rows, spare_rows);
+      window = spare_rows;
+      std::swap(spare_rows, other_rows);
+    }
+    for (std::int32_t pass = in_place ? 1 : 2; pass < passes; ++pass) {
+      smooth_window(window, rows, spare_rows, grid_top ? 0 : pass,
+                    grid_bottom ? rows : rows - pass);
+      window = spare_rows;
+      std::swap(spare_rows, other_rows);
+    }
+    const std::size_t above_band = static_cast<std::size_t>(first - top) * row_bytes_;
+    if (in_place) {
+      smooth_window(window, rows, band_rows - above_band, first - top, end - top);
+    } else {
+      last_pass_across_edge(window + above_band, end - first, band_rows);
+    }
+  }
+
+  // Rows 1 to `rows` - 2 of a window from `top` on, from the grid's rows, the edge wrapped.
+  void first_pass_across_edge(const GridView& grid, std::int32_t top, std::int32_t rows,
+                              std::byte* window) const {
+    for (std::int32_t row = 1; row < rows - 1; ++row) {
+      row_pass_.smooth_row(row_of(grid, top + row - 1), row_of(grid, top + row),
+                           row_of(grid, top + row + 1),
+                           window + static_cast<std::size_t>(row) * row_bytes_);
+    }
+  }
+
+  // The `rows` rows of a band from the window's rows at `band`, with the rows around them.
+  void last_pass_across_edge(const std::byte* band, std::int32_t rows, std::byte* result) const {
     for (std::int32_t row = 0; row < rows; ++row) {
-      std::memcpy(window + static_cast<std::size_t>(row) * row_bytes_, row_of(from, top + row),
-                  row_bytes_);
+      const std::byte* middle = band + static_cast<std::size_t>(row) * row_bytes_;
+      row_pass_.smooth_row(middle - row_bytes_, middle, middle + row_bytes_,
+                           result + static_cast<std::size_t>(row) * row_bytes_);
     }
-    for (std::int32_t pass = 1; pass <= passes; ++pass) {
-      GridView in_window = source_;
-      in_window.samples = window;
-      in_window.height = rows;
-      smooth_rows(plan_pass(kernel_, in_window, next, options_), grid_top ? 0 : pass,
-                  grid_bottom ? rows : rows - pass);
-      std::swap(window, next);
-    }
-    std::memcpy(output_of(round) + static_cast<std::size_t>(first) * row_bytes_,
-                window + static_cast<std::size_t>(first - top) * row_bytes_,
-                static_cast<std::size_t>(end - first) * row_bytes_);
+  }
+
+  // Rows `first` to `end` - 1 of one pass over the `rows` rows of a window.
+  void smooth_window(const std::byte* window, std::int32_t rows, std::byte* result,
+                     std::int32_t first, std::int32_t end) const {
+    GridView in_window = source_;
+    in_window.samples = window;
+    in_window.height = rows;
+    smooth_rows(plan_pass(kernel_, in_window, result, options_), first, end);
   }
 
   const GridView source_;
@@ -148,6 +181,7 @@ class PassRounds {
   std::byte* const spare_;
   const PassOptions options_;
   const PassKernel& kernel_;
+  const RowPass row_pass_;
   const std::int64_t passes_;
   const std::int32_t bands_;
   const std::size_t row_bytes_;
@@ -165,16 +199,19 @@ class BandedPasses {
   BandedPasses(const PassRounds& rounds, std::int32_t bands)
       : rounds_(rounds), bands_(bands), turns_(std::make_unique<Turn[]>(bands)) {}
 
-  // Every round of `band`, and whatever other bands are left untaken while it waits.
-  void run_band(std::int32_t band) {
-    // Written before it is read: no zeroing.
-    const auto scratch = std::make_unique_for_overwrite<std::byte[]>(rounds_.scratch_bytes());
+  // Every round of member `member`'s share of the bands among `members`, and whatever other
+  // bands are left untaken while it waits.
+  void run_member(std::int32_t member, std::int32_t members, std::byte* scratch) {
+    const auto first = static_cast<std::int32_t>(std::int64_t{bands_} * member / members);
+    const auto end = static_cast<std::int32_t>(std::int64_t{bands_} * (member + 1) / members);
     // A thread that comes back from a long wait may find rounds over that others did for it.
     for (std::int64_t round = 0; round < rounds_.rounds(); ++round) {
-      round = wait_for_rounds(round, scratch.get());
-      if (round < rounds_.rounds() && take(band, round)) smooth_band(band, round, scratch.get());
+      round = wait_for_rounds(round, scratch);
+      for (std::int32_t band = first; band < end && round < rounds_.rounds(); ++band) {
+        if (take(band, round)) smooth_band(band, round, scratch);
+      }
     }
-    wait_for_rounds(rounds_.rounds(), scratch.get());
+    wait_for_rounds(rounds_.rounds(), scratch);
   }
 
  private:
@@ -234,54 +271,30 @@ class BandedPasses {
   WakeSignal wake_;
 };
 
-// Starts the helpers held back until all of them run, so that a thread that cannot be started
-// leaves none waiting for it.
-class Helpers {
- public:
-  template <typename Work>
-  Helpers(std::int32_t count, Work work) {
-    try {
-      for (std::int32_t helper = 1; helper <= count; ++helper) {
-        threads_.emplace_back([this, work, helper] {
-          start_.wait_while(WAITING);
-          if (start_.value() == GO) work(helper);
-        });
-      }
-    } catch (...) {
-      release(CANCELLED);
-      throw;
-    }
-    release(GO);
-  }
-
-  ~Helpers() {
-    for (std::thread& thread : threads_) thread.join();
-  }
-
-  Helpers(const Helpers&) = delete;
-  Helpers& operator=(const Helpers&) = delete;
-
- private:
-  static constexpr std::uint32_t WAITING = 0;
-  static constexpr std::uint32_t GO = 1;
-  static constexpr std::uint32_t CANCELLED = 2;
-
-  void release(std::uint32_t how) {
-    start_.set(how);
-    if (how == CANCELLED) {
-      for (std::thread& thread : threads_) thread.join();
-      threads_.clear();
-    }
-  }
-
-  WakeSignal start_;
-  std::vector<std::thread> threads_;
-};
+// Bands for `threads` threads, several for each where the grid has the rows: thin enough that a
+// thread that falls behind leaves bands for the others to take, thick enough that the rows
+// around a band cost at most an eighth of it in the deepest round; and thinner where that
+// leaves a band's window too large for a core's cache, as long as the bands stay thick enough
+// for that round.
+std::int32_t bands_for(const GridView& source, std::int32_t threads) {
+  const std::int64_t height = source.height;
+  const std::int64_t working = std::clamp<std::int64_t>(threads, 1, height);
+  if (working == 1) return 1;
+  const auto row_bytes = static_cast<std::size_t>(source.width) * sample_bytes(source.type);
+  const auto fits = [&](std::int64_t bands) {
+    const auto thickest = static_cast<std::size_t>((height + bands - 1) / bands);
+    return (thickest + 1 + 2 * DEEPEST_ROUND) * row_bytes <= WINDOW_BYTES;
+  };
+  std::int64_t bands = working * std::max<std::int64_t>(height / (working * THINNEST_BAND), 1);
+  while (!fits(bands) && height / (bands + working) >= 4 * DEEPEST_ROUND) bands += working;
+  return static_cast<std::int32_t>(bands);
+}
 
 }  // namespace
 
-void smooth_passes_in_bands(const GridView& source, void* result, void* spare, std::int64_t passes,
-                            std::int32_t bands, std::int32_t threads, const PassOptions& options) {
+void PassCrew::smooth_in_bands(const GridView& source, void* result, void* spare,
+                               std::int64_t passes, std::int32_t bands, std::int32_t threads,
+                               const PassOptions& options) {
   if (!source.has_cells()) return;
   if (passes <= 0) {
     std::memcpy(result, source.samples, source.bytes());
@@ -290,14 +303,32 @@ void smooth_passes_in_bands(const GridView& source, void* result, void* spare, s
   const std::int32_t band_count = std::clamp(bands, 1, source.height);
   const PassRounds rounds(source, result, spare, passes, band_count, options);
   BandedPasses banded(rounds, band_count);
-  const auto work = [&banded](std::int32_t band) { banded.run_band(band); };
-  const Helpers helpers(std::clamp(threads, 1, band_count) - 1, work);
-  work(0);
+  const std::int32_t members = crew_.grow_to(std::clamp(threads, 1, band_count));
+  if (scratch_.size() < static_cast<std::size_t>(members)) scratch_.resize(members);
+  crew_.run(members, [&](std::int32_t member) {
+    Rows& rows = scratch_[member];
+    if (rows.size < rounds.scratch_bytes()) {
+      // Written before it is read: no zeroing.
+      rows.bytes = std::make_unique_for_overwrite<std::byte[]>(rounds.scratch_bytes());
+      rows.size = rounds.scratch_bytes();
+    }
+    banded.run_member(member, members, rows.bytes.get());
+  });
+}
+
+void PassCrew::smooth(const GridView& source, void* result, void* spare, std::int64_t passes,
+                      std::int32_t threads, const PassOptions& options) {
+  smooth_in_bands(source, result, spare, passes, bands_for(source, threads), threads, options);
+}
+
+void smooth_passes_in_bands(const GridView& source, void* result, void* spare, std::int64_t passes,
+                            std::int32_t bands, std::int32_t threads, const PassOptions& options) {
+  PassCrew().smooth_in_bands(source, result, spare, passes, bands, threads, options);
 }
 
 void smooth_passes(const GridView& source, void* result, void* spare, std::int64_t passes,
                    std::int32_t threads, const PassOptions& options) {
-  smooth_passes_in_bands(source, result, spare, passes, threads, threads, options);
+  PassCrew().smooth(source, result, spare, passes, threads, options);
 }
 
 }  // namespace gridsmooth

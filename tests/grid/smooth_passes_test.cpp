@@ -79,6 +79,29 @@ TEST(SmoothPasses, EqualSinglePassesOnAnyNumberOfThreadsAndBands) {
   }
 }
 
+// One crew for every call, its threads and their rows kept from call to call: calls of more
+// threads and of fewer, of wider rows and narrower, one after another.
+TEST(SmoothPasses, OneCrewGivesEveryCallTheBytesOfSinglePasses) {
+  PassCrew crew;
+  for (const Case& c : CASES) {
+    if (!pass_takes(c.type)) continue;
+    const Bytes source = random_bytes(GridView{nullptr, c.width, c.height, c.type}.bytes());
+    const Bytes expected = one_pass_after_another(c, source, 9);
+    for (const Split& split : SPLITS) {
+      Bytes result(source.size(), 0x12);
+      Bytes spare(source.size(), 0x12);
+      crew.smooth_in_bands({source.data(), c.width, c.height, c.type}, result.data(), spare.data(),
+                           9, split.bands, split.threads, c.options);
+      EXPECT_EQ(result, expected) << c.width << " x " << c.height << " in " << split.bands
+                                  << " bands on " << split.threads << " threads";
+      crew.smooth({source.data(), c.width, c.height, c.type}, result.data(), spare.data(), 9,
+                  split.threads, c.options);
+      EXPECT_EQ(result, expected) << c.width << " x " << c.height << " on " << split.threads
+                                  << " threads";
+    }
+  }
+}
+
 TEST(SmoothPasses, WriteNothingForAGridWithoutCells) {
   std::uint16_t untouched[3] = {1, 2, 3};
   for (const std::int64_t passes : {0, 3}) {

@@ -27,12 +27,13 @@ constexpr double ONE_THREAD = 80e-6;
 
 double shared_by(std::int32_t threads) { return ONE_THREAD / threads + 1e-6; }
 
-// Quiet: each thread takes its share, started on every core or on one (the load has lifted
-// since the run began). Four cores free: beyond four, every thread more loses its core now and
-// then and holds up the others. Every core busy: more threads, slower.
+// Quiet: each thread takes its share, started on every core, on one or on 13 (the load has
+// lifted since the run began). Four cores free: beyond four, every thread more loses its core now
+// and then and holds up the others. Every core busy: more threads, slower.
 const Machine MACHINES[] = {
     {"quiet", shared_by, 15, 15, 15},
     {"quiet once started", shared_by, 15, 1, 15},
+    {"quiet but for two threads at the start", shared_by, 15, 13, 15},
     {"four cores free",
      [](std::int32_t n) { return n <= 4 ? ONE_THREAD / n : ONE_THREAD / 4 * (n - 3); }, 4, 15, 4},
     {"every core busy", [](std::int32_t n) { return ONE_THREAD * n; }, 1, 15, 1},
@@ -77,15 +78,31 @@ TEST(PassThreads, TriesNoCountWithLittleLeftNorMoreThreadsThanCoresFree) {
   }
 }
 
-TEST(PassThreads, StartsWithAtMostTheFirstCountAndNeverTakesMoreThanTheMost) {
+TEST(PassThreads, StartsWithTheFirstCountAndNeverTakesMoreThanTheMost) {
   const struct {
     std::int32_t most;
     std::int32_t first;
     std::int32_t starts_with;
-  } cases[] = {{15, 15, 15}, {15, 3, 2}, {15, 0, 1}, {1, 8, 1}, {0, 4, 1}, {6, 5, 3}};
+  } cases[] = {{15, 15, 15}, {15, 3, 3}, {15, 14, 14}, {15, 0, 1}, {1, 8, 1}, {0, 4, 1}, {6, 5, 5}};
   for (const auto& c : cases) {
     EXPECT_EQ(PassThreads(c.most, c.first, 1 << 20).threads(), c.starts_with)
         << c.most << ", " << c.first;
+  }
+}
+
+// Other work is counted on the cores this process may not use first: bound to 4 of 15 cores,
+// it finds its cores free while the other work fits on the other 11, and busy beyond that.
+TEST(GridPasses, CountsTheOtherWorkOnTheCoresItMayNotUseFirst) {
+  const struct {
+    std::int32_t ours;
+    std::int32_t online;
+    std::int32_t runnable;
+    std::int32_t free;
+  } cases[] = {{15, 15, 1, 15}, {15, 15, 6, 10}, {15, 15, 40, 1}, {4, 15, 1, 4},
+               {4, 15, 12, 4},  {4, 15, 14, 2},  {4, 15, 30, 1},  {1, 1, 9, 1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(cores_left_free(c.ours, c.online, c.runnable), c.free)
+        << c.ours << " of " << c.online << ", " << c.runnable << " runnable";
   }
 }
 

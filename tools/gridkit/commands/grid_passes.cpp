@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "grid/smooth_passes.h"
@@ -27,44 +27,36 @@ gridsmooth::GridView view_of(const SizedGrid& grid) {
   return {grid.bytes().data(), grid.width(), grid.height(), grid.type()};
 }
 
-// The three grids of a run: the passes go from `source` into `result` through `spare`.
+// The three grids of a run: the passes go from `source` into `result` through `spare`, on
+// threads kept from one stretch of passes to the next.
 struct PassBuffers {
   SizedGrid source;
   const gridsmooth::PassOptions& how;
   SizedGrid result{source.size(), source.type()};
   SizedGrid spare{source.size(), source.type()};
+  gridsmooth::PassCrew crew{};
 
   void run(std::uint64_t passes, std::int32_t threads) {
-    try {
-      pass(passes, threads);
-    } catch (const std::system_error&) {
-      // A thread that cannot start (a process limit, no room for its stack) ends the call before
-      // any pass, the grids as they were: the passes are made on this thread alone.
-      if (threads == 1) throw;
-      pass(passes, 1);
-    }
+    crew.smooth(view_of(source), result.bytes().data(), spare.bytes().data(),
+                static_cast<std::int64_t>(passes), threads, how);
     std::swap(source, result);
-  }
-
-  void pass(std::uint64_t passes, std::int32_t threads) {
-    gridsmooth::smooth_passes(view_of(source), result.bytes().data(), spare.bytes().data(),
-                              static_cast<std::int64_t>(passes), threads, how);
   }
 };
 
-// The cores that run nothing else at the moment, by the system's count of runnable threads
-// (this one among them); all of them where the count cannot be read.
-std::int32_t cores_free(std::int32_t cores) {
+// Of `most` cores, those that run nothing else at the moment, by the system's count of runnable
+// threads (this one among them); all of them where the count cannot be read.
+std::int32_t cores_free(std::int32_t most) {
   std::FILE* file = std::fopen("/proc/loadavg", "r");
-  if (file == nullptr) return cores;
+  if (file == nullptr) return most;
   double averages[3];
   int runnable = 0;
   int threads = 0;
   const int read = std::fscanf(file, "%lf %lf %lf %d/%d", &averages[0], &averages[1], &averages[2],
                                &runnable, &threads);
   std::fclose(file);
-  if (read != 5) return cores;
-  return std::clamp(cores - (runnable - 1), 1, cores);
+  if (read != 5) return most;
+  const auto online = static_cast<std::int32_t>(std::thread::hardware_concurrency());
+  return std::min(most, cores_left_free(cores_available(), online, runnable));
 }
 
 // The passes in stretches, each on the threads that went fastest so far, the progress line
@@ -89,6 +81,12 @@ std::int32_t threads_worth_starting(std::uint64_t cells, std::uint64_t passes,
   const std::uint64_t work = passes > UINT64_MAX / cells ? UINT64_MAX : passes * cells;
   return static_cast<std::int32_t>(std::clamp<std::uint64_t>(
       work / CELL_PASSES_PER_THREAD, 1, static_cast<std::uint64_t>(std::max(threads, 1))));
+}
+
+std::int32_t cores_left_free(std::int32_t ours, std::int32_t online, std::int32_t runnable) {
+  const std::int32_t elsewhere = std::max(online - ours, 0);
+  const std::int32_t others_here = std::max(runnable - 1 - elsewhere, 0);
+  return std::clamp(ours - others_here, 1, std::max(ours, 1));
 }
 
 std::int32_t cores_available() {

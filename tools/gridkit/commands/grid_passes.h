@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+
 #include "grid/smooth_pass.h"
 #include "tools/gridkit/grid/sized_grid.h"
 
@@ -9,6 +10,13 @@ namespace gridkit {
 
 // The cores this process may run on: the default number of threads.
 std::int32_t cores_available();
+
+// Of the `ours` cores this process may run on, of `online` on the machine, those that run
+// nothing else while `runnable` threads, this one among them, are ready to run: the others are
+// counted on the machine's other cores first, since the scheduler moves a thread that may run
+// anywhere off a core that a thread bound to our cores wants, as long as another core is idle.
+// So a process bound to a few cores of a machine busy elsewhere finds them free.
+std::int32_t cores_left_free(std::int32_t ours, std::int32_t online, std::int32_t runnable);
 
 // Of `threads`, as many as `passes` over `cells` cells keep busy: starting one costs about
 // four passes over a million cells of its own.

@@ -22,12 +22,19 @@ constexpr double SECONDS_A_CELL = 1e-10;
 
 PassThreads::PassThreads(std::int32_t most, std::int32_t first, std::uint64_t cells)
     : cells_(cells) {
-  for (std::int32_t count = std::max(most, 1);; count = (count + 1) / 2) {
+  const std::int32_t top = std::max(most, 1);
+  const std::int32_t start = std::clamp(first, 1, top);
+  counts_.push_back(top);
+  std::vector<std::int32_t> doubled;
+  for (std::int32_t count = 2 * start; count < top; count *= 2) doubled.push_back(count);
+  counts_.insert(counts_.end(), doubled.rbegin(), doubled.rend());
+  if (start < top) counts_.push_back(start);
+  next_ = counts_.size() - 1;
+  for (std::int32_t count = start; count > 1;) {
+    count = (count + 1) / 2;
     counts_.push_back(count);
-    if (count == 1) break;
   }
   timings_.resize(counts_.size());
-  while (counts_[next_] > std::max(first, 1)) ++next_;
 }
 
 bool PassThreads::fresh(std::size_t index) const {

@@ -38,7 +38,10 @@ class PassThreads {
   std::optional<std::size_t> fastest_fresh() const;
   std::size_t next_index(std::uint64_t left, std::int32_t cores_free) const;
 
-  std::vector<std::int32_t> counts_;  // most first, each about half the one before, down to 1
+  // The most first, then each about half the one before, down to 1, through the first count
+  // itself: on a quiet machine with a thread or two of other work about, a run that started on
+  // the count below it, half its cores, would keep it when too little is left for a try.
+  std::vector<std::int32_t> counts_;
   std::vector<Count> timings_;
   std::size_t next_ = 0;
   std::int64_t stretches_ = 0;
