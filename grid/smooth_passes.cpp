@@ -189,11 +189,11 @@ class PassRounds {
   const std::int64_t rounds_;
 };
 
-// The grid's rows cut into bands, one for each thread and the rest to be taken by whoever is
-// free. Every round, each band is taken by one thread only: normally its own, else by one that
-// has finished its own band and found this one untaken. A round is over when all its bands
-// are done, whichever threads did them, so a thread that loses its core before it takes its
-// band holds up no one; the next round starts only then, for it reads what this one wrote.
+// The grid's rows cut into bands, each thread owning a run of them and the rest to be taken by
+// whoever is free. Every round, each band is taken by one thread only: normally its owner, else
+// one that has finished its own bands and found this one untaken. A round is over when all its
+// bands are done, whichever threads did them, so a thread that loses its core before it takes
+// a band holds up no one; the next round starts only then, for it reads what this one wrote.
 class BandedPasses {
  public:
   BandedPasses(const PassRounds& rounds, std::int32_t bands)
@@ -273,7 +273,7 @@ class BandedPasses {
 
 // Bands for `threads` threads, several for each where the grid has the rows: thin enough that a
 // thread that falls behind leaves bands for the others to take, thick enough that the rows
-// around a band cost at most an eighth of it in the deepest round; and thinner where that
+// around a band cost about an eighth of it in the deepest round; and thinner where that
 // leaves a band's window too large for a core's cache, as long as the bands stay thick enough
 // for that round.
 std::int32_t bands_for(const GridView& source, std::int32_t threads) {

@@ -23,7 +23,7 @@ std::int32_t ThreadCrew::grow_to(std::int32_t members) {
     }
     helpers_.push_back(std::move(helper));
   }
-  return static_cast<std::int32_t>(helpers_.size()) + 1;
+  return std::min(std::max(members, 1), static_cast<std::int32_t>(helpers_.size()) + 1);
 }
 
 void ThreadCrew::run(std::int32_t members, const Work& work) {

@@ -25,8 +25,9 @@ class ThreadCrew {
   ThreadCrew(const ThreadCrew&) = delete;
   ThreadCrew& operator=(const ThreadCrew&) = delete;
 
-  // Makes the crew `members` strong where it can, and returns how strong it is: a thread that
-  // cannot start (a process limit, no room for its stack) is left out, and no other is tried.
+  // Makes the crew at least `members` strong where it can, and returns how many of `members`
+  // it has: a thread that cannot start (a process limit, no room for its stack) is left out, and
+  // no other is tried.
   std::int32_t grow_to(std::int32_t members);
 
   // work(0) to work(members - 1), `members` at most as many as the crew has; returns once

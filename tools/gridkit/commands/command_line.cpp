@@ -820,24 +820,32 @@ std::string program_description() {
          formats_in_a_sentence(&FormatRow::name, true) + " (and GeoTIFF) files.";
 }
 
+ShownText version_text(const CLI::CallForVersion& shown) {
+  return ShownText{std::string(shown.what()) + "\n"};
+}
+
 // Building every command's options costs a short run more than its grid does, so the command
-// named first is built alone. A line it does not take cleanly (help, a mistake) is left to the
-// whole program, whose texts and messages know every command.
+// named first is built alone, and none for a line that starts with no command (--version). A
+// line this does not take cleanly (help, a mistake) is left to the whole program, whose texts
+// and messages know every command.
 std::optional<CommandLine> parse_named_command(std::string_view version, int argc,
                                                const char* const* argv) {
   if (argc < 2) return std::nullopt;
   const auto builder =
       std::ranges::find(COMMAND_BUILDERS, std::string_view(argv[1]), &CommandBuilder::name);
-  if (builder == std::end(COMMAND_BUILDERS)) return std::nullopt;
+  const bool named = builder != std::end(COMMAND_BUILDERS);
   CLI::App program(program_description(), "gridkit");
   add_program_flags(program, version);
   Lines lines;
-  builder->add(program, lines);
+  if (named) builder->add(program, lines);
   try {
     program.parse(argc, argv);
+  } catch (const CLI::CallForVersion& shown) {
+    return version_text(shown);
   } catch (const CLI::Error&) {
     return std::nullopt;
   }
+  if (!named) return std::nullopt;
   return chosen_command(lines);
 }
 
@@ -856,7 +864,7 @@ CommandLine parse_command_line(std::string_view version, int argc, const char* c
   } catch (const CLI::CallForAllHelp&) {
     return ShownText{program.help("", CLI::AppFormatMode::All)};
   } catch (const CLI::CallForVersion& shown) {
-    return ShownText{std::string(shown.what()) + "\n"};
+    return version_text(shown);
   } catch (const CLI::ParseError& error) {
     throw Failure(usage_message(program, lines, error, {argv, static_cast<std::size_t>(argc)}));
   }

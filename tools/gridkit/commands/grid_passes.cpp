@@ -32,8 +32,10 @@ gridsmooth::GridView view_of(const SizedGrid& grid) {
 struct PassBuffers {
   SizedGrid source;
   const gridsmooth::PassOptions& how;
-  SizedGrid result{source.size(), source.type()};
-  SizedGrid spare{source.size(), source.type()};
+  // Every cell of both is written by a pass before it is read: no clearing, and the spare of a
+  // single pass is never touched at all.
+  SizedGrid result{source.size(), source.type(), Uncleared{}};
+  SizedGrid spare{source.size(), source.type(), Uncleared{}};
   gridsmooth::PassCrew crew{};
 
   void run(std::uint64_t passes, std::int32_t threads) {
