@@ -277,7 +277,8 @@ class BandedPasses {
 // leaves a band's window too large for a core's cache, as long as the bands stay thick enough
 // for that round.
 std::int32_t bands_for(const GridView& source, std::int32_t threads) {
-  const std::int64_t height = source.height;
+  // A grid without rows, which no pass touches, takes one band.
+  const std::int64_t height = std::max<std::int64_t>(source.height, 1);
   const std::int64_t working = std::clamp<std::int64_t>(threads, 1, height);
   if (working == 1) return 1;
   const auto row_bytes = static_cast<std::size_t>(source.width) * sample_bytes(source.type);
